@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the component needs of the host session: the host application's values, the session
+// manager of the host's session library, and the messages sent to the host's main window.
+// A host (or a test) installs its objects; the component only reads them.
+
+namespace intake {
+class CDatabase;
+}
+
+// Messages to the host's main window.
+enum HostMessage : uint32_t {
+    HostPickPureComponent = 0x478, // wParam: selected pure-component material id, -1 when none
+    HostPickCellMaterial = 0x47B,  // wParam: selected cell material id, -1 when none
+    HostComboFilled = 0x481,       // wParam: the drop-down list just filled
+    HostListFilled = 0x482,        // wParam: the list box just filled
+};
+
+class CHostWindow {
+public:
+    virtual ~CHostWindow() = default;
+    // Sent synchronously; the component ignores the result.
+    virtual intptr_t SendMessage(uint32_t message, intptr_t wParam) = 0;
+};
+
+// The open step databases of the project: three parallel lists of equal length.
+struct CStepRegistry {
+    std::vector<int32_t> StepIDs;
+    std::vector<intake::CDatabase*> Connections;
+    std::vector<std::wstring> Paths;
+
+    void Append(int32_t stepID, intake::CDatabase* connection, const std::wstring& path);
+    // Position of the first entry for the step, or -1.
+    int Find(int32_t stepID) const;
+    size_t Size() const { return StepIDs.size(); }
+};
+
+// The host application object. The host owns it and every connection it hands out.
+class HostApp {
+public:
+    virtual ~HostApp() = default;
+
+    // Values read in every mode.
+    std::wstring HelpFolder;
+    int32_t CurrentProjectID = -1;
+    CStepRegistry StepRegistry;
+    std::wstring WorkFolder;
+    std::wstring StepTemplateFile;
+    double AtmosphericPressure = 101325.0; // Pa
+    CHostWindow* MainWindow = nullptr;
+
+    // Values of main-host mode.
+    intake::CDatabase* ProjectDB = nullptr;
+    std::wstring EquipDBFile;
+    std::wstring MaterialsDBFile;
+    std::wstring ProjectDirectory;
+
+    // Set to 1 by the component when it changed step data or cell types.
+    int StepDataChanged = 0;
+    int CellTypesChanged = 0;
+
+    // The busy cursor as a counter: shown while the count is above zero.
+    void BeginWaitCursor();
+    void EndWaitCursor();
+    int WaitCursorCount() const { return m_waitCount; }
+
+    // The installed host application, or null.
+    static HostApp* Get();
+    // Installs `app` (or none) and returns the one it replaces; the caller keeps ownership.
+    static HostApp* Install(HostApp* app);
+
+protected:
+    // Called when the cursor turns busy (true) or normal (false); the host shows it.
+    virtual void OnBusyCursor(bool /*busy*/) {}
+
+private:
+    int m_waitCount = 0;
+};
+
+// The session manager of the host's session library. Its defaults answer "none" for every
+// request; a host in session-library mode derives from it and installs its instance.
+class CSessionHubMngr {
+public:
+    virtual ~CSessionHubMngr() = default;
+
+    static CSessionHubMngr* Instance();
+    static CSessionHubMngr* Install(CSessionHubMngr* manager);
+
+    virtual int GetCalledFromVantrel() { return 0; }
+    virtual intake::CDatabase* GetProjectDB() { return nullptr; }
+    virtual intake::CDatabase* GetStepDB(int32_t /*stepID*/) { return nullptr; }
+    virtual std::wstring GetStepDBPath(int32_t /*stepID*/) { return {}; }
+    virtual std::wstring GetEquipDBPath() { return {}; }
+    virtual std::wstring GetMaterialsDBPath() { return {}; }
+    virtual std::wstring GetProjectDirectory() { return {}; }
+};
+
+// The component's session operations.
+intake::CDatabase* SessionProjectDB();
+intake::CDatabase* SessionStepDB(int32_t stepID);
+std::wstring SessionStepDBFile(int32_t stepID);
+std::wstring SessionEquipDBFile();
+std::wstring SessionMaterialsDBFile();
+std::wstring SessionProjectDirectory();
+void SessionNoteStepChanged();
+void SessionNoteCellTypesChanged();
+
+// Sends a message to the host's main window when there is one; otherwise does nothing.
+void SendHostMessage(HostMessage message, intptr_t wParam);
+
+// The busy cursor of the host for the lifetime of the object; nothing without a host.
+class CHostWaitCursor {
+public:
+    CHostWaitCursor();
+    ~CHostWaitCursor();
+    CHostWaitCursor(const CHostWaitCursor&) = delete;
+    CHostWaitCursor& operator=(const CHostWaitCursor&) = delete;
+
+private:
+    HostApp* m_app;
+};

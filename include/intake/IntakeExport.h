@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace intake::ui {
+struct CResourceSource;
+}
+
+// The component's entry object. A host builds one on its stack, calls one or more editors and
+// destroys it; for its lifetime the component's own forms and texts are the current ones, and
+// its destruction ends the material services so that they are rebuilt on their next use.
+class CIntakeExport {
+public:
+    CIntakeExport();
+    ~CIntakeExport();
+    // Copies take both members: the module and the resource source to restore.
+    CIntakeExport(const CIntakeExport& other) = default;
+    CIntakeExport& operator=(const CIntakeExport& other) = default;
+
+    // Creates (processID -1) or edits a process/version. Returns non-zero when saved.
+    int32_t NewOrEditProcess(int32_t processID, int32_t* newProcessID, std::wstring* name,
+                             std::wstring* versionName, const std::wstring& commentFolder);
+
+    // Creates (new, copy or link; stepID -1) or edits a step/version of a process. Returns the
+    // step editor's outcome code: 0 nothing accepted, 2 entered or edited, 3 copied, 4 linked.
+    int32_t NewOrEditStep(int32_t processID, const std::wstring& processName,
+                          const std::wstring& processVersionName, int32_t stepID,
+                          int32_t* newStepID, std::wstring* stepName, std::wstring* stepVersionName,
+                          const std::wstring& commentFolder, int32_t insertPosition,
+                          int32_t referenceStepID);
+
+    // Creates (unitProcedureID -1) or edits a unit procedure of a step.
+    int32_t NewOrEditUnitProcedure(int32_t stepID, int32_t unitProcedureID,
+                                   int32_t* newUnitProcedureID, std::wstring* name);
+
+    // A placeholder: shows nothing, writes nothing, returns 1.
+    int32_t AddOperation(int32_t a, int32_t b, int32_t c, int32_t* out);
+
+    // The loaded module this object belongs to (its full path), empty when not found.
+    const std::wstring& ModuleHandle() const { return m_module; }
+
+private:
+    std::wstring m_module;
+    const intake::ui::CResourceSource* m_savedResources = nullptr;
+};

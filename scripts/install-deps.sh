@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running Intake need.
+set -euo pipefail
+packages=(
+    build-essential cmake ninja-build pkg-config git
+    libsqlcipher-dev sqlcipher sqlite3 libbz2-dev bzip2
+    qt6-base-dev libgl-dev libxkbcommon-dev
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    xvfb xauth x11-apps xdotool imagemagick
+    clang libclang-rt-14-dev clang-format
+    units abiword
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+run=()
+[ "$(id -u)" -eq 0 ] || run=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${run[@]}" apt-get update -qq
+"${run[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,22 @@
+#include "intake/IntakeExport.h"
+
+#include "frame/ModuleResources.h"
+#include "intake/HostSession.h"
+#include "materials/MaterialServices.h"
+#include "platform/os/Files.h"
+#include "platform/ui/ResourceSource.h"
+
+CIntakeExport::CIntakeExport()
+    : m_module(intake::FindLoadedModule("libIntake.so")),
+      m_savedResources(intake::ui::SetResourceSource(&ModuleResources())) {}
+
+CIntakeExport::~CIntakeExport() {
+    ReleaseMaterialServices();
+    intake::ui::SetResourceSource(m_savedResources);
+}
+
+
+int32_t CIntakeExport::AddOperation(int32_t, int32_t, int32_t, int32_t*) {
+    CHostWaitCursor busy;
+    return 1;
+}

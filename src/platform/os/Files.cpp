@@ -1,0 +1,157 @@
+#include "platform/os/Files.h"
+
+#include "platform/os/Text.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <link.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace intake {
+namespace {
+
+// A file descriptor closed with its owner.
+class CFileHandle {
+public:
+    explicit CFileHandle(int fd) : m_fd(fd) {}
+    ~CFileHandle() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    CFileHandle(const CFileHandle&) = delete;
+    CFileHandle& operator=(const CFileHandle&) = delete;
+    int Get() const { return m_fd; }
+    int Release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+std::wstring ErrnoText(const std::wstring& what, int err) {
+    return what + L": " + FromUtf8(std::strerror(err));
+}
+
+} // namespace
+
+bool CopyFileOver(const std::wstring& from, const std::wstring& to, std::wstring& error) {
+    CFileHandle in(::open(ToUtf8(from).c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.Get() < 0) {
+        error = ErrnoText(L"Cannot open \"" + from + L"\"", errno);
+        return false;
+    }
+    CFileHandle out(::open(ToUtf8(to).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (out.Get() < 0) {
+        error = ErrnoText(L"Cannot create \"" + to + L"\"", errno);
+        return false;
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in.Get(), buffer, sizeof buffer);
+        if (n == 0) {
+            break;
+        }
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = ErrnoText(L"Cannot read \"" + from + L"\"", errno);
+            return false;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out.Get(), buffer + done, static_cast<size_t>(n - done));
+            if (w < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                error = ErrnoText(L"Cannot write \"" + to + L"\"", errno);
+                return false;
+            }
+            done += w;
+        }
+    }
+    if (::close(out.Release()) != 0) {
+        error = ErrnoText(L"Cannot write \"" + to + L"\"", errno);
+        return false;
+    }
+    return true;
+}
+
+bool FileExists(const std::wstring& path) {
+    struct stat st {};
+    return ::stat(ToUtf8(path).c_str(), &st) == 0;
+}
+
+bool RemoveFile(const std::wstring& path) { return ::unlink(ToUtf8(path).c_str()) == 0; }
+
+int RunAndWait(const std::vector<std::wstring>& argv, int& error) {
+    error = 0;
+    if (argv.empty()) {
+        error = ENOENT;
+        return -1;
+    }
+    std::vector<std::string> args;
+    args.reserve(argv.size());
+    for (const auto& a : argv) {
+        args.push_back(ToUtf8(a));
+    }
+    std::vector<char*> raw;
+    for (auto& a : args) {
+        raw.push_back(a.data());
+    }
+    raw.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = ::posix_spawnp(&pid, raw[0], nullptr, nullptr, raw.data(), environ);
+    if (rc != 0) {
+        error = rc;
+        return -1;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            error = errno;
+            return -1;
+        }
+    }
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+std::wstring FindLoadedModule(const std::string& fileName) {
+    struct Search {
+        const std::string* name;
+        std::string found;
+    } search{&fileName, {}};
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            const char* path = info->dlpi_name;
+            if (path == nullptr || *path == '\0') {
+                return 0;
+            }
+            const char* slash = std::strrchr(path, '/');
+            const char* base = slash ? slash + 1 : path;
+            if (std::strncmp(base, s->name->c_str(), s->name->size()) == 0 &&
+                (base[s->name->size()] == '\0' || base[s->name->size()] == '.')) {
+                s->found = path;
+                return 1;
+            }
+            return 0;
+        },
+        &search);
+    return FromUtf8(search.found);
+}
+
+} // namespace intake

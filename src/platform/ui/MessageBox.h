@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+// The one seam through which every message box of the component passes. The active form
+// backend answers it; without one, a message is written to standard error and answered "OK"
+// (or "No" for a question), so nothing ever blocks on a missing display.
+
+namespace intake::ui {
+
+enum class MessageStyle {
+    Plain,    // information, OK button
+    Error,    // stop icon, OK button
+    Question, // Yes and No buttons
+};
+
+enum class MessageAnswer { Ok, Yes, No };
+
+class IMessageHandler {
+public:
+    virtual ~IMessageHandler() = default;
+    virtual MessageAnswer OnMessage(const std::wstring& text, MessageStyle style) = 0;
+};
+
+MessageAnswer ShowMessage(const std::wstring& text, MessageStyle style = MessageStyle::Plain);
+
+// Installs the handler that answers messages and returns the one it replaces. The caller keeps
+// ownership and restores the previous handler before it goes away (see CMessageHandlerScope).
+IMessageHandler* SetMessageHandler(IMessageHandler* handler);
+
+class CMessageHandlerScope {
+public:
+    explicit CMessageHandlerScope(IMessageHandler* handler)
+        : m_previous(SetMessageHandler(handler)) {}
+    ~CMessageHandlerScope() { SetMessageHandler(m_previous); }
+    CMessageHandlerScope(const CMessageHandlerScope&) = delete;
+    CMessageHandlerScope& operator=(const CMessageHandlerScope&) = delete;
+
+private:
+    IMessageHandler* m_previous;
+};
+
+} // namespace intake::ui

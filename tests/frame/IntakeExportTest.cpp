@@ -1,0 +1,54 @@
+#include "intake/HostSession.h"
+#include "intake/IntakeExport.h"
+#include "materials/MaterialServices.h"
+#include "platform/ui/ResourceSource.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CountingHost : HostApp {
+    int busyOn = 0, busyOff = 0;
+    void OnBusyCursor(bool busy) override { ++(busy ? busyOn : busyOff); }
+};
+
+TEST(IntakeExport, AddOperationAnswersOneAndLeavesItsOutArgumentAlone) {
+    CountingHost host;
+    HostApp* previous = HostApp::Install(&host);
+    CIntakeExport entry;
+    int32_t out = 77;
+    EXPECT_EQ(entry.AddOperation(1, 2, 3, &out), 1);
+    EXPECT_EQ(out, 77);
+    EXPECT_EQ(entry.AddOperation(0, 0, 0, nullptr), 1);
+    EXPECT_EQ(host.busyOn, 2);
+    EXPECT_EQ(host.busyOff, 2);
+    EXPECT_EQ(host.WaitCursorCount(), 0);
+    HostApp::Install(previous);
+}
+
+TEST(IntakeExport, FindsItsModuleAmongTheLoadedOnes) {
+    CIntakeExport entry;
+    EXPECT_NE(entry.ModuleHandle().find(L"libIntake.so"), std::wstring::npos);
+}
+
+TEST(IntakeExport, MakesItsResourcesCurrentForItsLifetimeAndRestoresTheCallers) {
+    const intake::ui::CResourceSource callers{L"Host"};
+    const auto* before = intake::ui::SetResourceSource(&callers);
+    {
+        CIntakeExport entry;
+        ASSERT_NE(intake::ui::GetResourceSource(), nullptr);
+        EXPECT_EQ(intake::ui::GetResourceSource()->name, L"Intake");
+        CIntakeExport copy;
+        copy = entry;
+    }
+    EXPECT_EQ(intake::ui::GetResourceSource(), &callers);
+    intake::ui::SetResourceSource(before);
+}
+
+TEST(IntakeExport, DestructorReleasesTheMaterialServicesEvenWithoutACall) {
+    const int before = MaterialServicesReleaseCount();
+    { CIntakeExport entry; }
+    EXPECT_EQ(MaterialServicesReleaseCount(), before + 1);
+}
+
+} // namespace
