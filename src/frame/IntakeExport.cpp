@@ -15,7 +15,6 @@ CIntakeExport::~CIntakeExport() {
     intake::ui::SetResourceSource(m_savedResources);
 }
 
-
 int32_t CIntakeExport::AddOperation(int32_t, int32_t, int32_t, int32_t*) {
     CHostWaitCursor busy;
     return 1;

@@ -41,7 +41,9 @@ void HostApp::EndWaitCursor() {
     }
 }
 
-HostApp* HostApp::Get() { return g_hostApp; }
+HostApp* HostApp::Get() {
+    return g_hostApp;
+}
 
 HostApp* HostApp::Install(HostApp* app) {
     HostApp* previous = g_hostApp;
@@ -49,7 +51,9 @@ HostApp* HostApp::Install(HostApp* app) {
     return previous;
 }
 
-CSessionHubMngr* CSessionHubMngr::Instance() { return g_sessionManager; }
+CSessionHubMngr* CSessionHubMngr::Instance() {
+    return g_sessionManager;
+}
 
 CSessionHubMngr* CSessionHubMngr::Install(CSessionHubMngr* manager) {
     CSessionHubMngr* previous = g_sessionManager;

@@ -5,7 +5,9 @@ using intake::ui::MessageStyle;
 
 CRecordingMessages::CRecordingMessages() : m_previous(intake::ui::SetMessageHandler(this)) {}
 
-CRecordingMessages::~CRecordingMessages() { intake::ui::SetMessageHandler(m_previous); }
+CRecordingMessages::~CRecordingMessages() {
+    intake::ui::SetMessageHandler(m_previous);
+}
 
 MessageAnswer CRecordingMessages::OnMessage(const std::wstring& text, MessageStyle style) {
     m_shown.push_back({text, style});

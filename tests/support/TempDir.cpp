@@ -19,4 +19,6 @@ CTempDir::~CTempDir() {
     std::filesystem::remove_all(m_path, ignored);
 }
 
-std::wstring CTempDir::WFile(const std::string& name) const { return intake::FromUtf8(File(name)); }
+std::wstring CTempDir::WFile(const std::string& name) const {
+    return intake::FromUtf8(File(name));
+}

@@ -92,7 +92,9 @@ bool FileExists(const std::wstring& path) {
     return ::stat(ToUtf8(path).c_str(), &st) == 0;
 }
 
-bool RemoveFile(const std::wstring& path) { return ::unlink(ToUtf8(path).c_str()) == 0; }
+bool RemoveFile(const std::wstring& path) {
+    return ::unlink(ToUtf8(path).c_str()) == 0;
+}
 
 int RunAndWait(const std::vector<std::wstring>& argv, int& error) {
     error = 0;

@@ -64,8 +64,8 @@ COleDateTime::COleDateTime(int year, int month, int day, int hour, int minute, i
         m_status = invalid;
         return;
     }
-    const long long days = DaysFromCivil(year, static_cast<unsigned>(month),
-                                         static_cast<unsigned>(day));
+    const long long days =
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
     int y = 0, m = 0, d = 0;
     CivilFromDays(days, y, m, d);
     if (y != year || m != month || d != day) {
@@ -91,12 +91,24 @@ COleDateTime COleDateTime::Null() {
     return value;
 }
 
-int COleDateTime::GetYear() const { return IsValid() ? Split(m_dt).year : 0; }
-int COleDateTime::GetMonth() const { return IsValid() ? Split(m_dt).month : 0; }
-int COleDateTime::GetDay() const { return IsValid() ? Split(m_dt).day : 0; }
-int COleDateTime::GetHour() const { return IsValid() ? Split(m_dt).hour : 0; }
-int COleDateTime::GetMinute() const { return IsValid() ? Split(m_dt).minute : 0; }
-int COleDateTime::GetSecond() const { return IsValid() ? Split(m_dt).second : 0; }
+int COleDateTime::GetYear() const {
+    return IsValid() ? Split(m_dt).year : 0;
+}
+int COleDateTime::GetMonth() const {
+    return IsValid() ? Split(m_dt).month : 0;
+}
+int COleDateTime::GetDay() const {
+    return IsValid() ? Split(m_dt).day : 0;
+}
+int COleDateTime::GetHour() const {
+    return IsValid() ? Split(m_dt).hour : 0;
+}
+int COleDateTime::GetMinute() const {
+    return IsValid() ? Split(m_dt).minute : 0;
+}
+int COleDateTime::GetSecond() const {
+    return IsValid() ? Split(m_dt).second : 0;
+}
 
 COleDateTime COleDateTime::WithDateOf(const COleDateTime& day) const {
     const Parts time = Split(m_dt);

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "intake/DbError.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+
+namespace intake {
+
+// A value as the engine stores it: null, integer, floating point or text.
+using CDbValue = std::variant<std::monostate, int64_t, double, std::wstring>;
+
+// A stored query: its SQL (parameters written :name) and, when it reads one base table, that
+// table, which makes the query updatable. Stored inside each database file, in the table
+// "StoredQuery"; an updatable query selects its table's rowid as the column "_rowid_".
+struct CQueryDefinition {
+    std::wstring name;
+    std::wstring sql;
+    std::wstring baseTable;
+};
+
+// A connection to one database file. Every failure raises CDbError; the handle is closed with
+// the object.
+class CDatabase {
+public:
+    CDatabase() = default;
+    ~CDatabase();
+    CDatabase(const CDatabase&) = delete;
+    CDatabase& operator=(const CDatabase&) = delete;
+
+    // Opens the file named by a connect string ";DATABASE=<path>;PWD=<password>;" (shared,
+    // writable). An empty password opens a plain file; otherwise the file is encrypted with it.
+    // A missing file is an error unless `create` is set.
+    void Open(const std::wstring& connect, bool create = false);
+    void OpenFile(const std::wstring& path, const std::wstring& password, bool create = false);
+    bool IsOpen() const { return m_db != nullptr; }
+    void Close();
+    const std::wstring& GetName() const { return m_path; }
+
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    bool InTransaction() const { return m_inTransaction; }
+
+    // Runs one statement (or, without parameters, a script of statements); parameters are
+    // bound by name (":name" in the text).
+    void Execute(const std::wstring& sql, const std::map<std::wstring, CDbValue>& params = {});
+
+    CQueryDefinition GetQueryDef(const std::wstring& name);
+    void CreateQueryDef(const CQueryDefinition& definition);
+
+    int64_t LastInsertRowid() const;
+    sqlite3* Handle() const { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+    std::wstring m_path;
+    bool m_inTransaction = false;
+};
+
+// Splits a connect string into its path and password; unknown keys are ignored.
+struct CConnectString {
+    std::wstring path;
+    std::wstring password;
+    static CConnectString Parse(const std::wstring& connect);
+    static std::wstring Make(const std::wstring& path, const std::wstring& password);
+};
+
+// Begins a transaction and rolls it back at the end unless Commit was called.
+class CTransaction {
+public:
+    explicit CTransaction(CDatabase& db) : m_db(db) { m_db.BeginTrans(); }
+    ~CTransaction();
+    CTransaction(const CTransaction&) = delete;
+    CTransaction& operator=(const CTransaction&) = delete;
+    void Commit();
+
+private:
+    CDatabase& m_db;
+    bool m_done = false;
+};
+
+// The password of protected database files: the environment variable INTAKE_DATABASE_PASSWORD,
+// else "DatabasePassword=" in $XDG_CONFIG_HOME/intake/intake.conf (~/.config/...), else empty.
+std::wstring DatabasePassword();
+
+} // namespace intake

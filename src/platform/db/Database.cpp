@@ -1,0 +1,212 @@
+#include "intake/Database.h"
+
+#include "platform/db/Statement.h"
+#include "platform/os/Text.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sqlcipher/sqlite3.h>
+
+namespace intake {
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+
+} // namespace
+
+// The password comes last and runs to the final ';', so it may hold ';' itself.
+CConnectString CConnectString::Parse(const std::wstring& connect) {
+    CConnectString result;
+    const std::wstring pathKey = L"DATABASE=";
+    const std::wstring passwordKey = L";PWD=";
+    const size_t pwd = connect.find(passwordKey);
+    const size_t db = connect.find(pathKey);
+    if (db != std::wstring::npos && db < pwd) {
+        const size_t begin = db + pathKey.size();
+        const size_t end = pwd != std::wstring::npos ? pwd : connect.find(L';', begin);
+        result.path = connect.substr(begin, end == std::wstring::npos ? end : end - begin);
+    }
+    if (pwd != std::wstring::npos) {
+        const size_t begin = pwd + passwordKey.size();
+        size_t end = connect.size();
+        if (end > begin && connect.back() == L';') {
+            --end;
+        }
+        result.password = connect.substr(begin, end - begin);
+    }
+    return result;
+}
+
+std::wstring CConnectString::Make(const std::wstring& path, const std::wstring& password) {
+    return L";DATABASE=" + path + L";PWD=" + password + L";";
+}
+
+CDatabase::~CDatabase() {
+    Close();
+}
+
+void CDatabase::Open(const std::wstring& connect, bool create) {
+    const CConnectString parts = CConnectString::Parse(connect);
+    OpenFile(parts.path, parts.password, create);
+}
+
+void CDatabase::OpenFile(const std::wstring& path, const std::wstring& password, bool create) {
+    Close();
+    if (path.empty()) {
+        throw CDbError(L"No database file was named.");
+    }
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(ToUtf8(path).c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        const std::wstring text = FromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        throw CDbError(L"Cannot open the database file \"" + path + L"\": " + text + L".");
+    }
+    if (!password.empty()) {
+        const std::string key = ToUtf8(password);
+        if (sqlite3_key(db, key.data(), static_cast<int>(key.size())) != SQLITE_OK) {
+            sqlite3_close(db);
+            throw CDbError(L"Cannot open the database file \"" + path + L"\".");
+        }
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Reading the schema proves the file is a database and the password is right.
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+        const std::wstring text = FromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        throw CDbError(L"Cannot open the database file \"" + path + L"\": " + text +
+                       (password.empty() ? L"." : L" (or the password is wrong)."));
+    }
+    m_db = db;
+    m_path = path;
+}
+
+void CDatabase::Close() {
+    if (m_db != nullptr) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        m_inTransaction = false;
+    }
+}
+
+void CDatabase::BeginTrans() {
+    Execute(L"BEGIN");
+    m_inTransaction = true;
+}
+
+void CDatabase::CommitTrans() {
+    Execute(L"COMMIT");
+    m_inTransaction = false;
+}
+
+void CDatabase::Rollback() {
+    if (m_db != nullptr && !sqlite3_get_autocommit(m_db)) {
+        Execute(L"ROLLBACK");
+    }
+    m_inTransaction = false;
+}
+
+void CDatabase::Execute(const std::wstring& sql, const std::map<std::wstring, CDbValue>& params) {
+    if (m_db == nullptr) {
+        throw CDbError(L"The database is not open.");
+    }
+    if (params.empty()) {
+        if (sqlite3_exec(m_db, ToUtf8(sql).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            ThrowEngineError(m_db);
+        }
+        return;
+    }
+    CStatement statement(m_db, ToUtf8(sql));
+    for (const auto& [name, value] : params) {
+        statement.Bind(name, value);
+    }
+    while (statement.Step()) {
+    }
+}
+
+CQueryDefinition CDatabase::GetQueryDef(const std::wstring& name) {
+    if (m_db == nullptr) {
+        throw CDbError(L"The database is not open.");
+    }
+    const std::wstring bare = StripBrackets(name);
+    const char* sql = "SELECT Sql, BaseTable FROM StoredQuery WHERE Name = ?";
+    sqlite3_stmt* probe = nullptr;
+    const bool hasTable = sqlite3_prepare_v2(m_db, sql, -1, &probe, nullptr) == SQLITE_OK;
+    sqlite3_finalize(probe);
+    if (hasTable) {
+        CStatement statement(m_db, sql);
+        statement.Bind(1, bare);
+        if (statement.Step()) {
+            const CDbValue text = statement.Column(0);
+            const CDbValue base = statement.Column(1);
+            CQueryDefinition definition{bare, {}, {}};
+            if (const auto* t = std::get_if<std::wstring>(&text)) {
+                definition.sql = *t;
+            }
+            if (const auto* b = std::get_if<std::wstring>(&base)) {
+                definition.baseTable = *b;
+            }
+            return definition;
+        }
+    }
+    throw CDbError(L"The stored query \"" + bare + L"\" does not exist in this database.");
+}
+
+void CDatabase::CreateQueryDef(const CQueryDefinition& definition) {
+    Execute(L"CREATE TABLE IF NOT EXISTS StoredQuery (Name TEXT PRIMARY KEY COLLATE NOCASE, "
+            L"Sql TEXT NOT NULL, BaseTable TEXT)");
+    CDbValue base = std::monostate{};
+    if (!definition.baseTable.empty()) {
+        base = definition.baseTable;
+    }
+    Execute(L"INSERT OR REPLACE INTO StoredQuery (Name, Sql, BaseTable) VALUES (:n, :s, :b)",
+            {{L"n", StripBrackets(definition.name)}, {L"s", definition.sql}, {L"b", base}});
+}
+
+int64_t CDatabase::LastInsertRowid() const {
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+CTransaction::~CTransaction() {
+    if (!m_done) {
+        try {
+            m_db.Rollback();
+        } catch (const CDbError&) {
+            // A destructor must not throw; the engine rolls back on close in any case.
+        }
+    }
+}
+
+void CTransaction::Commit() {
+    m_db.CommitTrans();
+    m_done = true;
+}
+
+std::wstring DatabasePassword() {
+    if (const char* env = std::getenv("INTAKE_DATABASE_PASSWORD")) {
+        return FromUtf8(env);
+    }
+    std::string folder;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+        folder = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        folder = std::string(home) + "/.config";
+    } else {
+        return {};
+    }
+    std::ifstream file(folder + "/intake/intake.conf");
+    std::string line;
+    const std::string key = "DatabasePassword=";
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.rfind(key, 0) == 0) {
+            return FromUtf8(line.substr(key.size()));
+        }
+    }
+    return {};
+}
+
+} // namespace intake

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "intake/Database.h"
+
+#include <string>
+
+struct sqlite3_stmt;
+
+namespace intake {
+
+// One prepared statement, finalized with its owner. Every engine failure raises CDbError with
+// the engine's text.
+class CStatement {
+public:
+    CStatement(sqlite3* db, const std::string& sql);
+    ~CStatement();
+    CStatement(const CStatement&) = delete;
+    CStatement& operator=(const CStatement&) = delete;
+
+    void Bind(int index, const CDbValue& value);
+    // Binds by name (":name"); a name the statement does not use is ignored.
+    void Bind(const std::wstring& name, const CDbValue& value);
+    // True while a row is available.
+    bool Step();
+    void Reset();
+
+    int ColumnCount() const;
+    std::wstring ColumnName(int column) const;
+    CDbValue Column(int column) const;
+    int64_t ColumnInt(int column) const;
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// Raises CDbError with the connection's current error text.
+[[noreturn]] void ThrowEngineError(sqlite3* db);
+
+// An identifier written for SQL: brackets removed, double-quoted.
+std::string QuoteIdentifier(const std::wstring& name);
+// A name without its surrounding brackets.
+std::wstring StripBrackets(const std::wstring& name);
+
+} // namespace intake
