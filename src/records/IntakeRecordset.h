@@ -1,0 +1,57 @@
+#pragma once
+
+#include "intake/Database.h"
+#include "intake/Recordset.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// The message a record set shows when the connection it is given is not open; the spelling is
+// fixed per record set.
+enum class NotOpenText {
+    Opened, // "Database file is not opened yet!"
+    Opend,  // "Database file is not opend yet!"
+    None,   // no check, no message
+};
+
+// The common pattern of the component's record sets. A derived set implements OpenSet with
+// OpenShared (a connection of the host session, never closed here) or OpenOwn (a connection the
+// set opens by path and owns). Database errors are caught and shown with their text; the
+// operation then answers false and nothing is raised to the caller.
+class CIntakeRecordset : public intake::CRecordset {
+public:
+    CIntakeRecordset() : CRecordset(nullptr) {}
+    ~CIntakeRecordset() override;
+
+    // Closes the set if it is open; an own connection is closed and released as well, unless
+    // the set keeps it until it is destroyed or opened again.
+    virtual void CloseSet();
+
+    // Runs a record-set operation; a database error is shown and gives false.
+    bool Guard(const std::function<void()>& operation);
+
+protected:
+    // Opens on a shared connection: success at once when open already (nothing re-read), false
+    // without a message when there is no connection, the not-open message when it is closed.
+    // `prepare` stores parameters and sort just before the set opens.
+    bool OpenShared(intake::CDatabase* connection, NotOpenText notOpen,
+                    const std::function<void()>& prepare = {});
+
+    // Opens on a connection of its own to `path`, with the connect string of the path and the
+    // database password. `notOpen` is checked after the file is opened. A failed open of the set
+    // releases the connection unless `keepConnectionOnFailure`.
+    bool OpenOwn(const std::wstring& path, NotOpenText notOpen,
+                 const std::function<void()>& prepare = {}, bool keepConnectionOnFailure = false);
+
+    void ReleaseOwnConnection();
+    bool m_keepConnectionOnClose = false;
+
+private:
+    std::unique_ptr<intake::CDatabase> m_ownConnection;
+};
+
+void ShowNotOpen(NotOpenText variant);
+void ShowDatabaseError(const intake::CDbError& error);
+
+extern const wchar_t* const kNotEnoughMemoryText;
