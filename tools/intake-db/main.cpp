@@ -1,0 +1,134 @@
+// intake-db: creates the blank databases of the component and a sample project folder.
+
+#include "IntakeSchema.h"
+#include "SampleProject.h"
+#include "intake/Database.h"
+#include "platform/os/Text.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr int kFailure = 1;
+constexpr int kUsage = 2;
+
+const char* const kHelp =
+    "Usage: intake-db <command> <path> [--force]\n"
+    "\n"
+    "Creates the databases of a project. Commands:\n"
+    "  project <file>        a blank project database\n"
+    "  step-template <file>  the blank step template (new step files are copies of it)\n"
+    "  equipment <file>      a blank equipment database\n"
+    "  materials <file>      a blank materials database\n"
+    "  sample <folder>       a sample project folder, made when missing, holding\n"
+    "                        Project.db, Materials.db, Equipment.db and StepTemplate.WC\n"
+    "\n"
+    "Options:\n"
+    "  --force               replace files that exist already (other files of a sample\n"
+    "                        folder, such as step files STEP_<id>.WC, stay as they are)\n"
+    "  --help                show this text\n"
+    "\n"
+    "The files are encrypted when a database password is set: the environment variable\n"
+    "INTAKE_DATABASE_PASSWORD, else the line DatabasePassword=... of\n"
+    "$XDG_CONFIG_HOME/intake/intake.conf (~/.config/intake/intake.conf). Without one they are\n"
+    "plain SQLite files.\n";
+
+void Fail(const std::wstring& text) {
+    std::fprintf(stderr, "intake-db: %s\n", intake::ToUtf8(text).c_str());
+}
+
+std::optional<intake::SchemaKind> KindNamed(const std::string& name) {
+    using intake::SchemaKind;
+    for (SchemaKind kind : {SchemaKind::Project, SchemaKind::StepTemplate, SchemaKind::Equipment,
+                            SchemaKind::Materials}) {
+        if (intake::FromUtf8(name) == intake::SchemaName(kind)) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+// With `replace` the database is made under a temporary name and then put in place, so a
+// failure leaves an existing file as it was.
+void CreateDatabase(intake::SchemaKind kind, const std::wstring& path, const std::wstring& password,
+                    bool replace) {
+    std::error_code error;
+    const bool exists =
+        std::filesystem::exists(std::filesystem::symlink_status(intake::ToUtf8(path), error));
+    if (!exists || !replace) {
+        intake::CreateBlankDatabase(kind, path, password);
+        return;
+    }
+    const std::wstring part = path + L".part";
+    std::filesystem::remove(intake::ToUtf8(part), error);
+    intake::CreateBlankDatabase(kind, part, password);
+    std::filesystem::rename(intake::ToUtf8(part), intake::ToUtf8(path), error);
+    if (error) {
+        std::filesystem::remove(intake::ToUtf8(part), error);
+        throw intake::CDbError(L"Cannot replace \"" + path + L"\": " +
+                               intake::FromUtf8(error.message()));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> operands;
+    bool force = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (argument == "--force") {
+            force = true;
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            Fail(L"unknown option " + intake::FromUtf8(argument) + L" (see intake-db --help)");
+            return kUsage;
+        } else {
+            operands.push_back(argument);
+        }
+    }
+    if (operands.size() != 2) {
+        Fail(operands.empty() ? L"a command and a path are needed (see intake-db --help)"
+                              : L"expected one command and one path (see intake-db --help)");
+        return kUsage;
+    }
+    const std::string& command = operands[0];
+    const std::wstring path = intake::FromUtf8(operands[1]);
+    const std::optional<intake::SchemaKind> kind = KindNamed(command);
+    if (!kind && command != "sample") {
+        Fail(L"unknown command " + intake::FromUtf8(command) + L" (see intake-db --help)");
+        return kUsage;
+    }
+
+    try {
+        const std::wstring password = intake::DatabasePassword();
+        const char* const protection = password.empty() ? "plain" : "encrypted";
+        if (kind) {
+            CreateDatabase(*kind, path, password, force);
+            std::printf("Created the %s database %s (%s).\n", command.c_str(), operands[1].c_str(),
+                        protection);
+        } else {
+            intake::CreateSampleProject(path, password, force);
+            std::printf("Created the sample project in %s (%s).\n", operands[1].c_str(),
+                        protection);
+        }
+    } catch (const intake::CFileExistsError& refusal) {
+        Fail(refusal.Text() + L" Use --force to replace it.");
+        return kFailure;
+    } catch (const intake::CDbError& failure) {
+        Fail(failure.Text());
+        return kFailure;
+    } catch (const std::exception& failure) {
+        Fail(intake::FromUtf8(failure.what()));
+        return kFailure;
+    }
+    return 0;
+}
