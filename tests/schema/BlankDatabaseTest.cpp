@@ -1,5 +1,6 @@
 #include "IntakeSchema.h"
 #include "QueryRows.h"
+#include "RunProgram.h"
 #include "intake/Database.h"
 #include "platform/os/Text.h"
 #include "support/TempDir.h"
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <strings.h>
 
 using intake::CDatabase;
@@ -170,6 +172,26 @@ TEST_P(BlankDatabaseTest, QueriesYieldTheBoundColumns) {
                       tableColumns.end())
                 << column << " is not a column of the base table";
         }
+    }
+}
+
+// The files of schema/ are what the library runs, and they load in the sqlite3 program too.
+TEST_P(BlankDatabaseTest, SchemaFileLoadsInTheSqliteProgram) {
+    const std::string file =
+        std::string(INTAKE_SOURCE_DIR) + "/schema/" + KindName(GetParam().kind) + ".sql";
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, intake::ToUtf8(intake::SchemaScript(GetParam().kind)));
+
+    const std::string loaded = dir.File("loaded.db");
+    const ProgramResult load = RunProgram({"sqlite3", "-bail", loaded, ".read " + file});
+    ASSERT_EQ(load.status, 0) << load.output;
+    CDatabase db;
+    db.OpenFile(intake::FromUtf8(loaded), L"");
+    for (const QueryColumns& query : GetParam().queries) {
+        const std::string sql = intake::ToUtf8(db.GetQueryDef(query.name).sql);
+        const ProgramResult run = RunProgram({"sqlite3", "-bail", loaded, sql});
+        EXPECT_EQ(run.status, 0) << intake::ToUtf8(query.name) << ": " << run.output;
     }
 }
 
