@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+// The host's work folder (HostApp::WorkFolder), empty without a host. Callers append file
+// names to it directly.
+std::wstring GetWorkFolder();

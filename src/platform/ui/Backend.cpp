@@ -1,0 +1,27 @@
+#include "platform/ui/Backend.h"
+
+namespace intake::ui {
+namespace {
+
+// The one backend of the process, like the one window system a desktop program talks to.
+IBackend* g_backend = nullptr;
+
+} // namespace
+
+IBackend* GetBackend() {
+    return g_backend;
+}
+
+IBackend* SetBackend(IBackend* backend) {
+    IBackend* previous = g_backend;
+    g_backend = backend;
+    return previous;
+}
+
+void ShowBusyCursor(bool busy) {
+    if (g_backend != nullptr) {
+        g_backend->ShowBusyCursor(busy);
+    }
+}
+
+} // namespace intake::ui

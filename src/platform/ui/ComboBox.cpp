@@ -1,0 +1,205 @@
+#include "platform/ui/ComboBox.h"
+
+#include "platform/ui/TextCompare.h"
+
+namespace intake::ui {
+
+int CComboBox::AddString(const std::wstring& text) {
+    size_t at = m_entries.size();
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (CompareNoCase(text, m_entries[i].text) < 0) {
+            at = i;
+            break;
+        }
+    }
+    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(at), Entry{text, 0});
+    const int index = static_cast<int>(at);
+    if (m_selection >= index) {
+        ++m_selection;
+    }
+    Changed(Change::EntryInserted, index);
+    return index;
+}
+
+int CComboBox::AddEntry(const std::wstring& text, int32_t value) {
+    const int index = AddString(text);
+    m_entries[static_cast<size_t>(index)].value = value;
+    return index;
+}
+
+int CComboBox::DeleteString(int index) {
+    if (index < 0 || index >= GetCount()) {
+        return CB_ERR;
+    }
+    m_entries.erase(m_entries.begin() + index);
+    if (m_selection == index) {
+        m_selection = CB_ERR;
+    } else if (m_selection > index) {
+        --m_selection;
+    }
+    Changed(Change::EntryRemoved, index);
+    return GetCount();
+}
+
+void CComboBox::ResetContent() {
+    m_entries.clear();
+    m_selection = CB_ERR;
+    Changed(Change::EntriesReset);
+}
+
+std::wstring CComboBox::GetLBText(int index) const {
+    if (index < 0 || index >= GetCount()) {
+        return {};
+    }
+    return m_entries[static_cast<size_t>(index)].text;
+}
+
+int32_t CComboBox::GetItemData(int index) const {
+    if (index < 0 || index >= GetCount()) {
+        return CB_ERR;
+    }
+    return m_entries[static_cast<size_t>(index)].value;
+}
+
+bool CComboBox::SetItemData(int index, int32_t value) {
+    if (index < 0 || index >= GetCount()) {
+        return false;
+    }
+    m_entries[static_cast<size_t>(index)].value = value;
+    return true;
+}
+
+int CComboBox::SetCurSel(int index) {
+    if (index < -1 || index >= GetCount()) {
+        // Out of range clears the selection, as a list does, and reports the error.
+        if (m_selection != CB_ERR) {
+            m_selection = CB_ERR;
+            Changed(Change::Selection);
+        }
+        return CB_ERR;
+    }
+    if (m_selection != index) {
+        m_selection = index;
+        Changed(Change::Selection);
+    }
+    return index;
+}
+
+int32_t CComboBox::GetSelectedValue() const {
+    return m_selection == CB_ERR ? -1 : GetItemData(m_selection);
+}
+
+int CComboBox::SelectValue(int32_t value) {
+    for (int i = 0; i < GetCount(); ++i) {
+        if (m_entries[static_cast<size_t>(i)].value == value) {
+            return SetCurSel(i);
+        }
+    }
+    return CB_ERR;
+}
+
+int CComboBox::FindString(int startAfter, const std::wstring& text) const {
+    if (text.empty()) {
+        return CB_ERR;
+    }
+    const int count = GetCount();
+    const int first = startAfter < 0 || startAfter >= count ? 0 : startAfter + 1;
+    // From the entry after `startAfter` to the end, then round from the top.
+    for (int k = 0; k < count; ++k) {
+        const int i = (first + k) % count;
+        if (StartsWithNoCase(m_entries[static_cast<size_t>(i)].text, text)) {
+            return i;
+        }
+    }
+    return CB_ERR;
+}
+
+int CComboBox::FindStringExact(int startAfter, const std::wstring& text) const {
+    const int count = GetCount();
+    const int first = startAfter < 0 || startAfter >= count ? 0 : startAfter + 1;
+    for (int k = 0; k < count; ++k) {
+        const int i = (first + k) % count;
+        if (EqualsNoCase(m_entries[static_cast<size_t>(i)].text, text)) {
+            return i;
+        }
+    }
+    return CB_ERR;
+}
+
+int CComboBox::SelectString(int startAfter, const std::wstring& text) {
+    const int found = FindString(startAfter, text);
+    if (found != CB_ERR) {
+        SetCurSel(found);
+    }
+    return found;
+}
+
+void CComboBox::SetWindowText(const std::wstring& text) {
+    SelectString(-1, text);
+}
+
+std::wstring CComboBox::GetWindowText() const {
+    return GetLBText(m_selection);
+}
+
+bool CComboBox::UserChoose(int index) {
+    if (!IsWindow() || !IsWindowEnabled() || !IsWindowVisible() || index < 0 ||
+        index >= GetCount()) {
+        return false;
+    }
+    SetFocus();
+    SetCurSel(index);
+    Notify(Notification::SelChange);
+    Notify(Notification::SelEndOk);
+    return true;
+}
+
+bool CComboBox::OnChar(wchar_t c) {
+    if (c < L' ') {
+        return true;
+    }
+    const int found = FindString(m_selection, std::wstring(1, c));
+    if (found != CB_ERR && found != m_selection) {
+        UserChoose(found);
+    }
+    return true;
+}
+
+bool CComboBox::OnKeyDown(Key key) {
+    const int count = GetCount();
+    if (count == 0) {
+        return false;
+    }
+    int target = m_selection;
+    switch (key) {
+    case Key::Up:
+        target = m_selection <= 0 ? 0 : m_selection - 1;
+        break;
+    case Key::Down:
+        target = m_selection < 0 ? 0 : (m_selection + 1 < count ? m_selection + 1 : count - 1);
+        break;
+    case Key::Home:
+    case Key::PageUp:
+        target = 0;
+        break;
+    case Key::End:
+    case Key::PageDown:
+        target = count - 1;
+        break;
+    default:
+        return false;
+    }
+    if (target != m_selection) {
+        UserChoose(target);
+    }
+    return true;
+}
+
+void CComboBox::Reset() {
+    CControl::Reset();
+    m_text.clear();
+    m_entries.clear();
+    m_selection = CB_ERR;
+}
+
+} // namespace intake::ui

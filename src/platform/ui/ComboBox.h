@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/ui/Control.h"
+
+#include <vector>
+
+// A drop-down list. Its entries are display texts with a 32-bit item value, always kept in
+// order of their text compared case-insensitively; an entry added goes to its sorted place,
+// after entries with an equal text.
+
+namespace intake::ui {
+
+constexpr int CB_ERR = -1;
+
+class CComboBox : public CControl {
+public:
+    struct Entry {
+        std::wstring text;
+        int32_t value = 0;
+    };
+
+    CComboBox() : CControl(ControlKind::DropList) {}
+
+    // Adds an entry at its sorted place and answers its index; the selection stays on its entry.
+    int AddString(const std::wstring& text);
+    // AddString, then SetItemData on the new entry.
+    int AddEntry(const std::wstring& text, int32_t value);
+    int DeleteString(int index); // answers the count left, or CB_ERR
+    void ResetContent();
+
+    int GetCount() const { return static_cast<int>(m_entries.size()); }
+    std::wstring GetLBText(int index) const; // empty when out of range
+    int32_t GetItemData(int index) const;    // CB_ERR when out of range
+    bool SetItemData(int index, int32_t value);
+    const std::vector<Entry>& Entries() const { return m_entries; }
+
+    int GetCurSel() const { return m_selection; }
+    // Selects the entry, or none with -1; answers the index or CB_ERR when out of range.
+    int SetCurSel(int index);
+    // The item value of the selected entry, -1 when nothing is selected.
+    int32_t GetSelectedValue() const;
+    // Selects the first entry with the item value; CB_ERR and no change when none has it.
+    int SelectValue(int32_t value);
+
+    // Select by text: the first entry after `startAfter` (-1: from the top, in list order)
+    // whose text begins with `text`, compared case-insensitively, becomes selected and its index
+    // is answered. With no match, or an empty text, the selection stays and CB_ERR is answered.
+    int SelectString(int startAfter, const std::wstring& text);
+    int FindString(int startAfter, const std::wstring& text) const;
+    // The first entry whose whole text equals `text`, case-insensitively, or CB_ERR.
+    int FindStringExact(int startAfter, const std::wstring& text) const;
+
+    void SetWindowText(const std::wstring& text) override; // select by text
+    std::wstring GetWindowText() const override;           // text of the selection
+
+    // The user picks an entry (mouse or arrow keys): selection, then SelChange and SelEndOk.
+    bool UserChoose(int index);
+    // The list's own one-letter search: the next entry beginning with the letter.
+    bool OnChar(wchar_t c) override;
+    // Arrow, Home and End keys move the selection as the user expects.
+    bool OnKeyDown(Key key) override;
+
+protected:
+    void Reset() override;
+
+private:
+    std::vector<Entry> m_entries;
+    int m_selection = CB_ERR;
+};
+
+} // namespace intake::ui

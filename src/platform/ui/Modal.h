@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+// A window that runs modally: a dialog or a property sheet. DoModal hands it to the current
+// backend, which builds its window, lets the user (or a script) work in it, and destroys the
+// window once EndDialog was called.
+
+namespace intake::ui {
+
+class CFormWindow;
+class CPropertySheet;
+class IModalView;
+
+class CModal {
+public:
+    CModal() = default;
+    virtual ~CModal();
+    CModal(const CModal&) = delete;
+    CModal& operator=(const CModal&) = delete;
+
+    // IDOK or IDCANCEL.
+    int DoModal();
+    // Ends the run with the result; the window goes once the backend leaves its loop.
+    void EndDialog(int result);
+    bool IsEnded() const { return m_ended; }
+    int Result() const { return m_result; }
+    bool IsRunning() const { return m_running; }
+
+    virtual std::wstring Title() const = 0;
+    // Where the user works: the dialog itself or the sheet's active page.
+    virtual CFormWindow* ActiveForm() = 0;
+    virtual CPropertySheet* AsSheet() { return nullptr; }
+
+    // What the user does, called by the backends.
+    virtual void UserOk() = 0;
+    virtual void UserCancel() = 0;
+    virtual void UserHelp();
+
+    // Called by the backend around its loop.
+    void BeginRun(IModalView* view);
+    void EndRun();
+    IModalView* ModalView() const { return m_view; }
+
+protected:
+    virtual void CreateModalWindow() = 0;
+    virtual void DestroyModalWindow() = 0;
+
+private:
+    bool m_running = false;
+    bool m_ended = false;
+    int m_result = 2; // IDCANCEL
+    IModalView* m_view = nullptr;
+};
+
+} // namespace intake::ui

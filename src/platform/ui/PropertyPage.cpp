@@ -1,0 +1,7 @@
+#include "platform/ui/PropertyPage.h"
+
+namespace intake::ui {
+
+CPropertyPage::CPropertyPage(CDialogTemplate form) : CFormWindow(std::move(form)) {}
+
+} // namespace intake::ui

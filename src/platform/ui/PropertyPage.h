@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/ui/FormWindow.h"
+
+// A page of a property sheet. Its window is built the first time the page is shown; from then
+// on it counts as shown for the sheet's confirmation.
+
+namespace intake::ui {
+
+class CPropertySheet;
+
+class CPropertyPage : public CFormWindow {
+public:
+    explicit CPropertyPage(CDialogTemplate form);
+
+    CPropertySheet* GetSheet() const { return m_sheet; }
+    // The tab caption: the template's title.
+    const std::wstring& Caption() const { return Template().title; }
+
+    // Every time the page becomes active, after its window exists.
+    virtual void OnSetActive() {}
+    // Leave check: the user switches to another page, or presses OK while the page is active.
+    // The default takes the values from the controls. False keeps the page active.
+    virtual bool OnKillActive() { return UpdateData(true); }
+    // Accept check: OK on the sheet, for every page that has been shown, in page order. False
+    // keeps the sheet open with this page brought forward.
+    virtual bool OnAccept() { return true; }
+    // Cancel on the sheet, for every page that has been shown.
+    virtual void OnCancel() {}
+
+private:
+    friend class CPropertySheet;
+    CPropertySheet* m_sheet = nullptr;
+};
+
+} // namespace intake::ui
