@@ -103,6 +103,7 @@ TEST_F(IntakeDbToolTest, SampleFolderOpensInTheSqliteProgram) {
     EXPECT_EQ(Queries(folder + "/Project.db"), 4);
     EXPECT_EQ(Queries(folder + "/Materials.db"), 5);
     EXPECT_EQ(Queries(folder + "/StepTemplate.WC"), 5);
+    EXPECT_EQ(Queries(folder + "/STEP_1.WC"), 5);
     EXPECT_EQ(Run({"sample", folder}).status, 1);
     EXPECT_EQ(Run({"sample", folder, "--force"}).status, 0);
 }

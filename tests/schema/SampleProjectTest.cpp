@@ -67,7 +67,18 @@ const Reading kReadings[] = {
      "SELECT count(*) >= 3 FROM EquipmentCategory WHERE Category = 'TransferList'", "1\n"},
     {intake::kSampleStepTemplateFile,
      "SELECT (SELECT count(*) FROM Step), UnitProcedureName FROM UnitProcedure", "0|START\n"},
+    {intake::kSampleStartStepFile,
+     "SELECT StepID, StepName, ScaleFactor, PlantID, InputUOMSetID, OutputUOMSetID FROM Step",
+     "1|START|1.0|1|2|1\n"},
+    {intake::kSampleStartStepFile,
+     "SELECT StepID, UnitProcedureID FROM \"UnitProcedure-To-Step\" UNION ALL "
+     "SELECT StepID, OperationID FROM \"Operation-To-UnitProcedure\"",
+     "1|1\n1|1\n"},
 };
+
+const wchar_t* const kSampleFiles[] = {
+    intake::kSampleProjectFile, intake::kSampleMaterialsFile, intake::kSampleEquipmentFile,
+    intake::kSampleStepTemplateFile, intake::kSampleStartStepFile};
 
 class SampleProjectTest : public testing::Test {
 protected:
@@ -80,8 +91,7 @@ private:
 
 TEST_F(SampleProjectTest, TheSqliteProgramOpensAndListsEveryFile) {
     intake::CreateSampleProject(Folder(), L"", false);
-    for (const wchar_t* name : {intake::kSampleProjectFile, intake::kSampleMaterialsFile,
-                                intake::kSampleEquipmentFile, intake::kSampleStepTemplateFile}) {
+    for (const wchar_t* name : kSampleFiles) {
         const ProgramResult listing = RunProgram({"sqlite3", File(name), ".tables"});
         EXPECT_EQ(listing.status, 0) << listing.output;
         EXPECT_NE(listing.output.find("StoredQuery"), std::string::npos) << Utf8(name);
@@ -155,8 +165,7 @@ TEST_F(SampleProjectTest, PasswordEncryptsEveryFile) {
     const std::string password = "Sample;Pass'1";
     intake::CreateSampleProject(Folder(), intake::FromUtf8(password), false);
     const std::string keyed = "PRAGMA key = 'Sample;Pass''1';";
-    for (const wchar_t* name : {intake::kSampleProjectFile, intake::kSampleMaterialsFile,
-                                intake::kSampleEquipmentFile, intake::kSampleStepTemplateFile}) {
+    for (const wchar_t* name : kSampleFiles) {
         SCOPED_TRACE(Utf8(name));
         const ProgramResult plain =
             RunProgram({"sqlite3", File(name), "SELECT count(*) FROM StoredQuery"});

@@ -14,6 +14,7 @@ namespace scripts {
 extern const wchar_t* const kSampleProjectData;
 extern const wchar_t* const kSampleEquipmentData;
 extern const wchar_t* const kSampleMaterialsData;
+extern const wchar_t* const kSampleStartStepData;
 } // namespace scripts
 
 namespace {
@@ -29,6 +30,7 @@ const SampleFile kSampleFiles[] = {
     {kSampleMaterialsFile, SchemaKind::Materials, scripts::kSampleMaterialsData},
     {kSampleEquipmentFile, SchemaKind::Equipment, scripts::kSampleEquipmentData},
     {kSampleStepTemplateFile, SchemaKind::StepTemplate, nullptr},
+    {kSampleStartStepFile, SchemaKind::StepTemplate, scripts::kSampleStartStepData},
 };
 
 std::wstring Join(const std::wstring& folder, const wchar_t* name) {
@@ -78,7 +80,7 @@ void CreateSampleProject(const std::wstring& folder, const std::wstring& passwor
             throw CFileExistsError(path);
         }
     }
-    // Each file is made under a temporary name and put in place only when all four are
+    // Each file is made under a temporary name and put in place only when all of them are
     // complete, so a failure leaves the folder as it was.
     std::vector<std::wstring> made;
     try {
