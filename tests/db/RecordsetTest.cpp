@@ -158,6 +158,20 @@ TEST_F(RecordsetTest, DeleteLeavesAHoleUntilTheCursorMoves) {
     EXPECT_EQ(QueryValue(db, L"SELECT count(*) FROM Item"), CDbValue(int64_t{2}));
 }
 
+TEST_F(RecordsetTest, DeletingEveryRowFromTheFirstEndsAtTheEnd) {
+    CItemSet set(&db);
+    set.Open();
+    int deleted = 0;
+    while (!set.IsEOF()) {
+        set.Delete();
+        set.MoveNext();
+        ++deleted;
+    }
+    EXPECT_EQ(deleted, 3);
+    EXPECT_TRUE(set.IsBOF());
+    EXPECT_EQ(QueryValue(db, L"SELECT count(*) FROM Item"), CDbValue(int64_t{0}));
+}
+
 TEST_F(RecordsetTest, StoredQueryBindsParametersByNameAndWritesItsTable) {
     CItemSet set(&db, L"[QryItemsOfGroup]");
     set.m_pGroupID = 1;

@@ -299,12 +299,14 @@ long CRecordset::GetRecordCount() const {
     return m_open ? m_live : 0;
 }
 
+// A deleted row stays current until the cursor moves, so the ends are positions, not counts.
 bool CRecordset::IsEOF() const {
-    return !m_open || m_live == 0 || m_pos >= static_cast<long>(m_source->Size());
+    return !m_open || m_pos >= static_cast<long>(m_source->Size());
 }
 
 bool CRecordset::IsBOF() const {
-    return !m_open || m_live == 0 || m_pos < 0;
+    const bool onRow = m_open && m_pos >= 0 && m_pos < static_cast<long>(m_source->Size());
+    return !m_open || m_pos < 0 || (m_live == 0 && !onRow);
 }
 
 void CRecordset::RequireOpen() const {
