@@ -1,5 +1,6 @@
-#include "intake/HostSession.h"
 #include "intake/IntakeExport.h"
+
+#include "intake/HostSession.h"
 #include "materials/MaterialServices.h"
 #include "platform/ui/ResourceSource.h"
 
@@ -49,6 +50,21 @@ TEST(IntakeExport, DestructorReleasesTheMaterialServicesEvenWithoutACall) {
     const int before = MaterialServicesReleaseCount();
     { CIntakeExport entry; }
     EXPECT_EQ(MaterialServicesReleaseCount(), before + 1);
+}
+
+} // namespace
+
+#include "support/SampleProjectFixture.h"
+
+namespace {
+
+TEST(SampleProjectFixture, RegistersTheStepsOfTheProject) {
+    CSampleProject project;
+    EXPECT_EQ(HostApp::Get(), &project.Host());
+    EXPECT_EQ(SessionProjectDB(), &project.ProjectDB());
+    ASSERT_NE(SessionStepDB(1), nullptr);
+    EXPECT_NE(SessionStepDBFile(1).find(L"STEP_1.WC"), std::wstring::npos);
+    EXPECT_EQ(SessionStepDB(99), nullptr);
 }
 
 } // namespace
