@@ -5,6 +5,14 @@
 namespace intake::ui {
 
 int CComboBox::AddString(const std::wstring& text) {
+    return Insert(text, 0);
+}
+
+int CComboBox::AddEntry(const std::wstring& text, int32_t value) {
+    return Insert(text, value);
+}
+
+int CComboBox::Insert(const std::wstring& text, int32_t value) {
     size_t at = m_entries.size();
     for (size_t i = 0; i < m_entries.size(); ++i) {
         if (CompareNoCase(text, m_entries[i].text) < 0) {
@@ -12,18 +20,12 @@ int CComboBox::AddString(const std::wstring& text) {
             break;
         }
     }
-    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(at), Entry{text, 0});
+    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(at), Entry{text, value});
     const int index = static_cast<int>(at);
     if (m_selection >= index) {
         ++m_selection;
     }
     Changed(Change::EntryInserted, index);
-    return index;
-}
-
-int CComboBox::AddEntry(const std::wstring& text, int32_t value) {
-    const int index = AddString(text);
-    m_entries[static_cast<size_t>(index)].value = value;
     return index;
 }
 
@@ -66,6 +68,7 @@ bool CComboBox::SetItemData(int index, int32_t value) {
         return false;
     }
     m_entries[static_cast<size_t>(index)].value = value;
+    Changed(Change::EntryValue, index);
     return true;
 }
 

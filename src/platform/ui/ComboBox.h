@@ -64,6 +64,8 @@ protected:
     void Reset() override;
 
 private:
+    int Insert(const std::wstring& text, int32_t value);
+
     std::vector<Entry> m_entries;
     int m_selection = CB_ERR;
 };

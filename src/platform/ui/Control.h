@@ -26,6 +26,7 @@ enum class Change {
     Text,          // text or caption
     EntryInserted, // list entry at index
     EntryRemoved,  // list entry at index
+    EntryValue,    // item value of the list entry at index
     EntriesReset,  // all list entries gone
     Selection,     // list selection
     Check,         // check state

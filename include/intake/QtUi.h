@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/ui/Backend.h"
+#include "platform/ui/MessageBox.h"
+
+#include <memory>
+#include <vector>
+
+class QDialog;
+class QWidget;
+
+// The Qt Widgets form backend (library intake_ui_qt): every modal run is a real QDialog built
+// from the form's template, a sheet is a QTabWidget with a QDialogButtonBox (OK, Cancel),
+// message boxes are QMessageBoxes with the matching icon, and the busy cursor is the
+// application's override cursor. A QApplication must exist while it is installed.
+//
+// Each control's widget is named "ctl" followed by its id (for example "ctl1047"), so that
+// automation and tests can find it with QObject::findChild.
+
+namespace intake::ui {
+
+class CControl;
+
+class CQtUi final : public IBackend, public IMessageHandler {
+public:
+    // Installs itself as the backend and the message handler; the destructor restores both.
+    CQtUi();
+    ~CQtUi() override;
+    CQtUi(const CQtUi&) = delete;
+    CQtUi& operator=(const CQtUi&) = delete;
+
+    // The dialog of the innermost modal run, or null.
+    QDialog* ActiveDialog() const;
+    // The widget that shows the control, or null when its window is not built.
+    static QWidget* WidgetOf(const CControl& control);
+
+    int RunModal(CModal& modal) override;
+    std::unique_ptr<IFormView> CreateFormView(CFormWindow& form) override;
+    void ShowBusyCursor(bool busy) override;
+    MessageAnswer OnMessage(const std::wstring& text, MessageStyle style) override;
+
+private:
+    std::vector<QDialog*> m_dialogs;
+    bool m_busy = false;
+    IBackend* m_previousBackend;
+    IMessageHandler* m_previousHandler;
+};
+
+} // namespace intake::ui

@@ -1,0 +1,440 @@
+#include "platform/ui/qt/QtFormView.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/FormWindow.h"
+#include "platform/ui/RichTextView.h"
+#include "platform/ui/qt/QtRichText.h"
+#include "platform/ui/qt/QtText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <map>
+
+namespace intake::ui {
+namespace {
+
+constexpr int kColumns = 3; // label, field, what stands beside the field
+
+bool IsField(ControlKind kind) {
+    return kind == ControlKind::Edit || kind == ControlKind::DropList ||
+           kind == ControlKind::RichText;
+}
+
+bool IsBoxButton(const CControl& control) {
+    return control.Kind() == ControlKind::Button &&
+           (control.GetDlgCtrlID() == IDOK || control.GetDlgCtrlID() == IDCANCEL);
+}
+
+Key KeyOf(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Delete:
+        return Key::Delete;
+    case Qt::Key_Up:
+        return Key::Up;
+    case Qt::Key_Down:
+        return Key::Down;
+    case Qt::Key_Home:
+        return Key::Home;
+    case Qt::Key_End:
+        return Key::End;
+    case Qt::Key_PageUp:
+        return Key::PageUp;
+    case Qt::Key_PageDown:
+        return Key::PageDown;
+    default:
+        return Key::Other;
+    }
+}
+
+// One grid: the form's own or a group box's.
+struct CGrid {
+    QGridLayout* layout = nullptr;
+    int row = -1;
+    int column = 0;
+};
+
+struct CPlacement {
+    CGrid* grid;
+    QWidget* widget;
+    int row;
+    int column;
+    bool stretches; // takes the rest of its row when nothing stands beside it
+};
+
+} // namespace
+
+CQtFormView::CQtFormView(CFormWindow& form) : m_form(form) {
+    Build();
+}
+
+CQtFormView::~CQtFormView() {
+    delete m_widget.data();
+}
+
+void CQtFormView::Build() {
+    m_widget = new QWidget;
+    auto* root = new QVBoxLayout(m_widget);
+    CGrid main;
+    main.layout = new QGridLayout;
+    root->addLayout(main.layout);
+    std::map<std::wstring, std::pair<QGroupBox*, CGrid>> groups;
+    QDialogButtonBox* buttons = nullptr;
+    std::vector<CPlacement> placements;
+
+    auto groupFor = [&](const std::wstring& title) -> std::pair<QGroupBox*, CGrid>& {
+        auto it = groups.find(title);
+        if (it == groups.end()) {
+            auto* box = new QGroupBox(ToCaption(title), m_widget);
+            CGrid grid;
+            grid.layout = new QGridLayout(box);
+            root->addWidget(box);
+            it = groups.emplace(title, std::make_pair(box, grid)).first;
+        }
+        return it->second;
+    };
+
+    for (CControl* control : m_form.Controls()) {
+        const CControlTemplate& t = control->Template();
+        CItem item;
+        item.control = control;
+        if (t.kind == ControlKind::Group) {
+            item.widget = groupFor(t.label).first;
+        } else if (IsBoxButton(*control)) {
+            if (buttons == nullptr) {
+                buttons = new QDialogButtonBox(m_widget);
+            }
+            item.widget = MakeWidget(*control);
+            buttons->addButton(static_cast<QPushButton*>(item.widget.data()),
+                               t.id == IDOK ? QDialogButtonBox::AcceptRole
+                                            : QDialogButtonBox::RejectRole);
+        } else {
+            CGrid& grid = t.group.empty() ? main : groupFor(t.group).second;
+            const bool beside = (t.flags & Beside) != 0 && grid.row >= 0;
+            if (!beside) {
+                ++grid.row;
+                grid.column = 0;
+            }
+            item.widget = MakeWidget(*control);
+            if (IsField(t.kind) && !t.label.empty()) {
+                item.label = new QLabel(ToQString(t.label), m_widget);
+                item.label->setBuddy(item.widget);
+                if (t.kind == ControlKind::RichText) {
+                    placements.push_back({&grid, item.label, grid.row, 0, true});
+                    ++grid.row;
+                } else {
+                    placements.push_back({&grid, item.label, grid.row, grid.column, false});
+                    ++grid.column;
+                }
+            } else if (IsField(t.kind) && !beside && t.kind != ControlKind::RichText) {
+                grid.column = 1; // an unlabelled field still lines up with the others
+            }
+            placements.push_back(
+                {&grid, item.widget, grid.row, grid.column, t.kind != ControlKind::Button});
+            ++grid.column;
+        }
+        m_byControl[control] = m_items.size();
+        m_items.push_back(item);
+    }
+
+    // A widget takes the rest of its row unless something stands beside it.
+    for (size_t i = 0; i < placements.size(); ++i) {
+        const CPlacement& p = placements[i];
+        bool last = true;
+        for (size_t j = i + 1; j < placements.size(); ++j) {
+            if (placements[j].grid == p.grid && placements[j].row == p.row) {
+                last = false;
+                break;
+            }
+        }
+        const int span = last && p.stretches ? kColumns - p.column : 1;
+        p.grid->layout->addWidget(p.widget, p.row, p.column, 1, span > 0 ? span : 1);
+    }
+    for (CGrid* grid : {&main}) {
+        grid->layout->setColumnStretch(1, 1);
+    }
+    for (auto& [title, group] : groups) {
+        group.second.layout->setColumnStretch(1, 1);
+    }
+    if (buttons != nullptr) {
+        root->addWidget(buttons);
+    }
+    root->addStretch(0);
+
+    for (CItem& item : m_items) {
+        Connect(item);
+        Sync(item);
+    }
+}
+
+QWidget* CQtFormView::MakeWidget(CControl& control) {
+    const CControlTemplate& t = control.Template();
+    QWidget* widget = nullptr;
+    switch (t.kind) {
+    case ControlKind::Edit:
+        widget = new QLineEdit(m_widget);
+        break;
+    case ControlKind::DropList: {
+        auto* list = new QComboBox(m_widget);
+        list->setEditable(false);
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        list->setMinimumContentsLength(12);
+        widget = list;
+        break;
+    }
+    case ControlKind::CheckBox:
+        widget = new QCheckBox(m_widget);
+        break;
+    case ControlKind::RadioButton: {
+        // The forms set and clear their radio buttons themselves.
+        auto* radio = new QRadioButton(m_widget);
+        radio->setAutoExclusive(false);
+        widget = radio;
+        break;
+    }
+    case ControlKind::Button: {
+        auto* button = new QPushButton(m_widget);
+        button->setAutoDefault(false);
+        button->setDefault((t.flags & DefaultButton) != 0);
+        widget = button;
+        break;
+    }
+    case ControlKind::RichText: {
+        auto* view = new QTextEdit(m_widget);
+        view->setAcceptRichText(false);
+        view->setLineWrapMode(QTextEdit::WidgetWidth);
+        view->setMinimumHeight(120);
+        widget = view;
+        break;
+    }
+    case ControlKind::Label:
+    case ControlKind::Group:
+        widget = new QLabel(m_widget);
+        break;
+    }
+    if (t.id != IDC_STATIC) {
+        widget->setObjectName(QStringLiteral("ctl%1").arg(t.id));
+    }
+    widget->installEventFilter(this);
+    return widget;
+}
+
+void CQtFormView::Connect(CItem& item) {
+    CControl* control = item.control;
+    QWidget* widget = item.widget;
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        connect(line, &QLineEdit::textEdited, this, [this, control, line](const QString& text) {
+            auto* edit = static_cast<CEdit*>(control);
+            edit->UserType(FromQString(text));
+            if (CItem* it = Find(*control);
+                it != nullptr && FromQString(line->text()) != edit->GetWindowText()) {
+                Sync(*it); // cut to the limit, or refused
+            }
+        });
+    } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+        connect(list, qOverload<int>(&QComboBox::activated), this, [this, control](int index) {
+            static_cast<CComboBox*>(control)->UserChoose(index);
+            if (CItem* it = Find(*control)) {
+                Sync(*it);
+            }
+        });
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        connect(button, &QAbstractButton::clicked, this, [this, control] {
+            if (auto* b = dynamic_cast<CButton*>(control)) {
+                b->UserClick();
+            }
+            // The click may have closed the window and destroyed this view's controls.
+            if (control->IsWindow()) {
+                if (CItem* it = Find(*control)) {
+                    Sync(*it);
+                }
+            }
+        });
+    } else if (auto* text = qobject_cast<QTextEdit*>(widget)) {
+        connect(text, &QTextEdit::textChanged, this, [this, control, text] {
+            if (!m_syncing) {
+                static_cast<CRichTextView*>(control)->UserType(FromQString(text->toPlainText()));
+            }
+        });
+    }
+}
+
+void CQtFormView::Sync(CItem& item) {
+    if (item.widget == nullptr) {
+        return;
+    }
+    m_syncing = true;
+    CControl& control = *item.control;
+    QWidget* widget = item.widget;
+    const QSignalBlocker blocker(widget);
+    widget->setEnabled(control.IsWindowEnabled());
+    if (item.label != nullptr) {
+        item.label->setEnabled(control.IsWindowEnabled());
+        item.label->setVisible(control.IsWindowVisible());
+    }
+    // Hidden widgets are hidden explicitly; shown ones follow their parent.
+    widget->setVisible(control.IsWindowVisible());
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        const auto& edit = static_cast<const CEdit&>(control);
+        const QString text = ToQString(edit.GetWindowText());
+        if (line->text() != text) {
+            line->setText(text);
+        }
+        line->setReadOnly(edit.IsReadOnly());
+        if (edit.GetSelEnd() > edit.GetSelStart()) {
+            line->setSelection(edit.GetSelStart(), edit.GetSelEnd() - edit.GetSelStart());
+        }
+    } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+        SyncEntries(item);
+        list->setCurrentIndex(static_cast<const CComboBox&>(control).GetCurSel());
+    } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+        box->setTitle(ToCaption(control.GetWindowText()));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(ToCaption(control.GetWindowText()));
+        if (button->isCheckable() || control.Kind() != ControlKind::Button) {
+            button->setCheckable(true);
+            button->setChecked(static_cast<const CButton&>(control).GetCheck() == BST_CHECKED);
+        }
+    } else if (auto* text = qobject_cast<QTextEdit*>(widget)) {
+        const auto& view = static_cast<const CRichTextView&>(control);
+        if (FromQString(text->toPlainText()) != view.GetPlainText() ||
+            text->document()->isEmpty()) {
+            RenderRtfDocument(view.Document(), *text->document());
+        }
+        text->setReadOnly(view.IsReadOnly());
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(ToQString(control.GetWindowText()));
+    }
+    m_syncing = false;
+}
+
+void CQtFormView::SyncEntries(CItem& item) {
+    auto* list = static_cast<QComboBox*>(item.widget.data());
+    const auto& entries = static_cast<const CComboBox&>(*item.control).Entries();
+    if (list->count() == static_cast<int>(entries.size())) {
+        bool same = true;
+        for (int i = 0; i < list->count() && same; ++i) {
+            same = FromQString(list->itemText(i)) == entries[static_cast<size_t>(i)].text;
+        }
+        if (same) {
+            return;
+        }
+    }
+    list->clear();
+    for (const CComboBox::Entry& entry : entries) {
+        list->addItem(ToQString(entry.text), entry.value);
+    }
+}
+
+void CQtFormView::OnControlChanged(CControl& control, Change what, int index) {
+    CItem* item = Find(control);
+    if (item == nullptr || item->widget == nullptr) {
+        return;
+    }
+    auto* list = qobject_cast<QComboBox*>(item->widget.data());
+    if (list != nullptr && (what == Change::EntryInserted || what == Change::EntryRemoved)) {
+        // One entry at a time, so that filling a long list stays linear.
+        const QSignalBlocker blocker(list);
+        const auto& combo = static_cast<const CComboBox&>(control);
+        if (what == Change::EntryInserted) {
+            list->insertItem(index, ToQString(combo.GetLBText(index)), combo.GetItemData(index));
+        } else {
+            list->removeItem(index);
+        }
+        list->setCurrentIndex(combo.GetCurSel());
+        return;
+    }
+    if (list != nullptr && what == Change::EntryValue) {
+        list->setItemData(index, static_cast<const CComboBox&>(control).GetItemData(index));
+        return;
+    }
+    if (list != nullptr && what == Change::Selection) {
+        const QSignalBlocker blocker(list);
+        list->setCurrentIndex(static_cast<const CComboBox&>(control).GetCurSel());
+        return;
+    }
+    Sync(*item);
+}
+
+void CQtFormView::OnFocusChanged(CControl* control) {
+    if (control == nullptr || m_syncing) {
+        return;
+    }
+    if (CItem* item = Find(*control); item != nullptr && item->widget != nullptr) {
+        if (!item->widget->hasFocus()) {
+            item->widget->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+void CQtFormView::ApplyFocus() {
+    OnFocusChanged(m_form.GetFocus());
+}
+
+QWidget* CQtFormView::WidgetOf(const CControl& control) const {
+    const auto it = m_byControl.find(&control);
+    return it == m_byControl.end() ? nullptr : m_items[it->second].widget.data();
+}
+
+CQtFormView::CItem* CQtFormView::Find(const CControl& control) {
+    const auto it = m_byControl.find(&control);
+    return it == m_byControl.end() ? nullptr : &m_items[it->second];
+}
+
+CQtFormView::CItem* CQtFormView::FindWidget(const QObject* widget) {
+    for (CItem& item : m_items) {
+        if (item.widget == widget) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+bool CQtFormView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        if (CItem* item = FindWidget(watched); item != nullptr && item->control->IsWindow()) {
+            m_syncing = true;
+            item->control->SetFocus();
+            m_syncing = false;
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || qobject_cast<QComboBox*>(watched) == nullptr) {
+        return false;
+    }
+    CItem* item = FindWidget(watched);
+    if (item == nullptr || !item->control->IsWindow()) {
+        return false;
+    }
+    // Lists take their keys from the control, so that type-ahead and Delete work as designed.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+        return false;
+    }
+    CControl& control = *item->control;
+    const Key mapped = KeyOf(key->key());
+    if (mapped != Key::Other) {
+        return control.OnKeyDown(mapped);
+    }
+    if (key->key() == Qt::Key_Backspace) {
+        return control.OnChar(L'\b');
+    }
+    const QString text = key->text();
+    if (!text.isEmpty() && text.at(0).isPrint()) {
+        return control.OnChar(static_cast<wchar_t>(text.at(0).unicode()));
+    }
+    return false;
+}
+
+} // namespace intake::ui

@@ -1,0 +1,131 @@
+#include "platform/ui/qt/QtModalDialog.h"
+
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/FormWindow.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/PropertyPage.h"
+#include "platform/ui/PropertySheet.h"
+#include "platform/ui/qt/QtFormView.h"
+#include "platform/ui/qt/QtText.h"
+
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace intake::ui {
+
+CQtModalDialog::CQtModalDialog(CModal& modal, QWidget* parent)
+    : QDialog(parent), m_modal(modal), m_sheet(modal.AsSheet()), m_layout(new QVBoxLayout(this)) {
+    setWindowTitle(ToQString(modal.Title()));
+    setSizeGripEnabled(true);
+    if (m_sheet == nullptr) {
+        return;
+    }
+    m_tabs = new QTabWidget(this);
+    for (int i = 0; i < m_sheet->GetPageCount(); ++i) {
+        auto* holder = new QWidget(m_tabs);
+        auto* layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_tabPages.push_back(holder);
+        m_tabs->addTab(holder, ToQString(m_sheet->GetPage(i)->Caption()));
+    }
+    m_layout->addWidget(m_tabs);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("sheetOk"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("sheetCancel"));
+    m_layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { m_modal.UserOk(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { m_modal.UserCancel(); });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!m_syncing && index != m_sheet->GetActiveIndex()) {
+            m_sheet->UserSelectPage(index);
+        }
+    });
+}
+
+void CQtModalDialog::EmbedDialogForm() {
+    if (m_sheet != nullptr || m_modal.ActiveForm() == nullptr) {
+        return;
+    }
+    if (auto* view = dynamic_cast<CQtFormView*>(m_modal.ActiveForm()->View())) {
+        m_layout->addWidget(view->Widget());
+        view->Widget()->show();
+        view->ApplyFocus();
+    }
+    Grow();
+}
+
+void CQtModalDialog::OnTitleChanged() {
+    setWindowTitle(ToQString(m_modal.Title()));
+}
+
+void CQtModalDialog::OnActivePageChanged(int index) {
+    if (m_sheet == nullptr || index < 0 || index >= static_cast<int>(m_tabPages.size())) {
+        return;
+    }
+    CPropertyPage* page = m_sheet->GetPage(index);
+    auto* view = dynamic_cast<CQtFormView*>(page->View());
+    QWidget* holder = m_tabPages[static_cast<size_t>(index)];
+    if (view != nullptr && view->Widget()->parentWidget() != holder) {
+        holder->layout()->addWidget(view->Widget());
+        view->Widget()->show();
+    }
+    m_syncing = true;
+    m_tabs->setCurrentIndex(index);
+    m_syncing = false;
+    if (view != nullptr) {
+        view->ApplyFocus();
+    }
+    Grow();
+}
+
+void CQtModalDialog::OnEnded() {
+    m_closing = true;
+    QDialog::done(m_modal.Result() == IDOK ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void CQtModalDialog::done(int result) {
+    if (m_closing) {
+        QDialog::done(result);
+    }
+}
+
+void CQtModalDialog::reject() {
+    if (m_closing) {
+        QDialog::reject();
+        return;
+    }
+    m_modal.UserCancel();
+}
+
+void CQtModalDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (CFormWindow* form = m_modal.ActiveForm()) {
+        if (auto* view = dynamic_cast<CQtFormView*>(form->View())) {
+            view->ApplyFocus();
+        }
+    }
+}
+
+// F1 reaches the window from whichever control had it and did not use it.
+void CQtModalDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        m_modal.UserHelp();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// A page built later may need more room; the window never shrinks under the user.
+void CQtModalDialog::Grow() {
+    const QSize wanted = sizeHint().expandedTo(minimumSizeHint());
+    setMinimumSize(minimumSizeHint());
+    if (wanted.width() > width() || wanted.height() > height()) {
+        resize(wanted.expandedTo(size()));
+    }
+}
+
+} // namespace intake::ui

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/ui/RtfDocument.h"
+
+class QTextDocument;
+
+namespace intake::ui {
+
+// Replaces the content of `target` with the paragraphs and runs of `document`.
+void RenderRtfDocument(const CRtfDocument& document, QTextDocument& target);
+
+} // namespace intake::ui

@@ -1,0 +1,45 @@
+#include "QtTestSupport.h"
+
+using namespace intake::ui;
+
+QApplication& TestApplication() {
+    static int argc = 1;
+    static char name[] = "test_ui_qt";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+CDialogTemplate RequiredTemplate() {
+    return {247,
+            L"Required",
+            {
+                {1047, ControlKind::Edit, L"Process Name :", 255},
+                {1001, ControlKind::Edit, L"Process Version :", 255},
+                {1024, ControlKind::DropList, L"Key Raw Material :"},
+                {1177, ControlKind::Button, L"...", 0, {}, Beside},
+                {1023, ControlKind::DropList, L"Final Product :"},
+                {1178, ControlKind::Button, L"...", 0, {}, Beside},
+                {1058, ControlKind::DropList, L"Comment Type :"},
+                {IDC_STATIC, ControlKind::Label,
+                 L"Quick View (Embedded objects visible within popup editor):"},
+                {1022, ControlKind::RichText, L"", 0, {}, ReadOnly},
+                {1068, ControlKind::Button, L"Edit Comment"},
+            }};
+}
+
+CDialogTemplate OptionalTemplate() {
+    return {
+        248,
+        L"Optional",
+        {
+            {1052, ControlKind::Edit, L"Start Date Time :"},
+            {1056, ControlKind::DropList, L"Output Unit of Measure Set :"},
+            {1100, ControlKind::Group, L"Attach Document:", 0, {}, Hidden | Disabled},
+            {1101, ControlKind::Edit, L"", 0, L"Attach Document:", Hidden | Disabled},
+            {1102, ControlKind::Button, L"...", 0, L"Attach Document:", Beside | Hidden | Disabled},
+            {1110, ControlKind::CheckBox,
+             L"Final Vessel Contents or Total Stream (for Foods or Consumer Products)", 0,
+             L" Batch Size Basis"},
+        }};
+}
