@@ -1,0 +1,32 @@
+#include "records/ProcessCommentDataSet.h"
+
+#include "intake/HostSession.h"
+
+bool CProcessCommentDataSet::OpenSet(int32_t processID, int32_t commentTypeID) {
+    return OpenShared(SessionProjectDB(), NotOpenText::Opened, [&] {
+        m_pProcessID = processID;
+        m_pCommentTypeID = commentTypeID;
+    });
+}
+
+std::wstring CProcessCommentDataSet::GetDefaultSQL() {
+    return L"PARAMETERS pProcessID Long, pCommentTypeID Long;"
+           L"SELECT TblProcessCommentData.rowid AS _rowid_, TblProcessCommentData.* "
+           L"FROM TblProcessCommentData "
+           L"WHERE ((TblProcessCommentData.ProcessID = :pProcessID) AND "
+           L"(TblProcessCommentData.CommentTypeID = :pCommentTypeID OR :pCommentTypeID = -1)) "
+           L"ORDER BY TblProcessCommentData.rowid";
+}
+
+std::wstring CProcessCommentDataSet::GetUpdateTable() {
+    return L"TblProcessCommentData";
+}
+
+void CProcessCommentDataSet::DoFieldExchange(intake::CFieldExchange& fx) {
+    fx.Long(L"[ProcessID]", m_ProcessID);
+    fx.Long(L"[CommentTypeID]", m_CommentTypeID);
+    fx.Text(L"[CommentRTF]", m_CommentRTF);
+    fx.Text(L"[CommentText]", m_CommentText);
+    fx.Param(L"pProcessID", m_pProcessID);
+    fx.Param(L"pCommentTypeID", m_pCommentTypeID);
+}

@@ -1,0 +1,16 @@
+#include "records/ProjectStepSet.h"
+
+#include "intake/HostSession.h"
+
+bool CProjectStepSet::OpenSet() {
+    return OpenShared(SessionProjectDB(), NotOpenText::Opened);
+}
+
+std::wstring CProjectStepSet::GetDefaultSQL() {
+    return L"[ProjectStep]";
+}
+
+void CProjectStepSet::DoFieldExchange(intake::CFieldExchange& fx) {
+    fx.Long(L"[StepID]", m_StepID);
+    fx.Text(L"[StepName]", m_StepName);
+}

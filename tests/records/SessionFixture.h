@@ -1,0 +1,75 @@
+#pragma once
+
+#include "IntakeSchema.h"
+#include "intake/Database.h"
+#include "intake/HostSession.h"
+#include "platform/db/Statement.h"
+#include "platform/os/Text.h"
+#include "support/RecordingMessages.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+// A host in main-host mode over blank databases made from the schema: the project database, the
+// database of step kStepID in the step registry, and the equipment database by path. The test
+// keeps a connection of its own to each, for writing and checking rows with plain SQL.
+class SessionFixture : public ::testing::Test {
+protected:
+    static constexpr int32_t kStepID = 7;
+
+    class CMainHostManager : public CSessionHubMngr {
+    public:
+        int GetCalledFromVantrel() override { return 1; }
+    };
+
+    void SetUp() override {
+        const std::wstring password = intake::DatabasePassword();
+        Create(intake::SchemaKind::Project, "project.db", project, password);
+        stepPath = Create(intake::SchemaKind::StepTemplate, "STEP_7.WC", step, password);
+        equipmentPath = Create(intake::SchemaKind::Equipment, "equipment.db", equipment, password);
+        host.ProjectDB = &project;
+        host.StepRegistry.Append(kStepID, &step, stepPath);
+        host.EquipDBFile = equipmentPath;
+        m_previousHost = HostApp::Install(&host);
+        m_previousManager = CSessionHubMngr::Install(&m_manager);
+    }
+
+    void TearDown() override {
+        HostApp::Install(m_previousHost);
+        CSessionHubMngr::Install(m_previousManager);
+    }
+
+    // The step's connection as the session hands it out; null takes it out of the registry.
+    void SetStepConnection(intake::CDatabase* connection) {
+        host.StepRegistry.Connections[0] = connection;
+    }
+
+    // The first column of the first row of a query, null when there is no row.
+    static intake::CDbValue Value(intake::CDatabase& db, const std::wstring& sql) {
+        intake::CStatement statement(db.Handle(), intake::ToUtf8(sql));
+        return statement.Step() ? statement.Column(0) : intake::CDbValue{};
+    }
+
+    CTempDir dir;
+    intake::CDatabase project;
+    intake::CDatabase step;
+    intake::CDatabase equipment;
+    intake::CDatabase closed; // never opened
+    std::wstring stepPath;
+    std::wstring equipmentPath;
+    HostApp host;
+    CRecordingMessages messages;
+
+private:
+    std::wstring Create(intake::SchemaKind kind, const std::string& name, intake::CDatabase& db,
+                        const std::wstring& password) {
+        const std::wstring path = dir.WFile(name);
+        intake::CreateBlankDatabase(kind, path, password);
+        db.OpenFile(path, password);
+        return path;
+    }
+
+    CMainHostManager m_manager;
+    HostApp* m_previousHost = nullptr;
+    CSessionHubMngr* m_previousManager = nullptr;
+};
