@@ -54,8 +54,10 @@ private:
 // A record set over a table, a stored query or an SQL text, with a cursor over its rows.
 //
 // Dynaset (the default): the rows and their order are fixed when the set opens; a row's values
-// are read when the cursor reaches it, so changes by others to those rows are seen; rows the set
-// itself adds appear at its end until it is opened again. Four rows: open, MoveNext, MoveNext,
+// are read when the cursor reaches it, so changes to those rows are seen; rows the set itself
+// adds appear at its end until it is opened again. Rows are read a window of 64 at a time: a
+// write through the same connection is seen at the next move at once, a write through another
+// connection when the cursor reaches a window read after it. Four rows: open, MoveNext, MoveNext,
 // MoveNext, MovePrev visits rows 1, 2, 3, 4 and 3 again.
 // Snapshot: every value is read when the set opens.
 // Table: a dynaset over one table in the order of its primary key, which also seeks on it.

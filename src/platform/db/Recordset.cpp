@@ -89,7 +89,7 @@ public:
     std::unique_ptr<CStatement> fetch;
     std::vector<std::wstring> columns; // of the fetched (or snapshot) rows
     std::vector<int> columnOfField;
-    std::vector<CDbValue> current; // the row the cursor reached, every column
+    const std::vector<CDbValue>* current = nullptr; // the row the cursor reached
     std::unique_ptr<CStatement> seek;
 
     size_t Size() const { return deleted.size(); }
@@ -98,7 +98,7 @@ public:
     CDbValue Lookup(const std::wstring& column) const {
         for (size_t c = 0; c < columns.size(); ++c) {
             if (SameName(columns[c], column)) {
-                return current[c];
+                return (*current)[c];
             }
         }
         throw CDbError(L"The criteria names the column [" + column +
@@ -111,24 +111,58 @@ public:
         deleted.push_back(false);
     }
 
-    // Reads the row at `position`; false when others deleted it since the set opened.
-    bool Read(size_t position) {
+    // Reads the row at `position`; false when others deleted it since the set opened. Rows are
+    // read a window at a time in the direction of travel, as one statement, so that a walk
+    // takes the engine's locks once per window rather than once per row. A write through this
+    // connection makes the window stale, so the set always sees its own changes at once.
+    bool Read(size_t position, int direction = 1) {
         if (!Keyed()) {
-            current = rows[position];
+            current = &rows[position];
             return true;
         }
+        const int64_t key = keys[position];
+        auto at = window.find(key);
+        if (at == window.end() || sqlite3_total_changes(db) != windowChanges) {
+            ReadWindow(position, direction);
+            at = window.find(key);
+        }
+        if (at == window.end()) {
+            return false;
+        }
+        current = &at->second;
+        return true;
+    }
+
+    void ForgetWindow() { window.clear(); }
+
+    static constexpr size_t kWindow = 64;
+    sqlite3* db = nullptr;
+
+private:
+    void ReadWindow(size_t position, int direction) {
+        window.clear();
+        const size_t first = direction < 0 ? position - std::min(position, kWindow - 1) : position;
         fetch->Reset();
-        fetch->Bind(1, keys[position]);
-        const bool found = fetch->Step();
-        if (found) {
-            current.resize(static_cast<size_t>(fetch->ColumnCount()));
-            for (int c = 0; c < fetch->ColumnCount(); ++c) {
-                current[static_cast<size_t>(c)] = fetch->Column(c);
+        for (size_t k = 0; k < kWindow; ++k) {
+            const size_t i = first + k;
+            fetch->Bind(static_cast<int>(k + 1),
+                        i < keys.size() && (direction >= 0 || i <= position) ? CDbValue(keys[i])
+                                                                             : CDbValue{});
+        }
+        const int count = fetch->ColumnCount();
+        while (fetch->Step()) {
+            std::vector<CDbValue> row(static_cast<size_t>(count - 1));
+            for (int c = 1; c < count; ++c) {
+                row[static_cast<size_t>(c - 1)] = fetch->Column(c);
             }
+            window.emplace(fetch->ColumnInt(0), std::move(row));
         }
         fetch->Reset();
-        return found;
+        windowChanges = sqlite3_total_changes(db);
     }
+
+    std::unordered_map<int64_t, std::vector<CDbValue>> window;
+    int windowChanges = -1;
 };
 
 CRecordset::CRecordset(CDatabase* database) : m_pDatabase(database) {}
@@ -237,12 +271,14 @@ void CRecordset::Open(int openType, const std::wstring& sourceText) {
                            L"\" does not select the rowid of its table as _rowid_.");
         }
         source->columns = names;
+        std::vector<CDbValue> listed;
         while (list.Step()) {
             if (filter || !keyed) {
-                source->current.resize(static_cast<size_t>(count));
+                listed.resize(static_cast<size_t>(count));
                 for (int c = 0; c < count; ++c) {
-                    source->current[static_cast<size_t>(c)] = list.Column(c);
+                    listed[static_cast<size_t>(c)] = list.Column(c);
                 }
+                source->current = &listed;
                 if (filter &&
                     !filter->Matches([&](const std::wstring& c) { return source->Lookup(c); })) {
                     continue;
@@ -251,16 +287,23 @@ void CRecordset::Open(int openType, const std::wstring& sourceText) {
             if (keyed) {
                 source->Append(list.ColumnInt(rowidColumn));
             } else {
-                source->rows.push_back(source->current);
+                source->rows.push_back(std::move(listed));
                 source->deleted.push_back(false);
             }
         }
+        source->current = nullptr;
     }
     if (keyed) {
+        std::string placeholders;
+        for (size_t k = 0; k < Source::kWindow; ++k) {
+            placeholders += k ? ", ?" : "?";
+        }
+        source->db = db;
         source->fetch = std::make_unique<CStatement>(
-            db, "SELECT * FROM " + QuoteIdentifier(source->baseTable) + " WHERE rowid = ?");
+            db, "SELECT rowid AS _rowid_, * FROM " + QuoteIdentifier(source->baseTable) +
+                    " WHERE rowid IN (" + placeholders + ")");
         source->columns.clear();
-        for (int c = 0; c < source->fetch->ColumnCount(); ++c) {
+        for (int c = 1; c < source->fetch->ColumnCount(); ++c) {
             source->columns.push_back(source->fetch->ColumnName(c));
         }
     } else {
@@ -346,7 +389,7 @@ void CRecordset::Fetch(int direction) {
     while (m_pos >= 0 && m_pos < size) {
         const auto at = static_cast<size_t>(m_pos);
         if (!m_source->deleted[at]) {
-            if (m_source->Read(at)) {
+            if (m_source->Read(at, direction)) {
                 return;
             }
             MarkDeleted(at);
@@ -362,7 +405,7 @@ void CRecordset::LoadCurrent() {
     }
     for (size_t f = 0; f < m_fields.size(); ++f) {
         const int c = m_source->columnOfField[f];
-        SetMember(f, c < 0 ? CDbValue{} : m_source->current[static_cast<size_t>(c)]);
+        SetMember(f, c < 0 ? CDbValue{} : (*m_source->current)[static_cast<size_t>(c)]);
     }
 }
 
