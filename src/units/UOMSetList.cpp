@@ -1,0 +1,26 @@
+#include "units/UOMSetList.h"
+
+#include "intake/HostSession.h"
+#include "platform/ui/ComboBox.h"
+#include "units/UOMSet.h"
+
+void FillUomSetList(intake::ui::CComboBox* list, int32_t selectedID) {
+    if (list == nullptr) {
+        return;
+    }
+    CUOMSet set;
+    if (set.OpenSet()) {
+        set.Guard([&] {
+            for (; !set.IsEOF(); set.MoveNext()) {
+                const int index = list->AddEntry(set.m_UOMSetName, set.m_UOMSetID);
+                if (set.m_UOMSetID == selectedID) {
+                    list->SetCurSel(index);
+                }
+            }
+        });
+        set.CloseSet();
+    }
+    if (list->IsWindow()) {
+        SendHostMessage(HostComboFilled, reinterpret_cast<intptr_t>(list));
+    }
+}
