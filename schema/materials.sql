@@ -85,13 +85,16 @@ CREATE TABLE MixtureComponent (
 CREATE INDEX MixtureComponent_MaterialID ON MixtureComponent (MaterialID);
 
 -- pMaterialID -1 selects every material; the bank queries list the materials of one bank.
+-- QryMaterialCommonSet is re-run for every material the service loads, so it is written as a
+-- key range, which finds one material by its key instead of scanning the table.
 INSERT INTO StoredQuery (Name, Sql, BaseTable) VALUES ('QryMaterialCommonSet',
 'SELECT KZMaterial.rowid AS _rowid_, Alias, AvailablePressure, AvailablePressureUOM,
        AvailableTemperature, AvailableTemperatureUOM, CASCode, Class, Comments, CompanyCode, Cost,
        CostUOM, DataSource, Description, MaterialID, MaterialName, MaterialTypeID, MSDSCode,
        PurchasingCode, SafetyNote, SAPCode, WhoEntered, RuntimeParamLookup
 FROM KZMaterial
-WHERE MaterialID = :pMaterialID OR :pMaterialID = -1
+WHERE MaterialID BETWEEN (CASE WHEN :pMaterialID = -1 THEN -9223372036854775807 ELSE :pMaterialID END)
+                     AND (CASE WHEN :pMaterialID = -1 THEN 9223372036854775807 ELSE :pMaterialID END)
 ORDER BY MaterialID', 'KZMaterial');
 
 INSERT INTO StoredQuery (Name, Sql, BaseTable) VALUES ('qryMaterialCommonPureComponent',

@@ -1,0 +1,161 @@
+#include "materials/MaterialCommonSet.h"
+
+#include "MaterialsFixture.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+class MaterialCommonSetTest : public MaterialsFixture {
+protected:
+    CMaterialCommonSet& Set() { return *CMaterialCommonSet::GetShared(); }
+
+    std::vector<std::wstring> Names() {
+        std::vector<std::wstring> names;
+        for (; !Set().IsEOF(); Set().MoveNext()) {
+            names.push_back(Set().GetMaterialName());
+        }
+        return names;
+    }
+};
+
+TEST_F(MaterialCommonSetTest, NullColumnsReadAsTheMarkers) {
+    AddMaterial(1, L"BARE", NullLong);
+    ASSERT_TRUE(Set().OpenForMaterial(1, L"", L""));
+    EXPECT_EQ(Set().GetMaterialID(), 1);
+    EXPECT_EQ(Set().GetMaterialTypeID(), NullLong);
+    EXPECT_EQ(Set().GetCost(), NullDouble);
+    EXPECT_EQ(Set().GetAvailableTemperature(), NullDouble);
+    EXPECT_EQ(Set().GetAlias(), L"");
+    EXPECT_EQ(Set().GetRuntimeParamLookup(), L"");
+}
+
+TEST_F(MaterialCommonSetTest, TheMarkersAreStoredAsNullAndValuesAsThemselves) {
+    Exec(L"INSERT INTO KZMaterial (MaterialID, MaterialName, MaterialTypeID, Cost, Alias) "
+         L"VALUES (1, 'WATER', 1, 0.5, 'H2O')");
+    ASSERT_TRUE(Set().OpenForMaterial(1, L"", L""));
+    Set().Edit();
+    Set().SetMaterialTypeID(NullLong);
+    Set().SetCost(NullDouble);
+    Set().SetAlias(L"");
+    Set().SetAvailableTemperature(0.0);
+    Set().SetClass(L"Solvent");
+    Set().Update();
+    EXPECT_EQ(Count(L"SELECT count(*) FROM KZMaterial WHERE MaterialTypeID IS NULL AND Cost IS "
+                    L"NULL AND Alias IS NULL AND AvailableTemperature = 0 AND Class = 'Solvent'"),
+              1);
+
+    // A new row given NullLong as its identifier is numbered by the table.
+    Set().AddNew();
+    Set().SetMaterialID(NullLong);
+    Set().SetMaterialName(L"NEW");
+    Set().Update();
+    EXPECT_EQ(Value(L"SELECT MaterialID FROM KZMaterial WHERE MaterialName = 'NEW'"),
+              intake::CDbValue{int64_t{2}});
+}
+
+TEST_F(MaterialCommonSetTest, OpenOnTheSamePathOnlyRequeries) {
+    AddMaterial(1, L"WATER");
+    AddMaterial(2, L"ETHANOL");
+    ASSERT_TRUE(Set().OpenForMaterial(-1, L"", L""));
+    EXPECT_THAT(Names(), ElementsAre(L"WATER", L"ETHANOL"));
+
+    // The file moves away: only the connection that stays open can still read it.
+    std::filesystem::rename(intake::ToUtf8(path), intake::ToUtf8(path) + ".moved");
+    ASSERT_TRUE(Set().OpenForMaterial(2, path, L"Thermova Solids"));
+    EXPECT_THAT(Names(), ElementsAre(L"ETHANOL")); // the data source waits for a real open
+    EXPECT_EQ(Set().DataSource(), L"Thermova Solids");
+    EXPECT_THAT(messages.Texts(), IsEmpty());
+
+    // Once closed, the set opens afresh on the path, which now names no file.
+    Set().CloseIfOpen();
+    EXPECT_FALSE(Set().OpenForMaterial(2, path, L""));
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find(L"Materials.db"), std::wstring::npos);
+}
+
+TEST_F(MaterialCommonSetTest, AnEmptyPathAfterAnotherPathReopensOnTheHostsDatabase) {
+    AddMaterial(1, L"HOST MATERIAL");
+    intake::CDatabase other;
+    const std::wstring otherPath = CreateMaterials("Other.db", other);
+    other.Execute(L"INSERT INTO KZMaterial (MaterialID, MaterialName) VALUES (1, 'ELSEWHERE')");
+
+    ASSERT_TRUE(Set().OpenForMaterial(-1, otherPath, L""));
+    EXPECT_THAT(Names(), ElementsAre(L"ELSEWHERE"));
+    ASSERT_TRUE(Set().OpenForMaterial(-1, L"", L""));
+    EXPECT_THAT(Names(), ElementsAre(L"HOST MATERIAL"));
+    EXPECT_EQ(Set().DatabasePath(), path);
+}
+
+TEST_F(MaterialCommonSetTest, TheDataSourceSelectsTheQueryIgnoringCase) {
+    Exec(L"INSERT INTO KZMaterial (MaterialID, MaterialName, DataSource) VALUES "
+         L"(1, 'WATER', 'Thermova Pure Components'), (2, 'SALT', 'Thermova Inorganics'), "
+         L"(3, 'SAND', 'Thermova Solids'), (4, 'BROTH', NULL)");
+    const struct {
+        std::wstring dataSource;
+        std::vector<std::wstring> names;
+    } cases[] = {
+        {L"", {L"WATER", L"SALT", L"SAND", L"BROTH"}},
+        {L"Thermova Pure Components", {L"WATER"}},
+        {L"THERMOVA INORGANICS", {L"SALT"}},
+        {L"thermova solids", {L"SAND"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(intake::ToUtf8(c.dataSource));
+        CMaterialCommonSet::ReleaseShared();
+        ASSERT_TRUE(Set().OpenForMaterial(-1, L"", c.dataSource));
+        EXPECT_EQ(Names(), c.names);
+    }
+    EXPECT_THAT(messages.Texts(), IsEmpty());
+
+    CMaterialCommonSet::ReleaseShared();
+    EXPECT_FALSE(Set().OpenForMaterial(-1, L"", L"Some Other Bank"));
+    EXPECT_FALSE(Set().IsOpen());
+    EXPECT_EQ(messages.Texts().size(), 1u);
+}
+
+TEST_F(MaterialCommonSetTest, ReleaseSharedGivesAFreshInstanceNextTime) {
+    AddMaterial(1, L"WATER");
+    ASSERT_TRUE(Set().OpenForMaterial(-1, L"", L""));
+    Set().m_strFilter = L"[MaterialName] = \"WATER\"";
+    Set().m_strSort = L"MaterialName";
+    CMaterialCommonSet::ReleaseShared();
+
+    CMaterialCommonSet& fresh = Set();
+    EXPECT_FALSE(fresh.IsOpen());
+    EXPECT_EQ(fresh.Connection(), nullptr);
+    EXPECT_EQ(fresh.m_strFilter, L"");
+    EXPECT_EQ(fresh.m_strSort, L"");
+    EXPECT_EQ(fresh.DatabasePath(), L"");
+}
+
+TEST_F(MaterialCommonSetTest, AFilterStaysOnTheSharedInstanceAcrossOpens) {
+    AddMaterial(1, L"WATER");
+    AddMaterial(2, L"ETHANOL");
+    Set().m_strFilter = L"[MaterialName] Like \"E*\"";
+    ASSERT_TRUE(Set().OpenForMaterial(-1, L"", L""));
+    EXPECT_THAT(Names(), ElementsAre(L"ETHANOL"));
+    Set().CloseIfOpen();
+    ASSERT_TRUE(Set().OpenForMaterial(-1, L"", L""));
+    EXPECT_THAT(Names(), ElementsAre(L"ETHANOL"));
+}
+
+TEST_F(MaterialCommonSetTest, AMissingHostDatabaseIsShownAndGivesFalse) {
+    host.MaterialsDBFile = dir.WFile("missing.db");
+    EXPECT_FALSE(Set().OpenForMaterial(-1, L"", L""));
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find(L"missing.db"), std::wstring::npos);
+    EXPECT_FALSE(Set().IsOpen());
+    // The failed connection stays attached and is replaced by the next open.
+    EXPECT_NE(Set().Connection(), nullptr);
+    host.MaterialsDBFile = path;
+    AddMaterial(1, L"WATER");
+    ASSERT_TRUE(Set().OpenForMaterial(-1, L"", L""));
+    EXPECT_THAT(Names(), ElementsAre(L"WATER"));
+}
+
+} // namespace
