@@ -1,8 +1,27 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds with every core and runs every test.
+# Installs what is needed, builds with every core and runs every test: the suite, the suite
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a
+# bounded time. INTAKE_QUICK=1 runs the first part only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+jobs=$(nproc)
+
 cmake --preset default
-cmake --build --preset default -j"$(nproc)"
-ctest --preset default -j"$(nproc)"
+cmake --build --preset default -j"$jobs"
+ctest --preset default -j"$jobs"
+
+if [ "${INTAKE_QUICK:-0}" = 1 ]; then
+    exit 0
+fi
+
+echo "== sanitizers"
+cmake --preset asan
+cmake --build --preset asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+LSAN_OPTIONS=suppressions="$PWD/.ci/lsan.supp":print_suppressions=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --preset asan -j"$jobs"
+
+echo "== fuzzing"
+FUZZ_SECONDS=${FUZZ_SECONDS:-20} bash fuzz/run.sh

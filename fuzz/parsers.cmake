@@ -1,0 +1,7 @@
+# Fuzz targets for the RTF reader, the comment codec and date-time parsing.
+intake_fuzzer(rtf_fuzz SOURCES ${ROOT}/src/platform/ui/RtfReader.cpp
+    ${ROOT}/src/platform/ui/RtfDocument.cpp)
+intake_fuzzer(codec_fuzz SOURCES ${ROOT}/src/comments/CommentCodec.cpp
+    ${ROOT}/src/platform/ui/MessageBox.cpp ${ROOT}/src/platform/os/Text.cpp LIBS BZip2::BZip2)
+intake_fuzzer(datetime_fuzz SOURCES ${ROOT}/src/platform/ui/LocaleDateTime.cpp
+    ${ROOT}/src/platform/os/OleDateTime.cpp ${ROOT}/src/platform/os/Text.cpp)
