@@ -69,7 +69,8 @@ TEST(DataExchange, ATextThatIsNoDateTimeIsRefusedAndTheBoxGetsTheFocus) {
     CScriptedUi ui;
     CExchangeDialog dialog;
     ui.Type(1052, L"soon").Ok().Then([](CScriptedUi& scripted) {
-        const CControlState& box = scripted.Current().Control(1052);
+        const CFormState form = scripted.Current();
+        const CControlState& box = form.Control(1052);
         EXPECT_TRUE(box.focused);
         EXPECT_EQ(box.selStart, 0);
         EXPECT_EQ(box.selEnd, 4);

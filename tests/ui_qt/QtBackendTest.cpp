@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -32,6 +33,19 @@ template <class T> T* Widget(QDialog* dialog, int32_t id) {
 
 QPushButton* SheetButton(QDialog* dialog, const char* name) {
     return dialog->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+// Every visible label and button has at least the room it asks for, inside the window.
+void ExpectNothingCutOff(QDialog* window) {
+    window->layout()->activate();
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->isVisible() &&
+            (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget))) {
+            EXPECT_GE(widget->width(), widget->minimumSizeHint().width())
+                << widget->objectName().toStdString() << " " << widget->metaObject()->className();
+            EXPECT_LE(widget->mapTo(window, QPoint(widget->width(), 0)).x(), window->width());
+        }
+    }
 }
 
 class QtBackendTest : public ::testing::Test {
@@ -206,18 +220,11 @@ TEST_F(QtBackendTest, WidgetsMirrorTheTemplateAndLineUp) {
         }
         EXPECT_EQ(labelsOfFields, 5);
 
-        // Nothing is cut off: every visible widget has at least the room it asks for.
-        for (QWidget* widget : window->findChildren<QWidget*>()) {
-            if (widget->isVisible() && widget->window() == window &&
-                (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget))) {
-                EXPECT_GE(widget->width(), widget->minimumSizeHint().width())
-                    << widget->objectName().toStdString();
-                EXPECT_LE(widget->mapTo(window, QPoint(widget->width(), 0)).x(), window->width());
-            }
-        }
+        ExpectNothingCutOff(window);
 
         auto* tabs = window->findChild<QTabWidget*>();
         tabs->setCurrentIndex(1);
+        ExpectNothingCutOff(window);
         EXPECT_FALSE(Widget<QLineEdit>(window, 1101)->isVisible()); // the hidden group
         EXPECT_TRUE(Widget<QAbstractButton>(window, 1110)->isVisible());
         QTest::mouseClick(SheetButton(window, "sheetCancel"), Qt::LeftButton);

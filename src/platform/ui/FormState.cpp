@@ -23,7 +23,7 @@ std::wstring CControlRef::Describe() const {
     return L"control \"" + m_label + L"\"";
 }
 
-const CControlState& CFormState::Control(const CControlRef& ref) const {
+CControlState CFormState::Control(const CControlRef& ref) const {
     const CControlState* found = nullptr;
     for (const CControlState& control : controls) {
         const bool match = ref.ById() ? control.id == ref.Id()
@@ -42,7 +42,7 @@ const CControlState& CFormState::Control(const CControlRef& ref) const {
     return found != nullptr ? *found : Missing();
 }
 
-const CControlState& CFormState::Focus() const {
+CControlState CFormState::Focus() const {
     for (const CControlState& control : controls) {
         if (control.focused) {
             return control;

@@ -57,9 +57,10 @@ struct CFormState {
     std::vector<CControlState> controls;
 
     // The control by id or unique label; a state with found == false when there is none.
-    const CControlState& Control(const CControlRef& ref) const;
+    // A copy, so that it stays valid when read from a temporary state such as Current().
+    CControlState Control(const CControlRef& ref) const;
     // The control that has the focus, or a not-found state.
-    const CControlState& Focus() const;
+    CControlState Focus() const;
 };
 
 CFormState CaptureForm(const CFormWindow& form);

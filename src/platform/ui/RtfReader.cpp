@@ -114,6 +114,11 @@ public:
             }
         }
         EndParagraph(false);
+        // The empty paragraphs a document ends with show nothing.
+        auto& paragraphs = m_document.paragraphs;
+        while (!paragraphs.empty() && paragraphs.back().Text().empty()) {
+            paragraphs.pop_back();
+        }
         return std::move(m_document);
     }
 
@@ -246,8 +251,10 @@ private:
             return;
         }
         if (word == "u" && hasParameter) {
+            // A 16-bit value, negative above 32767; anything else is no character.
+            const bool valid = parameter >= -32768 && parameter <= 65535;
             const int code = parameter < 0 ? parameter + 65536 : parameter;
-            Unicode(static_cast<char32_t>(code & 0xFFFF));
+            Unicode(valid ? static_cast<char32_t>(code) : char32_t{0xFFFD});
             m_pendingSkip = state.skipAfterUnicode;
             return;
         }
@@ -285,7 +292,12 @@ private:
             return;
         }
         const bool on = !hasParameter || parameter != 0;
-        if (word == "par" || word == "sect" || word == "page" || word == "row") {
+        if (word == "par") {
+            EndParagraph(true);
+        } else if (word == "sect" || word == "page") {
+            EndParagraph(false); // a break after a paragraph mark adds no empty one
+        } else if (word == "row") {
+            DropTrailingTab();
             EndParagraph(true);
         } else if (word == "line") {
             Char(L'\n');
@@ -388,6 +400,14 @@ private:
                 CRtfRun{{}, state.bold, state.italic, state.underline, state.halfPoints, color});
         }
         runs.back().text += static_cast<wchar_t>(c);
+    }
+
+    // The cell mark of a row's last cell.
+    void DropTrailingTab() {
+        if (!m_paragraph.runs.empty() && !m_paragraph.runs.back().text.empty() &&
+            m_paragraph.runs.back().text.back() == L'\t') {
+            m_paragraph.runs.back().text.pop_back();
+        }
     }
 
     // `always`: a paragraph mark; otherwise only a paragraph with text is kept (the end).

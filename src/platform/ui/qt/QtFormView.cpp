@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <map>
 
@@ -204,9 +205,17 @@ QWidget* CQtFormView::MakeWidget(CControl& control) {
         break;
     }
     case ControlKind::Button: {
+        if ((t.flags & Beside) != 0 && !IsBoxButton(control)) {
+            // A small button beside a field ("...") need not be as wide as a dialog's buttons.
+            auto* button = new QToolButton(m_widget);
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            widget = button;
+            break;
+        }
         auto* button = new QPushButton(m_widget);
         button->setAutoDefault(false);
         button->setDefault((t.flags & DefaultButton) != 0);
+        button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         widget = button;
         break;
     }

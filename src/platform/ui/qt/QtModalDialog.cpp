@@ -121,6 +121,13 @@ void CQtModalDialog::keyPressEvent(QKeyEvent* event) {
 
 // A page built later may need more room; the window never shrinks under the user.
 void CQtModalDialog::Grow() {
+    if (m_tabs != nullptr) {
+        m_tabs->updateGeometry(); // the new page changes what the tabs need
+    }
+    if (layout() != nullptr) {
+        layout()->invalidate();
+        layout()->activate();
+    }
     const QSize wanted = sizeHint().expandedTo(minimumSizeHint());
     setMinimumSize(minimumSizeHint());
     if (wanted.width() > width() || wanted.height() > height()) {
