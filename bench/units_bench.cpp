@@ -1,6 +1,7 @@
 // Looking up units and converting values, beside a direct look-up in a plain map.
 
 #include "intake/Units.h"
+#include "units/UnitTable.h"
 
 #include <benchmark/benchmark.h>
 #include <map>
@@ -14,9 +15,10 @@ const std::vector<std::wstring> kNames = {L"kg",        L"lb",       L"F",     L
                                           L"kg/Cubic m", L"liter/min"};
 
 void BM_RawMapLookup(benchmark::State& state) {
+    // The same names and factors as the unit table, looked up by their exact spelling.
     std::map<std::wstring, double> factors;
-    for (size_t i = 0; i < kNames.size(); ++i) {
-        factors.emplace(kNames[i], 1.0 + static_cast<double>(i));
+    for (const UnitRecord& unit : UnitTable()) {
+        factors.emplace(unit.name, unit.factor);
     }
     size_t i = 0;
     for (auto _ : state) {
