@@ -43,3 +43,25 @@ CDialogTemplate OptionalTemplate() {
              L" Batch Size Basis"},
         }};
 }
+
+CDialogTemplate NewStepTemplate() {
+    const std::wstring group = L" Please select one ";
+    return {243,
+            L"Required",
+            {
+                {1200, ControlKind::RadioButton, L"Enter a New Step", 0, group},
+                {1201, ControlKind::Edit, L"Step Name:", 255, group},
+                {1202, ControlKind::Edit, L"Version:", 255, group},
+                {1203, ControlKind::DropList, L"Facility:", 0, group},
+                {1204, ControlKind::DropList, L"Key Input Intermediate:", 0, group},
+                {1205, ControlKind::Button, L"...", 0, group, Beside},
+                {1206, ControlKind::DropList, L"Key Output Intermediate:", 0, group},
+                {1207, ControlKind::Button, L"...", 0, group, Beside},
+                {1208, ControlKind::DropList, L"Input Unit of Measure Set:", 0, group},
+                {1209, ControlKind::DropList, L"Output Unit of Measure Set:", 0, group},
+                {1210, ControlKind::RadioButton, L"Copy an Existing Step", 0, group},
+                {1211, ControlKind::DropList, L"", 0, group, Beside | Disabled},
+                {1212, ControlKind::RadioButton, L"Link an Existing Step", 0, group},
+                {1213, ControlKind::DropList, L"", 0, group, Beside | Disabled},
+            }};
+}

@@ -17,3 +17,5 @@ inline void WhenOpen(std::function<void()> steps) {
 // Templates shaped like the process sheet's pages.
 intake::ui::CDialogTemplate RequiredTemplate();
 intake::ui::CDialogTemplate OptionalTemplate();
+// Shaped like the new-step page: radio buttons, fields beside them, all in one group.
+intake::ui::CDialogTemplate NewStepTemplate();

@@ -1,5 +1,6 @@
 #include "QtTestSupport.h"
 #include "intake/QtUi.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/PropertyPage.h"
@@ -123,4 +124,23 @@ TEST(XvfbScreenshot, DISABLED_InsideXvfb) {
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
     EXPECT_TRUE(saved);
+
+    CPropertyPage step(NewStepTemplate());
+    CPropertySheet stepSheet(L"Add a Step/Version");
+    stepSheet.AddPage(step);
+    bool stepSaved = false;
+    WhenOpen([&] {
+        step.GetButton(1200)->SetCheck(BST_CHECKED);
+        step.GetEdit(1201)->SetWindowText(L"Reaction");
+        step.GetEdit(1202)->SetWindowText(L"1.0");
+        QTimer::singleShot(500, [&] {
+            QDialog* window = ui.ActiveDialog();
+            QString name = QString::fromLocal8Bit(output);
+            name.replace(QStringLiteral("process-sheet"), QStringLiteral("new-step-page"));
+            stepSaved = window->screen()->grabWindow(window->winId()).save(name);
+            window->reject();
+        });
+    });
+    stepSheet.DoModal();
+    EXPECT_TRUE(stepSaved);
 }

@@ -129,7 +129,7 @@ void CQtFormView::Build() {
             }
             item.widget = MakeWidget(*control);
             if (IsField(t.kind) && !t.label.empty()) {
-                item.label = new QLabel(ToQString(t.label), m_widget);
+                item.label = new QLabel(ToCaption(t.label), m_widget);
                 item.label->setBuddy(item.widget);
                 if (t.kind == ControlKind::RichText) {
                     placements.push_back({&grid, item.label, grid.row, 0, true});
@@ -173,6 +173,16 @@ void CQtFormView::Build() {
     }
     root->addStretch(0);
 
+    // The tab order is the template's, whatever box a widget landed in.
+    QWidget* previous = nullptr;
+    for (const CItem& item : m_items) {
+        if (item.widget != nullptr && item.widget->focusPolicy() != Qt::NoFocus) {
+            if (previous != nullptr) {
+                QWidget::setTabOrder(previous, item.widget);
+            }
+            previous = item.widget;
+        }
+    }
     for (CItem& item : m_items) {
         Connect(item);
         Sync(item);
