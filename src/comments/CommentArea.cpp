@@ -1,0 +1,296 @@
+#include "comments/CommentArea.h"
+
+#include "comments/CommentCodec.h"
+#include "comments/CommentEditor.h"
+#include "forms/DefaultCommentType.h"
+#include "forms/ListNotify.h"
+#include "platform/os/Text.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/FormWindow.h"
+#include "platform/ui/MessageBox.h"
+#include "records/CommentTypeSet.h"
+#include "records/ProcessCommentDataSet.h"
+#include "records/QryTblCommentDataForCommentTypeSet.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+using intake::ui::CB_ERR;
+using intake::ui::CComboBox;
+using intake::ui::MessageStyle;
+using intake::ui::Notification;
+using intake::ui::ShowMessage;
+
+namespace {
+
+constexpr wchar_t kTooLargeText[] = L"The comment is beyond the maximum size allowed.";
+
+// Only the process rows carry their owner; a step's rows live in the step's own database.
+void SetOwnerColumn(CProcessCommentDataSet& set, int32_t owner) {
+    set.m_ProcessID = owner;
+}
+void SetOwnerColumn(CQryTblCommentDataForCommentTypeSet&, int32_t) {}
+
+// Reads the comment of (owner, type) into the entry; false when the set cannot be opened.
+template <class Set>
+bool ReadComment(Set& set, int32_t owner, int32_t commentTypeID, CCommentEntry& entry) {
+    if (!set.OpenSet(owner, commentTypeID)) {
+        return false;
+    }
+    if (!set.IsEOF()) {
+        entry.RTF = set.m_CommentRTF;
+        DecompressComment(entry.RTF);
+        entry.Text = set.m_CommentText;
+        DecompressComment(entry.Text);
+    }
+    return true;
+}
+
+// Writes the touched entries; stops at the first database error.
+template <class Set> void WriteComments(int32_t owner, const CCommentWorkingCopy& copy) {
+    for (const CCommentEntry& entry : copy.Entries) {
+        if (entry.Touched != 1) {
+            continue;
+        }
+        Set set;
+        if (!set.OpenSet(owner, entry.CommentTypeID)) {
+            continue;
+        }
+        bool written = true;
+        if (entry.RTF.empty()) {
+            if (!set.IsEOF()) {
+                written = set.Guard([&] { set.Delete(); });
+            }
+        } else {
+            std::wstring stored = entry.RTF;
+            CompressComment(stored);
+            written = set.Guard([&] {
+                if (set.IsEOF()) {
+                    set.AddNew();
+                } else {
+                    set.Edit();
+                }
+                SetOwnerColumn(set, owner);
+                set.m_CommentTypeID = entry.CommentTypeID;
+                set.m_CommentRTF = stored;
+                set.m_CommentText = entry.Text;
+                set.Update();
+            });
+        }
+        set.CloseSet();
+        if (!written) {
+            return;
+        }
+    }
+}
+
+std::wstring FileErrorText(const wchar_t* what, const std::wstring& path) {
+    return std::wstring(L"Cannot ") + what + L" the file \"" + path + L"\": " +
+           intake::FromUtf8(std::strerror(errno));
+}
+
+} // namespace
+
+CCommentArea::CCommentArea(intake::ui::CFormWindow& page, CommentOwner owner,
+                           CCommentAreaControls controls)
+    : m_Page(page), m_Owner(owner), m_Controls(controls) {
+    m_Page.OnNotify(m_Controls.TypeList, Notification::SelEndOk, [this] { SwitchType(); });
+    m_Page.OnClicked(m_Controls.EditButton, [this] { EditCommentExternally(); });
+}
+
+CComboBox* CCommentArea::TypeList() const {
+    return m_Page.GetComboBox(m_Controls.TypeList);
+}
+
+bool CCommentArea::ShowEntry(int32_t commentTypeID) {
+    const CCommentEntry* entry = m_CommentWorkingCopy.Find(commentTypeID);
+    if (entry == nullptr) {
+        return false;
+    }
+    m_QuickView.SetRTF(entry->RTF);
+    return true;
+}
+
+bool CCommentArea::Build(int32_t ownerID) {
+    m_OwnerID = ownerID;
+    m_CommentWorkingCopy.Entries.clear();
+    m_CurrentCommentType = -1;
+    m_CurrentListPosition = 0;
+    m_Built = true;
+    CComboBox* list = TypeList();
+
+    const int32_t defaultType = GetDefaultCommentTypeID();
+    std::wstring defaultDescription;
+    bool remembered = false;
+
+    // The step's set stays open from one type to the next and is only re-queried.
+    CProcessCommentDataSet processComments;
+    CQryTblCommentDataForCommentTypeSet stepComments;
+    CCommentTypeSet types;
+    if (types.OpenSet()) {
+        while (!types.IsEOF()) {
+            CCommentEntry entry;
+            entry.CommentTypeID = types.m_CommentTypeID;
+            if (m_OwnerID != -1) {
+                bool read = false;
+                if (m_Owner == CommentOwner::Process) {
+                    read = ReadComment(processComments, m_OwnerID, entry.CommentTypeID, entry);
+                    processComments.CloseSet();
+                } else {
+                    read = ReadComment(stepComments, m_OwnerID, entry.CommentTypeID, entry);
+                }
+                if (!read) {
+                    return false;
+                }
+            }
+            m_CommentWorkingCopy.Entries.push_back(std::move(entry));
+            if (list != nullptr) {
+                list->AddEntry(types.m_Description, types.m_CommentTypeID);
+            }
+            if (types.m_CommentTypeID == defaultType && !remembered) {
+                defaultDescription = types.m_Description;
+                remembered = true;
+            }
+            if (!types.Guard([&] { types.MoveNext(); })) {
+                break;
+            }
+        }
+        types.CloseSet();
+    }
+    stepComments.CloseSet();
+
+    if (list != nullptr) {
+        list->SetCurSel(0);
+        if (list->GetCount() > 0) {
+            // Without an entry of the default type the view shows the type the list shows, so
+            // that what the user sees is what gets stored.
+            if (ShowEntry(defaultType)) {
+                m_CurrentCommentType = defaultType;
+            } else {
+                m_CurrentCommentType = list->GetItemData(0);
+                ShowEntry(m_CurrentCommentType);
+            }
+        }
+        if (remembered) {
+            const int position = list->SelectString(-1, defaultDescription);
+            if (position != CB_ERR) {
+                m_CurrentListPosition = position;
+            }
+        }
+        NotifyListFilled(list);
+    }
+    return true;
+}
+
+void CCommentArea::StoreQuickView() {
+    if (!m_Built) {
+        return;
+    }
+    if (CCommentEntry* entry = m_CommentWorkingCopy.Find(m_CurrentCommentType)) {
+        entry->RTF = m_QuickView.GetRTF();
+        entry->Text = m_QuickView.GetText();
+        entry->Touched = 1;
+    }
+}
+
+bool CCommentArea::CheckSize() const {
+    const std::wstring& rtf = m_QuickView.GetRTF();
+    if (rtf.size() > kMaxRtfLength) {
+        ShowMessage(kTooLargeText);
+        return false;
+    }
+    std::wstring stored = rtf;
+    CompressComment(stored);
+    if (stored.size() > kMaxStoredLength) {
+        ShowMessage(kTooLargeText);
+        return false;
+    }
+    return true;
+}
+
+void CCommentArea::StoreAndShowSelected() {
+    StoreQuickView();
+    CComboBox* list = TypeList();
+    if (list == nullptr || list->GetCurSel() < 0) {
+        return;
+    }
+    const int position = list->GetCurSel();
+    const int32_t commentTypeID = list->GetItemData(position);
+    ShowEntry(commentTypeID);
+    m_CurrentListPosition = position;
+    m_CurrentCommentType = commentTypeID;
+}
+
+void CCommentArea::SwitchType() {
+    CComboBox* list = TypeList();
+    if (list == nullptr) {
+        return;
+    }
+    const int position = list->GetCurSel();
+    if (position == m_CurrentListPosition || position < 0) {
+        return;
+    }
+    if (!CheckSize()) {
+        list->SetCurSel(m_CurrentListPosition);
+        return;
+    }
+    StoreQuickView();
+    const int32_t commentTypeID = list->GetItemData(position);
+    ShowEntry(commentTypeID);
+    m_CurrentListPosition = position;
+    m_CurrentCommentType = commentTypeID;
+}
+
+void CCommentArea::EditCommentExternally() {
+    const std::wstring path = m_CommentFolder + kCommentEditFileName;
+    const std::string file = intake::ToUtf8(path);
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        const std::string rtf = intake::WideToAnsi(m_QuickView.GetRTF());
+        if (!out || !out.write(rtf.data(), static_cast<std::streamsize>(rtf.size())) ||
+            !out.flush()) {
+            ShowMessage(FileErrorText(L"write", path));
+            return;
+        }
+    }
+    int error = 0;
+    if (!RunCommentEditor(path, error)) {
+        std::printf("CreateProcess failed (%d).\n", error);
+        std::fflush(stdout);
+        return;
+    }
+    std::string edited;
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            ShowMessage(FileErrorText(L"read", path));
+            return;
+        }
+        edited.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) {
+            ShowMessage(FileErrorText(L"read", path));
+            return;
+        }
+    }
+    m_QuickView.SetRTF(intake::AnsiToWide(edited));
+    if (std::remove(file.c_str()) != 0) {
+        ShowMessage(FileErrorText(L"delete", path));
+    }
+}
+
+void CCommentArea::Save(int32_t ownerID) {
+    if (m_OwnerID == -1) {
+        m_OwnerID = ownerID;
+    }
+    if (m_OwnerID == -1) {
+        return;
+    }
+    if (m_Owner == CommentOwner::Process) {
+        WriteComments<CProcessCommentDataSet>(m_OwnerID, m_CommentWorkingCopy);
+    } else {
+        WriteComments<CQryTblCommentDataForCommentTypeSet>(m_OwnerID, m_CommentWorkingCopy);
+    }
+}

@@ -1,0 +1,24 @@
+#include "comments/CustomEditCtrl.h"
+
+#include "platform/os/Text.h"
+#include "platform/ui/MessageBox.h"
+
+#include <new>
+
+void CCustomEditCtrl::SetRTF(const std::wstring& rtf) {
+    m_RTF.clear();
+    SetWindowText(std::wstring());
+    try {
+        m_RTF = rtf;
+        SetRtf(intake::WideToAnsi(rtf));
+    } catch (const std::bad_alloc&) {
+        m_RTF.clear();
+        SetWindowText(std::wstring());
+        intake::ui::ShowMessage(L"Comment is too large. Unable to load.");
+    }
+}
+
+void CCustomEditCtrl::Reset() {
+    CRichTextView::Reset();
+    m_RTF.clear();
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <cstdint>
+
+// The comment type a comment page shows first: the first row of [TblCommentLibrary], in table
+// order, whose Default flag is set. 1 when the table cannot be opened, has no such row, or that
+// row's identifier is -1.
+int32_t GetDefaultCommentTypeID();

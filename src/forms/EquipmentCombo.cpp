@@ -1,0 +1,68 @@
+#include "forms/EquipmentCombo.h"
+
+#include "forms/ListNotify.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/MessageBox.h"
+#include "records/EquipmentSet.h"
+#include "records/QueryEquipmentForCategory.h"
+
+#include <memory>
+#include <new>
+
+using intake::ui::ShowMessage;
+
+namespace {
+
+// Adds a row per entry until the end or a database error (shown); the set is closed after.
+template <class Set> void AddRows(Set& set, intake::ui::CComboBox& list) {
+    while (!set.IsEOF()) {
+        list.AddEntry(set.m_KZTag, set.m_ActualEquipID);
+        if (!set.Guard([&] { set.MoveNext(); })) {
+            break;
+        }
+    }
+    set.CloseSet();
+}
+
+template <class Set> std::unique_ptr<Set> Create() {
+    try {
+        return std::make_unique<Set>();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+bool FillEquipmentCombo(int32_t mode, const std::wstring& category, intake::ui::CComboBox* list) {
+    if (list == nullptr) {
+        return false;
+    }
+    if (mode == kAllEquipment) {
+        std::unique_ptr<CEquipmentSet> equipment = Create<CEquipmentSet>();
+        if (!equipment) {
+            ShowMessage(L"No enough memory to create the Equipment record set!");
+            return false;
+        }
+        if (!equipment->OpenSet()) {
+            ShowMessage(
+                L"Can't open the Equipment table in the database to initialize combo boxes!");
+            return false;
+        }
+        AddRows(*equipment, *list);
+        return true;
+    }
+    std::unique_ptr<CQueryEquipmentForCategory> query = Create<CQueryEquipmentForCategory>();
+    if (!query) {
+        ShowMessage(L"No enough memory to create the Query Equipment record set!");
+        return false;
+    }
+    if (!query->OpenSet(category)) {
+        ShowMessage(L"Failed to run a query the Equipment table in the database to initialize "
+                    L"combo boxes!");
+        return false;
+    }
+    AddRows(*query, *list);
+    NotifyListFilled(list);
+    return true;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace intake::ui {
+class CComboBox;
+}
+
+// Mode of FillEquipmentCombo that lists every unit of the equipment database.
+inline constexpr int32_t kAllEquipment = -1;
+
+// Adds the equipment units to `list`: display text [KZTag], item value [ActualEquipID]. Mode
+// kAllEquipment lists [EquipmentActual]; any other mode lists the units of `category` through
+// [QryEquipmentForCategory] and then tells the host the list was filled (HostComboFilled).
+// False, with its message, when the list is missing or the equipment database cannot be read;
+// entries added before a failure stay.
+bool FillEquipmentCombo(int32_t mode, const std::wstring& category, intake::ui::CComboBox* list);

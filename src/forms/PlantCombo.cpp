@@ -1,0 +1,25 @@
+#include "forms/PlantCombo.h"
+
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/MessageBox.h"
+#include "records/PlantToProjectSet.h"
+
+bool FillPlantCombo(intake::ui::CComboBox* list) {
+    if (list == nullptr) {
+        return false;
+    }
+    CPlantToProjectSet plants;
+    if (!plants.OpenSet()) {
+        intake::ui::ShowMessage(
+            L"Can't open the Plant-To-Project table in the database to initialize combo boxes!");
+        return false;
+    }
+    while (!plants.IsEOF()) {
+        list->AddEntry(plants.m_PlantName, plants.m_PlantID);
+        if (!plants.Guard([&] { plants.MoveNext(); })) {
+            break;
+        }
+    }
+    plants.CloseSet();
+    return true;
+}

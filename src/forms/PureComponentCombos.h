@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace intake::ui {
+class CComboBox;
+}
+
+// Fills several lists with the pure components (materials of type 1) in one pass: display text
+// [MaterialName], item value [MaterialID]. preselect[i], when present, is the material to
+// select in list i (by its name); a shorter array leaves the later lists alone. Then tells the
+// host that each list was filled (HostComboFilled). False when there is no list, when a list
+// (or its window) is missing by the time it is reached, or, with "Can't open the Pure Component
+// table in the database to initialize combo boxes!", when the materials cannot be read. Entries
+// added before a failure stay. The shared material-common record set is released before it
+// returns, so its filter does not outlive the call.
+bool FillPureComponentCombos(const std::vector<intake::ui::CComboBox*>& lists,
+                             const std::vector<int32_t>& preselect = {});
+
+// The "..." beside a pure-component list: the host is asked to browse the materials
+// (HostPickPureComponent with the selected material, -1 for none), then the list is filled
+// again and the material chosen before is selected again, if it still exists. The busy cursor
+// shows meanwhile. When the materials cannot be read for that last step: "Can't open the Pure
+// Component table to selecte a material!". Nothing happens without a list.
+void PickPureComponent(intake::ui::CComboBox* list);

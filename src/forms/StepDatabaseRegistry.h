@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace intake {
+class CDatabase;
+}
+
+// Appends an open step database to the host application's StepRegistry (connection, step
+// identifier, path), so that later look-ups of the step's database find it. The connection is
+// not taken over: it must stay open while the host uses it. Without a host application nothing
+// happens.
+void RegisterOpenStepDatabase(intake::CDatabase* connection, int32_t stepID,
+                              const std::wstring& path);
