@@ -1,3 +1,4 @@
+#include "forms/ErrorMessages.h"
 #include "forms/MyComboBox.h"
 
 #include "intake/ScriptedUi.h"
@@ -169,4 +170,24 @@ TEST(MyComboBoxScripted, TheWalkAndTheDeleteKeyThroughAScript) {
     EXPECT_EQ(list.selectedValue, -1);
     EXPECT_TRUE(ui.Problems().empty());
     CMyComboBox::SetClock(previous);
+}
+
+TEST(MyComboBoxScripted, AfterDeleteAFormThatNeedsASelectionRefusesOk) {
+    // The unit procedure form's rule: OK needs a primary equipment unit.
+    struct CEquipmentDialog : CListDialog {
+        void OnOK() override {
+            if (list.GetSelectedValue() == -1) {
+                ShowControlError(&list, L"Please select Primary Equipment!");
+                return;
+            }
+            EndDialog(IDOK);
+        }
+    } dialog;
+    CScriptedUi ui;
+    ui.Choose(kList, L"Benzene").PressDelete(kList).Ok().Choose(kList, L"Toluene").Ok();
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].text, L"Please select Primary Equipment!");
+    EXPECT_EQ(ui.Messages()[0].style, MessageStyle::Error);
+    EXPECT_EQ(ui.LastRun().Form().Control(kList).selectedValue, 3);
 }
