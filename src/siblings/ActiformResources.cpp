@@ -1,0 +1,6 @@
+#include "siblings/ActiformResources.h"
+
+const intake::ui::CResourceSource& ActiformResources() {
+    static const intake::ui::CResourceSource resources{L"Actiform"};
+    return resources;
+}

@@ -1,0 +1,346 @@
+#include "step/StepOptional.h"
+
+#include "forms/ListNotify.h"
+#include "intake/HostSession.h"
+#include "materials/MaterialCommonSet.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ResourceSource.h"
+#include "records/StepSet.h"
+#include "siblings/ActiformCoeffModelDlgMgr.h"
+#include "siblings/ActiformResources.h"
+#include "siblings/ProctextEntry.h"
+#include "step/StepOptionalHelp.h"
+
+#include <span>
+
+using namespace intake::ui;
+
+namespace {
+
+constexpr wchar_t kCleaning[] = L" Cleaning ";
+constexpr wchar_t kStartTime[] = L" Start Time ";
+constexpr wchar_t kInput[] = L" Input ";
+constexpr wchar_t kOutput[] = L" Output ";
+constexpr wchar_t kBasis[] = L" Batch Size Basis";
+constexpr wchar_t kMixture[] = L"Step Output Mixture";
+
+CDialogTemplate StepOptionalTemplate() {
+    using P = CStepOptional;
+    return {
+        P::IDD,
+        L"Optional",
+        {
+            {P::IDC_CLEANING_GROUP, ControlKind::Group, kCleaning},
+            {P::IDC_CLEANING_STEP, ControlKind::CheckBox, L"Cleaning Step", 0, kCleaning},
+            {P::IDC_START_TIME_GROUP, ControlKind::Group, kStartTime},
+            {P::IDC_START_TIME, ControlKind::Edit, L"", 0, kStartTime},
+            {P::IDC_TEMPLATE, ControlKind::DropList, L"Operating Instructions Template:", 0,
+             kStartTime},
+            {P::IDC_INPUT_GROUP, ControlKind::Group, kInput},
+            {P::IDC_SECOND_INPUT, ControlKind::DropList, L"Second Input :", 0, kInput},
+            {P::IDC_PICK_SECOND_INPUT, ControlKind::Button, L"...", 0, kInput, Beside},
+            {P::IDC_THIRD_INPUT, ControlKind::DropList, L"Third Input :", 0, kInput},
+            {P::IDC_PICK_THIRD_INPUT, ControlKind::Button, L"...", 0, kInput, Beside},
+            {P::IDC_OUTPUT_GROUP, ControlKind::Group, kOutput},
+            {P::IDC_SECOND_OUTPUT, ControlKind::DropList, L"Second Output :", 0, kOutput},
+            {P::IDC_PICK_SECOND_OUTPUT, ControlKind::Button, L"...", 0, kOutput, Beside},
+            {P::IDC_THIRD_OUTPUT, ControlKind::DropList, L"Third Output :", 0, kOutput},
+            {P::IDC_PICK_THIRD_OUTPUT, ControlKind::Button, L"...", 0, kOutput, Beside},
+            {P::IDC_BASIS_GROUP, ControlKind::Group, kBasis},
+            {P::IDC_PURE_COMPONENTS, ControlKind::RadioButton,
+             L"Pure Components (for Life Sciences or Chemicals)", 0, kBasis},
+            {P::IDC_TOTAL_STREAM, ControlKind::RadioButton,
+             L"Final Vessel Contents or Total Stream (for Foods or Consumer Products)", 0, kBasis},
+            {P::IDC_EXCLUDE_GAS_PHASE, ControlKind::CheckBox, L"Exclude Vapor Phase", 0, kBasis},
+            {P::IDC_MIXTURE_GROUP, ControlKind::Group, kMixture},
+            {P::IDC_EXCLUDE_GAS_PHASE_FROM_KEY_OUTPUT, ControlKind::CheckBox,
+             L"Exclude Vapor Phase", 0, kMixture},
+            {P::IDC_CELLS, ControlKind::Button, L"Cells...", 0, kMixture},
+            {P::IDC_EMISSIONS, ControlKind::Button, L"Emissions...", 0, kMixture, Beside},
+        }};
+}
+
+constexpr int32_t kGovernedControls[] = {
+    CStepOptional::IDC_SECOND_INPUT,
+    CStepOptional::IDC_PICK_SECOND_INPUT,
+    CStepOptional::IDC_THIRD_INPUT,
+    CStepOptional::IDC_PICK_THIRD_INPUT,
+    CStepOptional::IDC_SECOND_OUTPUT,
+    CStepOptional::IDC_PICK_SECOND_OUTPUT,
+    CStepOptional::IDC_THIRD_OUTPUT,
+    CStepOptional::IDC_PICK_THIRD_OUTPUT,
+    CStepOptional::IDC_PURE_COMPONENTS,
+    CStepOptional::IDC_TOTAL_STREAM,
+    CStepOptional::IDC_EXCLUDE_GAS_PHASE_FROM_KEY_OUTPUT,
+    CStepOptional::IDC_CELLS,
+};
+
+// TEMPORARY until the shared pure-component helpers of the form helpers are committed; they
+// follow those helpers' rules.
+bool FillPureComponentCombos(std::span<CComboBox* const> lists,
+                             std::span<const int32_t> preselect = {}) {
+    if (lists.empty()) {
+        return false;
+    }
+    CMaterialCommonSet* materials = CMaterialCommonSet::GetShared();
+    materials->m_strFilter = L"[MaterialTypeID] = 1";
+    if (!materials->OpenForMaterial(-1, L"", L"")) {
+        ShowMessage(L"Can't open the Pure Component table in the database to initialize combo "
+                    L"boxes!");
+        CMaterialCommonSet::ReleaseShared();
+        return false;
+    }
+    bool complete = true;
+    materials->Guard([&] {
+        for (; complete && !materials->IsEOF(); materials->MoveNext()) {
+            for (size_t i = 0; i < lists.size(); ++i) {
+                if (!ListIsAlive(lists[i])) {
+                    complete = false;
+                    break;
+                }
+                lists[i]->AddEntry(materials->GetMaterialName(), materials->GetMaterialID());
+                if (i < preselect.size() && preselect[i] == materials->GetMaterialID()) {
+                    lists[i]->SelectString(-1, materials->GetMaterialName());
+                }
+            }
+        }
+    });
+    CMaterialCommonSet::ReleaseShared();
+    if (!complete) {
+        return false;
+    }
+    for (CComboBox* list : lists) {
+        NotifyListFilled(list);
+    }
+    return true;
+}
+
+void PickPureComponent(CComboBox* list) {
+    if (list == nullptr) {
+        return;
+    }
+    CHostWaitCursor busy;
+    const int32_t picked = list->GetSelectedValue();
+    SendHostMessage(HostPickPureComponent, picked);
+    list->ResetContent();
+    CComboBox* const lists[] = {list};
+    FillPureComponentCombos(lists);
+
+    CMaterialCommonSet* materials = CMaterialCommonSet::GetShared();
+    if (!materials->OpenForMaterial(-1, L"", L"")) {
+        ShowMessage(L"Can't open the Pure Component table to selecte a material!");
+        return;
+    }
+    materials->Guard([&] {
+        for (; !materials->IsEOF(); materials->MoveNext()) {
+            if (materials->GetMaterialID() == picked) {
+                list->SelectString(-1, materials->GetMaterialName());
+                break;
+            }
+        }
+    });
+    materials->CloseIfOpen();
+}
+
+// The Actiform library's forms are current while its dialog runs.
+class CResourceSourceScope {
+public:
+    explicit CResourceSourceScope(const CResourceSource& source)
+        : m_previous(SetResourceSource(&source)) {}
+    ~CResourceSourceScope() { SetResourceSource(m_previous); }
+    CResourceSourceScope(const CResourceSourceScope&) = delete;
+    CResourceSourceScope& operator=(const CResourceSourceScope&) = delete;
+
+private:
+    const CResourceSource* m_previous;
+};
+
+intake::CDatabase* StepDatabase(int32_t stepID) {
+    return stepID == -1 ? nullptr : SessionStepDB(stepID);
+}
+
+} // namespace
+
+CStepOptionalEnabling StepOptionalEnabling(bool dataEntry, bool cleaningStep) {
+    return {dataEntry, dataEntry && !cleaningStep};
+}
+
+CStepOptional::CStepOptional(CStepSheetFlags& flags)
+    : CStepOptionalBase(StepOptionalTemplate(), flags) {
+    m_coefficientIDs.fill(kNoCoefficient);
+    m_coefficientValues.fill(1e35);
+    BindControl(IDC_TEMPLATE, m_templateList);
+    BindControl(IDC_SECOND_INPUT, m_secondInputList);
+    BindControl(IDC_THIRD_INPUT, m_thirdInputList);
+    BindControl(IDC_SECOND_OUTPUT, m_secondOutputList);
+    BindControl(IDC_THIRD_OUTPUT, m_thirdOutputList);
+    OnClicked(IDC_CLEANING_STEP, [this] { OnCleaningStep(); });
+    OnClicked(IDC_PURE_COMPONENTS, [this] { OnPureComponents(); });
+    OnClicked(IDC_TOTAL_STREAM, [this] { OnTotalStream(); });
+    OnClicked(IDC_PICK_SECOND_INPUT, [this] { OnPickIntermediate(m_secondInputList); });
+    OnClicked(IDC_PICK_THIRD_INPUT, [this] { OnPickIntermediate(m_thirdInputList); });
+    OnClicked(IDC_PICK_SECOND_OUTPUT, [this] { OnPickIntermediate(m_secondOutputList); });
+    OnClicked(IDC_PICK_THIRD_OUTPUT, [this] { OnPickIntermediate(m_thirdOutputList); });
+    OnClicked(IDC_CELLS, [this] { m_cellTypes.DoModal(); });
+    OnClicked(IDC_EMISSIONS, [this] { OnEmissions(); });
+}
+
+CStepOptional::~CStepOptional() = default;
+
+bool CStepOptional::SetStep(int32_t stepID) {
+    m_stepID = stepID;
+    if (stepID != -1) {
+        m_cellTypes.Load(stepID);
+    }
+    return true;
+}
+
+std::array<CComboBox*, 4> CStepOptional::IntermediateLists() {
+    return {&m_secondInputList, &m_thirdInputList, &m_secondOutputList, &m_thirdOutputList};
+}
+
+void CStepOptional::DoDataExchange(CDataExchange& dx) {
+    DDX_Check(dx, IDC_CLEANING_STEP, m_values.CleaningStep);
+    DDX_Text(dx, IDC_START_TIME, m_values.StartTime);
+    DDX_Check(dx, IDC_EXCLUDE_GAS_PHASE, m_values.ExcludeGasPhase);
+    DDX_Check(dx, IDC_EXCLUDE_GAS_PHASE_FROM_KEY_OUTPUT, m_values.ExcludeGasPhaseFromKeyOutput);
+    // The intermediates always come from their lists, in both directions.
+    m_values.InputIntermediate2ID = m_secondInputList.GetSelectedValue();
+    m_values.InputIntermediate3ID = m_thirdInputList.GetSelectedValue();
+    m_values.OutputIntermediate2ID = m_secondOutputList.GetSelectedValue();
+    m_values.OutputIntermediate3ID = m_thirdOutputList.GetSelectedValue();
+    if (m_shown) {
+        m_template = m_templateList.GetSelectedValue();
+    }
+}
+
+bool CStepOptional::OnInitDialog() {
+    CStepOptionalBase::OnInitDialog();
+    m_shown = true;
+
+    const auto lists = IntermediateLists();
+    FillPureComponentCombos(lists);
+    const std::wstring* names[] = {
+        &m_values.InputIntermediate2Name, &m_values.InputIntermediate3Name,
+        &m_values.OutputIntermediate2Name, &m_values.OutputIntermediate3Name};
+    for (size_t i = 0; i < lists.size(); ++i) {
+        lists[i]->SelectString(-1, *names[i]);
+    }
+
+    CButton* pure = GetButton(IDC_PURE_COMPONENTS);
+    CButton* total = GetButton(IDC_TOTAL_STREAM);
+    if (m_values.PureComponentsBasis) {
+        pure->SetCheck(BST_CHECKED);
+        total->SetCheck(BST_UNCHECKED);
+        m_values.TotalStreamBasis = false;
+    } else if (m_values.TotalStreamBasis) {
+        total->SetCheck(BST_CHECKED);
+        pure->SetCheck(BST_UNCHECKED);
+        m_values.PureComponentsBasis = false;
+    }
+    GetDlgItem(IDC_EXCLUDE_GAS_PHASE)->EnableWindow(!m_values.PureComponentsBasis);
+    GetDlgItem(IDC_EXCLUDE_GAS_PHASE_FROM_KEY_OUTPUT)->EnableWindow(true);
+
+    ProctextEntry().populateOperatingInstructionsTemplateCombo(StepDatabase(m_stepID),
+                                                               &m_templateList);
+    return true;
+}
+
+void CStepOptional::OnSetActive() {
+    const CStepOptionalEnabling enabling =
+        StepOptionalEnabling(m_flags.DataEntry != 0, m_flags.CleaningStep != 0);
+    GetDlgItem(IDC_CLEANING_STEP)->EnableWindow(enabling.cleaningBox);
+    EnableGoverned(enabling.governed);
+}
+
+void CStepOptional::EnableGoverned(bool enable) {
+    for (int32_t id : kGovernedControls) {
+        GetDlgItem(id)->EnableWindow(enable);
+    }
+}
+
+void CStepOptional::OnCleaningStep() {
+    EnableGoverned(m_values.CleaningStep);
+    m_values.CleaningStep = !m_values.CleaningStep;
+    m_flags.CleaningStep = m_values.CleaningStep ? 1 : 0;
+}
+
+void CStepOptional::OnPureComponents() {
+    m_values.PureComponentsBasis = true;
+    m_values.TotalStreamBasis = false;
+    GetButton(IDC_PURE_COMPONENTS)->SetCheck(BST_CHECKED);
+    GetButton(IDC_TOTAL_STREAM)->SetCheck(BST_UNCHECKED);
+    GetDlgItem(IDC_EXCLUDE_GAS_PHASE)->EnableWindow(false);
+}
+
+void CStepOptional::OnTotalStream() {
+    m_values.PureComponentsBasis = false;
+    m_values.TotalStreamBasis = true;
+    GetButton(IDC_TOTAL_STREAM)->SetCheck(BST_CHECKED);
+    GetButton(IDC_PURE_COMPONENTS)->SetCheck(BST_UNCHECKED);
+    GetDlgItem(IDC_EXCLUDE_GAS_PHASE)->EnableWindow(true);
+}
+
+void CStepOptional::OnPickIntermediate(CComboBox& list) {
+    PickPureComponent(&list);
+    const auto lists = IntermediateLists();
+    int32_t keep[4];
+    for (size_t i = 0; i < lists.size(); ++i) {
+        keep[i] = lists[i]->GetSelectedValue();
+        lists[i]->ResetContent();
+    }
+    FillPureComponentCombos(lists, keep);
+}
+
+void CStepOptional::OnEmissions() {
+    CResourceSourceScope resources(ActiformResources());
+    m_coefficientManager =
+        std::make_unique<CCoeffModelDlgMgr>(m_stepID, -1, -1, 1, static_cast<unsigned long>(-1));
+    CCoeffModelDlgMgr& manager = *m_coefficientManager;
+    if (m_values.ActivityCoefficientModel == -1) {
+        CStepSet step;
+        if (step.OpenSet(m_stepID)) {
+            step.Guard([&] {
+                if (!step.IsEOF()) {
+                    const bool none = step.IsFieldNull(&step.m_ActivityCoefficientModel);
+                    manager.setModelID(
+                        static_cast<unsigned long>(none ? -1 : step.m_ActivityCoefficientModel));
+                }
+            });
+            step.CloseSet();
+        }
+    } else {
+        manager.setStepModelID(static_cast<unsigned long>(m_values.ActivityCoefficientModel));
+    }
+    manager.setStepArrays(m_coefficientIDs.data(), m_coefficientValues.data());
+    manager.SetSaveMng(m_coefficientsConfirmed);
+    manager.loadDialog();
+    if (manager.DoModal() != 1) {
+        return;
+    }
+    m_values.ActivityCoefficientModel =
+        manager.getUseCorvane() ? static_cast<int32_t>(manager.getModelID()) : -1;
+    manager.getCoefficientArrays(m_coefficientIDs.data(), m_coefficientValues.data());
+    m_coefficientsConfirmed = true;
+    manager.SetSaveMng(true);
+}
+
+void CStepOptional::Finish(int32_t stepID) {
+    if (m_values.CleaningStep) {
+        m_cellTypes.SetCell(0, -1);
+        m_cellTypes.SetCell(1, -1);
+    }
+    m_cellTypes.SaveCells(stepID);
+    if (m_coefficientManager) {
+        m_coefficientManager->UpdateTable(stepID);
+    }
+    if (m_shown) {
+        ProctextEntry().setOperatingInstructionsTemplate(SessionStepDB(stepID), m_template);
+    }
+}
+
+void CStepOptional::OnHelp() {
+    ShowStepOptionalHelp(kHelpTopic);
+}

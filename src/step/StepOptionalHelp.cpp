@@ -1,0 +1,10 @@
+#include "step/StepOptionalHelp.h"
+
+#include "intake/HelpPortal.h"
+#include "intake/HostSession.h"
+
+void ShowStepOptionalHelp(int32_t topic) {
+    const HostApp* app = HostApp::Get();
+    const std::wstring folder = app != nullptr ? app->HelpFolder : std::wstring();
+    HelpPortal::displayHelp(folder + L"\\" + L"USERMANUAL.CHM", topic);
+}

@@ -1,0 +1,144 @@
+#include "intake/QtUi.h"
+#include "platform/ui/PropertySheet.h"
+#include "step/CellTypeDialog.h"
+#include "step/StepOptional.h"
+#include "support/SampleProjectFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace intake::ui;
+
+namespace {
+
+QApplication& TestApplication() {
+    static int argc = 1;
+    static char name[] = "test_step_optional_qt";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// build/test-artifacts/<name>; the test binary lives in <build>/tests.
+QString ArtifactPath(const QString& name) {
+    QDir build = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    build.cdUp();
+    build.cdUp();
+    build.mkpath(QStringLiteral("test-artifacts"));
+    return build.filePath(QStringLiteral("test-artifacts/") + name);
+}
+
+// Runs `steps` once the modal run about to start has its window.
+void WhenOpen(std::function<void()> steps) {
+    QTimer::singleShot(0, std::move(steps));
+}
+
+template <class T> T* Widget(QDialog* dialog, int32_t id) {
+    return dialog->findChild<T*>(QStringLiteral("ctl%1").arg(id));
+}
+
+QStringList Items(const QComboBox* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) {
+        items << list->itemText(i);
+    }
+    return items;
+}
+
+QStringList GroupTitles(QDialog* dialog) {
+    QStringList titles;
+    for (const QGroupBox* box : dialog->findChildren<QGroupBox*>()) {
+        titles << box->title().trimmed();
+    }
+    return titles;
+}
+
+class StepOptionalQtTest : public ::testing::Test {
+protected:
+    StepOptionalQtTest() { TestApplication(); }
+    CSampleProject project;
+    CQtUi ui;
+};
+
+TEST_F(StepOptionalQtTest, TheOptionalPageShowsItsGroupsListsAndLabels) {
+    CStepSheetFlags flags;
+    CStepOptional page(flags);
+    page.Values().InputIntermediate2Name = L"WATER";
+    CPropertySheet sheet(L"Edit a Step/Version");
+    sheet.AddPage(page);
+    bool checked = false;
+    WhenOpen([&] {
+        QDialog* dialog = ui.ActiveDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Edit a Step/Version"));
+        auto* tabs = dialog->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->tabText(0), QStringLiteral("Optional"));
+        for (const char* title : {"Cleaning", "Start Time", "Input", "Output", "Batch Size Basis",
+                                  "Step Output Mixture"}) {
+            EXPECT_TRUE(GroupTitles(dialog).contains(QString::fromLatin1(title))) << title;
+        }
+        auto* second = Widget<QComboBox>(dialog, CStepOptional::IDC_SECOND_INPUT);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->count(), 11);
+        EXPECT_EQ(second->currentText(), QStringLiteral("WATER"));
+        EXPECT_TRUE(Items(second).contains(QStringLiteral("TOLUENE")));
+        auto* pure = Widget<QRadioButton>(dialog, CStepOptional::IDC_PURE_COMPONENTS);
+        ASSERT_NE(pure, nullptr);
+        EXPECT_TRUE(pure->isChecked());
+        EXPECT_EQ(pure->text(), QStringLiteral("Pure Components (for Life Sciences or Chemicals)"));
+        auto* cells = Widget<QPushButton>(dialog, CStepOptional::IDC_CELLS);
+        ASSERT_NE(cells, nullptr);
+        EXPECT_EQ(cells->text(), QStringLiteral("Cells..."));
+        dialog->adjustSize();
+        const QPixmap shot = dialog->grab();
+        EXPECT_TRUE(shot.save(ArtifactPath(QStringLiteral("step-optional-page.png"))));
+        checked = true;
+        dialog->reject();
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(StepOptionalQtTest, TheCellTypesDialogShowsBothRows) {
+    project.StepDB(1)->Execute(L"UPDATE CellType SET CellID = 12 WHERE ID = 1");
+    CCellTypeDialog dialog;
+    ASSERT_TRUE(dialog.Load(1));
+    bool checked = false;
+    WhenOpen([&] {
+        QDialog* window = ui.ActiveDialog();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Cell Types"));
+        auto* label = Widget<QLabel>(window, CCellTypeDialog::IDC_CELL1_LABEL);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QStringLiteral("Cell1"));
+        auto* first = Widget<QComboBox>(window, CCellTypeDialog::IDC_CELL1);
+        auto* second = Widget<QComboBox>(window, CCellTypeDialog::IDC_CELL2);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(Items(first),
+                  (QStringList{QStringLiteral("CELL-ECOLI"), QStringLiteral("CELL-YEAST")}));
+        EXPECT_EQ(first->currentText(), QStringLiteral("CELL-ECOLI"));
+        EXPECT_EQ(second->currentIndex(), -1);
+        window->adjustSize();
+        EXPECT_TRUE(window->grab().save(ArtifactPath(QStringLiteral("cell-types-dialog.png"))));
+        checked = true;
+        window->reject();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(checked);
+}
+
+} // namespace
