@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ public:
     std::wstring HelpFolder;
     int32_t CurrentProjectID = -1;
     CStepRegistry StepRegistry;
+    // Step databases the component opened for new and copied steps and registered above; the
+    // host owns them from then on, and they close with this object.
+    std::vector<std::shared_ptr<intake::CDatabase>> OwnedStepDatabases;
     std::wstring WorkFolder;
     std::wstring StepTemplateFile;
     double AtmosphericPressure = 101325.0; // Pa

@@ -1,7 +1,89 @@
+#include "intake/HostSession.h"
 #include "intake/IntakeExport.h"
+#include "records/ProjectSet.h"
+#include "records/StepSet.h"
+#include "step/StepDialog.h"
 
-int32_t CIntakeExport::NewOrEditStep(int32_t, const std::wstring&, const std::wstring&, int32_t,
-                                     int32_t*, std::wstring*, std::wstring*, const std::wstring&,
-                                     int32_t, int32_t) {
-    return 0;
+namespace {
+
+// "Step" + the project's step counter and "1.0"; "Step1" when the project cannot be read, and
+// nothing when it has no row.
+void ProposeStepName(std::wstring& name, std::wstring& version) {
+    CProjectSet project;
+    if (!project.OpenSet()) {
+        name = L"Step1";
+        version = L"1.0";
+        return;
+    }
+    project.Guard([&] {
+        if (!project.IsEOF()) {
+            name = L"Step" + std::to_wstring(project.m_StepCounter);
+            version = L"1.0";
+        }
+    });
+    project.CloseSet();
+}
+
+// Both names when both are asked for; the outcome only then.
+int32_t GiveNames(const std::wstring& name, const std::wstring& version, std::wstring* stepName,
+                  std::wstring* stepVersionName, int32_t outcome) {
+    if (stepName == nullptr) {
+        return 0;
+    }
+    *stepName = name;
+    if (stepVersionName == nullptr) {
+        return 0;
+    }
+    *stepVersionName = version;
+    return outcome;
+}
+
+} // namespace
+
+int32_t CIntakeExport::NewOrEditStep(int32_t processID, const std::wstring& processName,
+                                     const std::wstring& processVersionName, int32_t stepID,
+                                     int32_t* newStepID, std::wstring* stepName,
+                                     std::wstring* stepVersionName,
+                                     const std::wstring& commentFolder, int32_t insertPosition,
+                                     int32_t referenceStepID) {
+    CHostWaitCursor busy;
+    CStepDialog sheet(commentFolder, stepID,
+                      stepID == -1 ? L"Add a Step/Version" : L"Edit a Step/Version");
+    std::wstring proposedName;
+    std::wstring proposedVersion;
+    if (stepID == -1) {
+        ProposeStepName(proposedName, proposedVersion);
+    }
+    sheet.InitStepSheet(processID, processName, processVersionName, insertPosition, referenceStepID,
+                        proposedName, proposedVersion);
+
+    CStepRequired* required = sheet.RequiredPage();
+    if (sheet.DoModal() != intake::ui::IDOK) {
+        return required ? required->m_OutcomeCode : 0;
+    }
+    if (!sheet.SaveStep()) {
+        return 0;
+    }
+    const int32_t outcome = required->m_OutcomeCode;
+    if (stepID != -1) {
+        return GiveNames(required->m_StepName, required->m_StepVersionName, stepName,
+                         stepVersionName, outcome);
+    }
+    if (newStepID == nullptr) {
+        return 0;
+    }
+    *newStepID = required->m_NewStepID;
+    CStepSet step;
+    if (!step.OpenSet(required->m_NewStepID)) {
+        return 0;
+    }
+    int32_t result = 0;
+    step.Guard([&] {
+        if (!step.IsEOF()) {
+            result = GiveNames(step.m_StepName, step.m_StepVersionName, stepName, stepVersionName,
+                               outcome);
+        }
+    });
+    step.CloseSet();
+    return result;
 }

@@ -1,0 +1,33 @@
+#include "siblings/SitewiseEntry.h"
+
+#include "intake/Database.h"
+#include "platform/db/Statement.h"
+
+namespace {
+
+bool PlantExists(const std::wstring& equipmentDBPath, int32_t plantID) {
+    intake::CDatabase equipment;
+    equipment.OpenFile(equipmentDBPath, intake::DatabasePassword());
+    intake::CStatement query(equipment.Handle(),
+                             "SELECT 1 FROM \"Plant-To-Project\" WHERE PlantID = ?1 LIMIT 1");
+    query.Bind(1, int64_t{plantID});
+    return query.Step();
+}
+
+} // namespace
+
+int SitewiseEntry::moveStepToFacility(const std::wstring& equipmentDBPath,
+                                      intake::CDatabase* stepDB, int32_t plantID) {
+    if (equipmentDBPath.empty() || stepDB == nullptr || !stepDB->IsOpen()) {
+        return 0;
+    }
+    try {
+        if (!PlantExists(equipmentDBPath, plantID)) {
+            return 0;
+        }
+        stepDB->Execute(L"UPDATE Step SET PlantID = :plant", {{L"plant", int64_t{plantID}}});
+        return 1;
+    } catch (const intake::CDbError&) {
+        return 0;
+    }
+}

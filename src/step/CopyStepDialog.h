@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+// Copies an existing step of the project into a process, as a new step with a database of its
+// own that starts as a copy of the existing step's database.
+class CCopyStepDialog {
+public:
+    CCopyStepDialog(int32_t sourceStepID, int32_t targetProcessID);
+
+    // On success m_NewStepID holds the copy's identifier; the copy is linked to the target
+    // process without an order, and its database is open and registered with the host. Every
+    // failure has shown its message (none when the copy library refused); what was done until
+    // then stays.
+    bool CopyExistingStep();
+
+    int32_t m_NewStepID = -1;
+    int32_t m_SourceStepID;
+    int32_t m_TargetProcessID;
+};

@@ -1,0 +1,82 @@
+#include "step/EditStepRequired.h"
+
+#include "forms/PlantCombo.h"
+#include "forms/PureComponentCombos.h"
+#include "intake/HostSession.h"
+#include "platform/ui/DataExchange.h"
+#include "siblings/SitewiseEntry.h"
+
+using namespace intake::ui;
+namespace ids = StepRequiredIds;
+
+CDialogTemplate EditStepRequiredTemplate() {
+    return {244,
+            L"Required",
+            {
+                {ids::StepName, ControlKind::Edit, L"Step Name :"},
+                {ids::StepVersion, ControlKind::Edit, L"Version :"},
+                {ids::Facility, ControlKind::DropList, L"Facility :"},
+                {ids::KeyInput, ControlKind::DropList, L"Key Input Intermediate :"},
+                {ids::KeyInputPick, ControlKind::Button, L"...", 0, {}, Beside},
+                {ids::KeyOutput, ControlKind::DropList, L"Key Output Intermediate :"},
+                {ids::KeyOutputPick, ControlKind::Button, L"...", 0, {}, Beside},
+                {ids::InputUomSet, ControlKind::DropList, L"Input Unit of Measure Set :"},
+                {ids::OutputUomSet, ControlKind::DropList, L"Output Unit of Measure Set :"},
+            }};
+}
+
+CEditStepRequired::CEditStepRequired(CStepSheetFlags& flags, const CStepOptionalValues& optional)
+    : CStepRequired(EditStepRequiredTemplate(), flags, optional) {
+    OnClicked(ids::KeyInputPick, [this] { PickKeyIntermediate(m_keyInputList, m_keyOutputList); });
+    OnClicked(ids::KeyOutputPick, [this] { PickKeyIntermediate(m_keyOutputList, m_keyInputList); });
+}
+
+bool CEditStepRequired::OnInitDialog() {
+    CStepRequired::OnInitDialog();
+    FillEntryLists();
+    if (m_PlantName.empty()) {
+        if (m_facilityList.GetCount() > 0) {
+            m_facilityList.SetCurSel(0);
+        }
+    } else {
+        m_facilityList.SelectString(-1, m_PlantName);
+    }
+    m_keyInputList.SelectString(-1, m_KeyInputName);
+    m_keyOutputList.SelectString(-1, m_KeyOutputName);
+    FillUomSetLists();
+    return true;
+}
+
+void CEditStepRequired::OnSetActive() {
+    EnableEntryControls();
+}
+
+void CEditStepRequired::PickKeyIntermediate(CMyComboBox& picked, CMyComboBox& other) {
+    PickPureComponent(&picked);
+    const int32_t otherValue = other.GetSelectedValue();
+    const int32_t pickedValue = picked.GetSelectedValue();
+    other.ResetContent();
+    picked.ResetContent();
+    FillPureComponentCombos({&other, &picked}, {otherValue, pickedValue});
+}
+
+bool CEditStepRequired::OnAccept() {
+    if (!UpdateData(true) || !CheckEnteredStep()) {
+        return false;
+    }
+    if (m_PlantID != m_LoadedPlantID) {
+        MoveToFacility();
+    }
+    m_OutcomeCode = kStepEntered;
+    return true;
+}
+
+void CEditStepRequired::MoveToFacility() {
+    SitewiseEntry sitewise;
+    if (sitewise.moveStepToFacility(SessionEquipDBFile(), SessionStepDB(m_EditedStepID),
+                                    m_PlantID) != 0) {
+        SessionNoteStepChanged();
+    } else {
+        m_PlantID = m_LoadedPlantID;
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "step/StepRequired.h"
+
+// The Required page of the step sheet for an existing step (dialog 244). A changed facility
+// moves the step to it when the page accepts, before the step is saved.
+class CEditStepRequired : public CStepRequired {
+public:
+    CEditStepRequired(CStepSheetFlags& flags, const CStepOptionalValues& optional);
+
+    void OnSetActive() override;
+    bool OnAccept() override;
+
+protected:
+    int32_t HelpTopic() const override { return 20096; }
+    bool OnInitDialog() override;
+
+private:
+    // "..." beside a key list: pick in `picked`, then refill both lists keeping their choices,
+    // `other` first.
+    void PickKeyIntermediate(CMyComboBox& picked, CMyComboBox& other);
+    void MoveToFacility();
+};
+
+intake::ui::CDialogTemplate EditStepRequiredTemplate();

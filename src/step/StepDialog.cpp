@@ -1,0 +1,230 @@
+#include "step/StepDialog.h"
+
+#include "forms/NameCheck.h"
+#include "materials/MaterialCommonSet.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TextCompare.h"
+#include "records/PlantToProjectSet.h"
+#include "records/StepSet.h"
+#include "step/EditStepRequired.h"
+#include "step/NewStepRequired.h"
+#include "units/DefaultUOMSet.h"
+
+#include <cwctype>
+#include <new>
+
+using namespace intake::ui;
+
+namespace {
+
+// An identifier column as the editor keeps it: -1 for null.
+int32_t IdOf(const CStepSet& row, const int32_t& member) {
+    return row.IsFieldNull(&member) ? -1 : member;
+}
+
+std::wstring Trimmed(const std::wstring& text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && std::iswspace(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && std::iswspace(text[end - 1])) {
+        --end;
+    }
+    return text.substr(begin, end - begin);
+}
+
+} // namespace
+
+CStepDialog::CStepDialog(const std::wstring& commentFolder, int32_t stepID,
+                         const std::wstring& title)
+    : CPropertySheet(title), m_StepID(stepID) {
+    m_optional = std::make_unique<CStepOptional>(m_Flags);
+    m_comments =
+        std::make_unique<CStepComments>(commentFolder, [this] { return m_Flags.DataEntry != 0; });
+    try {
+        if (stepID == -1) {
+            m_required = std::make_unique<CNewStepRequired>(m_Flags, m_optional->Values());
+        } else {
+            m_required = std::make_unique<CEditStepRequired>(m_Flags, m_optional->Values());
+        }
+    } catch (const std::bad_alloc&) {
+        ShowMessage(L"Not enough memory to create Required tab dialog");
+        return;
+    }
+    AddPage(*m_required);
+    AddPage(*m_optional);
+    AddPage(*m_comments);
+}
+
+CStepDialog::~CStepDialog() = default;
+
+bool CStepDialog::InitStepSheet(int32_t processID, const std::wstring& processName,
+                                const std::wstring& processVersionName, int32_t insertPosition,
+                                int32_t referenceStepID, const std::wstring& proposedName,
+                                const std::wstring& proposedVersion) {
+    if (!m_required) {
+        return false;
+    }
+    m_ProcessID = processID;
+    m_ProcessName = processName;
+    m_ProcessVersionName = processVersionName;
+    m_InsertPosition = insertPosition;
+    m_ReferenceStepID = referenceStepID;
+
+    const bool pagesReady = m_required->SetStepContext(m_StepID, processID) &&
+                            m_optional->SetStep(m_StepID) && m_comments->SetStep(m_StepID);
+    m_required->m_EditedStepID = m_StepID;
+
+    if (m_StepID == -1) {
+        m_required->m_StepName = proposedName;
+        m_required->m_StepVersionName = proposedVersion;
+        CDefaultUOMSet defaults;
+        if (defaults.OpenSet()) {
+            defaults.Guard([&] {
+                if (!defaults.IsEOF()) {
+                    m_required->m_InputUOMSetID = defaults.IsFieldNull(&defaults.m_InputUOMSetID)
+                                                      ? -1
+                                                      : defaults.m_InputUOMSetID;
+                    m_required->m_OutputUOMSetID = defaults.IsFieldNull(&defaults.m_OutputUOMSetID)
+                                                       ? -1
+                                                       : defaults.m_OutputUOMSetID;
+                }
+            });
+            defaults.CloseSet();
+        }
+        return pagesReady;
+    }
+    if (!LoadExistingStep() || !LoadIntermediateNames() || !LoadPlantName()) {
+        return false;
+    }
+    return pagesReady;
+}
+
+bool CStepDialog::LoadExistingStep() {
+    CStepSet step;
+    if (!step.OpenSet(m_StepID)) {
+        ShowMessage(L"Can't open Step table for intialization!");
+        return false;
+    }
+    bool found = false;
+    const bool read = step.Guard([&] {
+        for (; !step.IsEOF(); step.MoveNext()) {
+            if (step.m_StepID == m_StepID) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            return;
+        }
+        CStepRequired& required = *m_required;
+        required.m_StepName = step.m_StepName;
+        required.m_StepVersionName = step.m_StepVersionName;
+        required.m_PlantID = IdOf(step, step.m_PlantID);
+        required.m_KeyInputIntermediateID = IdOf(step, step.m_KeyInputIntermediateID);
+        required.m_KeyOutputIntermediateID = IdOf(step, step.m_KeyOutputIntermediateID);
+        required.m_InputUOMSetID = IdOf(step, step.m_InputUOMSetID);
+        required.m_OutputUOMSetID = IdOf(step, step.m_OutputUOMSetID);
+        required.m_LoadedPlantID = required.m_PlantID;
+
+        CStepOptionalValues& optional = m_optional->Values();
+        optional.CleaningStep = step.m_CleaningFlag != 0;
+        m_Flags.CleaningStep = optional.CleaningStep ? 1 : 0;
+        const auto takeId = [&](int32_t& target, const int32_t& member) {
+            if (!step.IsFieldNull(&member)) {
+                target = member;
+            }
+        };
+        takeId(optional.InputIntermediate2ID, step.m_InputIntermediate2ID);
+        takeId(optional.InputIntermediate3ID, step.m_InputIntermediate3ID);
+        takeId(optional.OutputIntermediate2ID, step.m_OutputIntermediate2ID);
+        takeId(optional.OutputIntermediate3ID, step.m_OutputIntermediate3ID);
+        const bool totalStream = EqualsNoCase(step.m_BatchSizeBase, L"TotalStream");
+        optional.TotalStreamBasis = totalStream;
+        optional.PureComponentsBasis = !totalStream;
+        optional.ExcludeGasPhase = step.m_ExcludeGasPhase != 0;
+        optional.ExcludeGasPhaseFromKeyOutput = step.m_ExcludeGasPhaseFromKeyOutput != 0;
+        if (!step.IsFieldNull(&step.m_StartDateTime)) {
+            optional.StartTime = step.m_StartDateTime;
+        }
+        takeId(optional.ActivityCoefficientModel, step.m_ActivityCoefficientModel);
+    });
+    step.CloseSet();
+    return read && found;
+}
+
+bool CStepDialog::LoadIntermediateNames() {
+    CStepRequired& required = *m_required;
+    CStepOptionalValues& optional = m_optional->Values();
+    const std::pair<int32_t, std::wstring*> wanted[] = {
+        {required.m_KeyInputIntermediateID, &required.m_KeyInputName},
+        {optional.InputIntermediate2ID, &optional.InputIntermediate2Name},
+        {optional.InputIntermediate3ID, &optional.InputIntermediate3Name},
+        {required.m_KeyOutputIntermediateID, &required.m_KeyOutputName},
+        {optional.OutputIntermediate2ID, &optional.OutputIntermediate2Name},
+        {optional.OutputIntermediate3ID, &optional.OutputIntermediate3Name},
+    };
+    CMaterialCommonSet* materials = CMaterialCommonSet::GetShared();
+    if (!materials->OpenForMaterial(-1, L"", L"")) {
+        ShowMessage(L"Can't open Pure Component table for initialization!");
+        return false;
+    }
+    materials->Guard([&] {
+        size_t matches = 0;
+        for (; matches < std::size(wanted) && !materials->IsEOF(); materials->MoveNext()) {
+            const int32_t id = materials->GetMaterialID();
+            for (const auto& [material, name] : wanted) {
+                if (material == id) {
+                    *name = materials->GetMaterialName();
+                    ++matches;
+                }
+            }
+        }
+    });
+    materials->CloseIfOpen();
+    return true;
+}
+
+bool CStepDialog::LoadPlantName() {
+    CPlantToProjectSet plants;
+    if (!plants.OpenSet()) {
+        ShowMessage(L"Can't open the Plant-To-Project table in the database for initialization!");
+        return false;
+    }
+    plants.Guard([&] {
+        for (; !plants.IsEOF(); plants.MoveNext()) {
+            if (plants.m_PlantID == m_required->m_PlantID) {
+                m_required->m_PlantName = plants.m_PlantName;
+                break;
+            }
+        }
+    });
+    plants.CloseSet();
+    return true;
+}
+
+bool CStepDialog::OnOK() {
+    if (!m_required) {
+        return false;
+    }
+    CStepRequired& required = *m_required;
+    if (required.IsWindow() && !required.UpdateData(true)) {
+        return false;
+    }
+    std::wstring name = Trimmed(required.m_StepName);
+    bool valid = true;
+    if (name.empty()) {
+        ShowMessage(L"Please enter the Step Name!", MessageStyle::Error);
+        valid = false;
+    } else if (RemoveInvalidNameChars(name)) {
+        valid = false;
+    }
+    if (!valid) {
+        SetActivePage(required);
+        required.GotoDlgCtrl(required.NameBox());
+        return false;
+    }
+    return ConfirmPages();
+}

@@ -1,0 +1,107 @@
+#include "step/StepEntryChecks.h"
+
+#include "forms/NameCheck.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TextCompare.h"
+#include "records/QueryStepInProjectSet.h"
+#include "records/StepSet.h"
+
+using intake::ui::MessageStyle;
+using intake::ui::ShowMessage;
+
+namespace {
+
+CStepEntryFailure FieldError(StepEntryField field, const wchar_t* message) {
+    return {CStepEntryFailure::FieldError, field, message};
+}
+
+CStepEntryFailure Plain(const wchar_t* message) {
+    return {CStepEntryFailure::Plain, StepEntryField::None, message};
+}
+
+} // namespace
+
+CStepEntryFailure CheckStepEntries(CStepEntries& entries, const CStepOptionalValues& optional,
+                                   bool cleaningStep) {
+    if (entries.name.empty()) {
+        return FieldError(StepEntryField::Name, L"Please enter Step Name!");
+    }
+    if (RemoveInvalidNameChars(entries.name)) {
+        return {CStepEntryFailure::CleanedText, StepEntryField::Name, {}};
+    }
+    if (entries.version.empty()) {
+        return FieldError(StepEntryField::Version, L"Please enter Step Version!");
+    }
+    if (RemoveInvalidNameChars(entries.version)) {
+        return {CStepEntryFailure::CleanedText, StepEntryField::Version, {}};
+    }
+    if (entries.plant == -1) {
+        return FieldError(StepEntryField::Plant, L"Please select a Plant!");
+    }
+    if (!cleaningStep) {
+        if (entries.keyInput == -1) {
+            return FieldError(StepEntryField::KeyInput, L"Please select Key Input Intermediate!");
+        }
+        if (entries.keyOutput == -1) {
+            return FieldError(StepEntryField::KeyOutput, L"Please select Key Output Intermediate!");
+        }
+        if (entries.keyInput == optional.InputIntermediate2ID) {
+            return Plain(L"The second input should not be the same as the Key Input "
+                         L"Intermediate!");
+        }
+        if (entries.keyInput == optional.InputIntermediate3ID) {
+            return Plain(L"The third input should not be the same as the Key Input "
+                         L"Intermediate!");
+        }
+        if (entries.keyOutput == optional.OutputIntermediate2ID) {
+            return Plain(L"The second output should not be the same as the Key Output "
+                         L"Intermediate!");
+        }
+        if (entries.keyOutput == optional.OutputIntermediate3ID) {
+            return Plain(L"The third output should not be the same as the Key Output "
+                         L"Intermediate!");
+        }
+    }
+    if (entries.inputSet == -1) {
+        return FieldError(StepEntryField::InputSet, L"Please select Input Unit of Measure Set!");
+    }
+    if (entries.outputSet == -1) {
+        return FieldError(StepEntryField::OutputSet, L"Please select Output Unit of Measure Set!");
+    }
+    return {};
+}
+
+bool CheckUniqueStepName(const std::wstring& name, const std::wstring& version,
+                         int32_t editedStepID) {
+    CQueryStepInProjectSet links;
+    if (!links.OpenSet()) {
+        ShowMessage(L"Can't open ProjectStep table to check duplicated step name and version!");
+        return false;
+    }
+    bool unique = true;
+    const bool walked = links.Guard([&] {
+        for (; unique && !links.IsEOF(); links.MoveNext()) {
+            const int32_t stepID = links.m_StepID;
+            CStepSet step;
+            if (!step.OpenSet(stepID)) {
+                ShowMessage(L"Can't open Step table to check duplicated step name and version!");
+                unique = false;
+            } else if (step.IsEOF()) {
+                ShowMessage(L"Step table (ID = " + std::to_wstring(stepID) + L") is empty!");
+                unique = false;
+            } else if (intake::ui::EqualsNoCase(step.m_StepName, name) &&
+                       intake::ui::EqualsNoCase(step.m_StepVersionName, version) &&
+                       (editedStepID == -1 || editedStepID != stepID)) {
+                ShowMessage(L"The current step name and version already exists in the database. "
+                            L"Please enter a unique step name and version!");
+                unique = false;
+            }
+            step.CloseSet();
+            if (!unique) {
+                break;
+            }
+        }
+    });
+    links.CloseSet();
+    return walked && unique;
+}

@@ -1,0 +1,110 @@
+#include "StepEditorFixture.h"
+#include "platform/os/Files.h"
+
+using Placed = std::vector<std::pair<std::wstring, int64_t>>;
+using Rows = std::vector<std::vector<intake::CDbValue>>;
+
+namespace {
+
+// Step A in the first process; a second process to copy or link it into, holding B.
+class CopyLinkTest : public CStepEditorTest {
+protected:
+    CopyLinkTest() {
+        a = AddStep(process, L"A");
+        other = AddProcess(L"Drying");
+        b = AddStep(other, L"B");
+        ui.ClearMessages();
+    }
+    int64_t ProjectSteps() {
+        return Number(project.ProjectDB(), L"SELECT COUNT(*) FROM ProjectStep");
+    }
+
+    int32_t a = -1;
+    int32_t b = -1;
+    int32_t other = -1;
+};
+
+} // namespace
+
+TEST_F(CopyLinkTest, ListsOfferProjectStepsForCopyAndOnlyOthersForLink) {
+    ui.Then([](intake::ui::CScriptedUi& u) {
+          const auto page = u.Current();
+          EXPECT_EQ(page.Control(1011).entries,
+                    (std::vector<std::wstring>{L"A (1.0)", L"B (1.0)", L"START ()"}));
+          // B is in this process, START too.
+          EXPECT_EQ(page.Control(1013).entries, (std::vector<std::wstring>{L"A (1.0)"}));
+          EXPECT_FALSE(page.Control(1011).enabled);
+          EXPECT_FALSE(page.Control(1013).enabled);
+      }).Cancel();
+    EXPECT_EQ(NewStep(other).code, 0);
+}
+
+TEST_F(CopyLinkTest, CopyIsANewStepWithItsOwnDatabase) {
+    const int64_t counter = Number(project.ProjectDB(), L"SELECT StepCounter FROM Project");
+    ui.Click(L"Copy an Existing Step")
+        .Then([](intake::ui::CScriptedUi& u) {
+            EXPECT_FALSE(u.Current().Control(L"Step Name:").enabled);
+            EXPECT_FALSE(u.Current().Control(L"Facility:").enabled);
+            EXPECT_TRUE(u.Current().Control(1011).enabled);
+        })
+        .Choose(1011, L"A (1.0)")
+        .Ok();
+    const CResult result = NewStep(other, 1);
+    ASSERT_EQ(result.code, 3) << testing::PrintToString(ui.MessageTexts());
+    EXPECT_TRUE(ui.MessageTexts().empty());
+    EXPECT_NE(result.stepID, a);
+    EXPECT_EQ(result.name, L"A");
+    EXPECT_EQ(result.version, L"1.0");
+    EXPECT_EQ(ProjectSteps(), 4);
+    EXPECT_TRUE(intake::FileExists(StepFile(result.stepID)));
+    EXPECT_TRUE(intake::FileExists(project.WFile("COPY_S.TMP")));
+    EXPECT_EQ(Number(StepDB(result.stepID), L"SELECT StepID FROM Step"), result.stepID);
+    EXPECT_EQ(Number(StepDB(result.stepID), L"SELECT StepID FROM \"UnitProcedure-To-Step\""),
+              result.stepID);
+    EXPECT_EQ(Number(StepDB(a), L"SELECT StepID FROM Step"), a);
+    EXPECT_EQ(Order(other), (Placed{{L"START", 0}, {L"A", 1}, {L"B", 2}}));
+    EXPECT_EQ(Order(process), (Placed{{L"START", 0}, {L"A", 1}}));
+    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT StepCounter FROM Project"), counter);
+}
+
+TEST_F(CopyLinkTest, CopyOrLinkWithoutAChoiceIsRefused) {
+    for (const wchar_t* choice : {L"Copy an Existing Step", L"Link an Existing Step"}) {
+        ui.ClearMessages();
+        ui.Click(choice).Ok().Cancel();
+        EXPECT_EQ(NewStep(other).code, 0);
+        EXPECT_EQ(ui.MessageTexts(),
+                  (std::vector<std::wstring>{L"Please select an existing step."}));
+        EXPECT_EQ(ui.Messages()[0].style, intake::ui::MessageStyle::Plain);
+    }
+    EXPECT_EQ(ProjectSteps(), 3);
+}
+
+TEST_F(CopyLinkTest, CopyFailsWhenTheWorkFolderIsMissing) {
+    project.Host().WorkFolder = project.WFile("missing/");
+    ui.Click(L"Copy an Existing Step").Choose(1011, L"A (1.0)").Ok().Cancel();
+    EXPECT_EQ(NewStep(other).code, 0);
+    EXPECT_EQ(ui.MessageTexts(), (std::vector<std::wstring>{
+                                     L"Failed to copy the existing step as a temperary file!"}));
+    EXPECT_EQ(ProjectSteps(), 3);
+}
+
+TEST_F(CopyLinkTest, LinkSharesTheStepWithoutNewFileRowOrCounter) {
+    const int64_t counter = Number(project.ProjectDB(), L"SELECT StepCounter FROM Project");
+    const auto filesBefore = project.Rows(project.ProjectDB(), L"SELECT COUNT(*) FROM ProjectStep");
+    ui.Click(L"Link an Existing Step").Choose(1013, L"A (1.0)").Ok();
+    const CResult result = NewStep(other, 3, b);
+    ASSERT_EQ(result.code, 4) << testing::PrintToString(ui.MessageTexts());
+    EXPECT_EQ(result.stepID, a);
+    EXPECT_EQ(result.name, L"A");
+    EXPECT_EQ(ProjectSteps(), 3);
+    EXPECT_FALSE(intake::FileExists(StepFile(4)));
+    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT StepCounter FROM Project"), counter);
+    EXPECT_EQ(Order(other), (Placed{{L"START", 0}, {L"A", 1}, {L"B", 2}}));
+    EXPECT_EQ(project.Rows(project.ProjectDB(),
+                           L"SELECT ProcessName, ProcessVersionName, StepVersionName FROM "
+                           L"\"Step-To-Process\" WHERE StepID = " +
+                               std::to_wstring(a) + L" ORDER BY ProcessID"),
+              (Rows{{L"Reaction", L"1.0", L"1.0"}, {L"Drying", L"1.0", L"1.0"}}));
+    // The shared step keeps its own unit-procedure link only.
+    EXPECT_EQ(Number(StepDB(a), L"SELECT COUNT(*) FROM \"UnitProcedure-To-Step\""), 1);
+}

@@ -1,0 +1,241 @@
+#include "StepEditorFixture.h"
+#include "intake/Database.h"
+#include "intake/OleDateTime.h"
+#include "platform/os/Files.h"
+
+#include <cmath>
+#include <map>
+
+using intake::ui::MessageStyle;
+using Placed = std::vector<std::pair<std::wstring, int64_t>>;
+
+namespace {
+
+struct COrderCase {
+    const char* title;
+    int32_t position;
+    const wchar_t* reference; // name of the reference step, or null
+    Placed expected;
+};
+
+// A process holding START 0, A 1, B 2, C 3, then a new step N.
+const COrderCase kOrderCases[] = {
+    {"First", 1, nullptr, {{L"START", 0}, {L"N", 1}, {L"A", 2}, {L"B", 3}, {L"C", 4}}},
+    {"Last", 2, nullptr, {{L"START", 0}, {L"A", 1}, {L"B", 2}, {L"C", 3}, {L"N", 4}}},
+    {"BeforeA", 3, L"A", {{L"START", 0}, {L"N", 1}, {L"A", 2}, {L"B", 3}, {L"C", 4}}},
+    {"BeforeB", 3, L"B", {{L"START", 0}, {L"A", 1}, {L"N", 2}, {L"B", 3}, {L"C", 4}}},
+    {"AfterA", 4, L"A", {{L"START", 0}, {L"A", 1}, {L"N", 2}, {L"B", 3}, {L"C", 4}}},
+    {"AfterLast", 4, L"C", {{L"START", 0}, {L"A", 1}, {L"B", 2}, {L"C", 3}, {L"N", 4}}},
+    // Where the position says nothing that can be done, the step goes to the end.
+    {"UnknownPosition", 7, L"A", {{L"START", 0}, {L"A", 1}, {L"B", 2}, {L"C", 3}, {L"N", 4}}},
+    {"ReferenceNotInProcess",
+     3,
+     L"START-of-nothing",
+     {{L"START", 0}, {L"A", 1}, {L"B", 2}, {L"C", 3}, {L"N", 4}}},
+};
+
+class StepOrderTest : public CStepEditorTest, public ::testing::WithParamInterface<COrderCase> {};
+
+} // namespace
+
+TEST_P(StepOrderTest, NewStepTakesItsPlaceAndTheStepsBehindMoveDown) {
+    const COrderCase& c = GetParam();
+    std::map<std::wstring, int32_t> ids;
+    for (const wchar_t* name : {L"A", L"B", L"C"}) {
+        ids[name] = AddStep(process, name);
+    }
+    const int32_t reference = c.reference && ids.count(c.reference) ? ids[c.reference] : 999;
+    AddStep(process, L"N", c.position, reference);
+    EXPECT_EQ(Order(process), c.expected);
+    EXPECT_TRUE(ui.Problems().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, StepOrderTest, ::testing::ValuesIn(kOrderCases),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(CStepEditorTest, TwoStepsAtTheFrontEndUpSecondAddedFirst) {
+    AddStep(process, L"A");
+    AddStep(process, L"First added", 1);
+    AddStep(process, L"Second added", 1);
+    EXPECT_EQ(Order(process),
+              (Placed{{L"START", 0}, {L"Second added", 1}, {L"First added", 2}, {L"A", 3}}));
+}
+
+TEST_F(CStepEditorTest, OnlyStepOfAProcessAtTheEndGetsOrderOne) {
+    AddStep(process, L"A");
+    EXPECT_EQ(Order(process), (Placed{{L"START", 0}, {L"A", 1}}));
+}
+
+TEST_F(CStepEditorTest, NewStepWritesItsRowsFileAndLinks) {
+    ui.Type(L"Step Name:", L"Reactor")
+        .Type(L"Version:", L"2.0")
+        .Choose(L"Facility:", L"Pilot Plant")
+        .Choose(L"Key Input Intermediate:", L"WATER")
+        .Choose(L"Key Output Intermediate:", L"ETHANOL")
+        .Choose(L"Input Unit of Measure Set:", L"English")
+        .Ok();
+    const CResult result = NewStep(process);
+    ASSERT_EQ(result.code, 2) << testing::PrintToString(ui.MessageTexts());
+    EXPECT_TRUE(ui.MessageTexts().empty());
+    EXPECT_EQ(result.name, L"Reactor");
+    EXPECT_EQ(result.version, L"2.0");
+    const int32_t id = result.stepID;
+    const std::wstring where = L" WHERE StepID = " + std::to_wstring(id);
+
+    EXPECT_EQ(Text(project.ProjectDB(), L"SELECT StepName FROM ProjectStep" + where), L"Reactor");
+    EXPECT_TRUE(intake::FileExists(StepFile(id)));
+    intake::CDatabase& step = StepDB(id);
+    EXPECT_EQ(project.Rows(step, L"SELECT StepID, StepName, StepVersionName, PlantID, "
+                                 L"KeyInputIntermediateID, KeyOutputIntermediateID, InputUOMSetID, "
+                                 L"OutputUOMSetID, CleaningFlag, BatchSizeBase, ExcludeGasPhase, "
+                                 L"ScaleFactor FROM Step"),
+              (std::vector<std::vector<intake::CDbValue>>{
+                  {int64_t{id}, L"Reactor", L"2.0", int64_t{2}, int64_t{5}, int64_t{7}, int64_t{3},
+                   int64_t{1}, int64_t{0}, L"PureComp", int64_t{0}, 1.0}}));
+    EXPECT_TRUE(IsNull(step, L"SELECT ActivityCoefficientModel FROM Step"));
+    EXPECT_TRUE(IsNull(step, L"SELECT OutputIntermediate2ID FROM Step"));
+    EXPECT_EQ(project.Rows(step, L"SELECT StepID, UnitProcedureID FROM \"UnitProcedure-To-Step\""),
+              (std::vector<std::vector<intake::CDbValue>>{{int64_t{id}, int64_t{1}}}));
+    EXPECT_EQ(project.Rows(project.ProjectDB(),
+                           L"SELECT ProcessID, ProcessName, ProcessVersionName, StepName, "
+                           L"StepVersionName, StepOrder FROM \"Step-To-Process\"" +
+                               where),
+              (std::vector<std::vector<intake::CDbValue>>{
+                  {int64_t{process}, processName, L"1.0", L"Reactor", L"2.0", int64_t{1}}}));
+    EXPECT_EQ(ui.LastRun().title, L"Add a Step/Version");
+    EXPECT_FALSE(ui.BusyCursorShown());
+}
+
+namespace {
+
+struct CCounterCase {
+    const char* title;
+    const wchar_t* name; // null: the proposed name
+    int64_t counterAfter;
+};
+
+const CCounterCase kCounterCases[] = {
+    {"ProposedName", nullptr, 8},
+    {"ProposedNameInCapitals", L"STEP7", 8},
+    {"OtherName", L"Mixer", 7},
+};
+
+class StepCounterTest : public CStepEditorTest,
+                        public ::testing::WithParamInterface<CCounterCase> {};
+
+} // namespace
+
+TEST_P(StepCounterTest, CounterMovesOnOnlyForTheProposedName) {
+    project.ProjectDB().Execute(L"UPDATE Project SET StepCounter = 7");
+    ui.Then([](intake::ui::CScriptedUi& u) {
+        EXPECT_EQ(u.Current().Control(L"Step Name:").text, L"Step7");
+        EXPECT_EQ(u.Current().Control(L"Version:").text, L"1.0");
+    });
+    if (GetParam().name) {
+        ui.Type(L"Step Name:", GetParam().name);
+    }
+    ui.Ok();
+    ASSERT_EQ(NewStep(process).code, 2);
+    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT StepCounter FROM Project"),
+              GetParam().counterAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, StepCounterTest, ::testing::ValuesIn(kCounterCases),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(CStepEditorTest, CleaningStepIsSavedWithoutIntermediates) {
+    ui.Type(L"Step Name:", L"Wash")
+        .SwitchPage(L"Optional")
+        .Click(L"Cleaning Step")
+        .SwitchPage(L"Required")
+        .Then([](intake::ui::CScriptedUi& u) {
+            EXPECT_FALSE(u.Current().Control(L"Key Input Intermediate:").enabled);
+            EXPECT_FALSE(u.Current().Control(L"Key Output Intermediate:").enabled);
+            EXPECT_TRUE(u.Current().Control(L"Input Unit of Measure Set:").enabled);
+        })
+        .PressDelete(L"Input Unit of Measure Set:")
+        .Ok()
+        .Choose(L"Input Unit of Measure Set:", L"SI")
+        .Ok();
+    const CResult result = NewStep(process);
+    ASSERT_EQ(result.code, 2);
+    // The key lists are not checked, the unit-of-measure sets still are.
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].text, L"Please select Input Unit of Measure Set!");
+    EXPECT_EQ(ui.Messages()[0].style, MessageStyle::Error);
+    intake::CDatabase& step = StepDB(result.stepID);
+    EXPECT_EQ(Number(step, L"SELECT CleaningFlag FROM Step"), 1);
+    for (const wchar_t* column :
+         {L"KeyInputIntermediateID", L"KeyOutputIntermediateID", L"InputIntermediate2ID",
+          L"InputIntermediate3ID", L"OutputIntermediate2ID", L"OutputIntermediate3ID"}) {
+        EXPECT_TRUE(IsNull(step, std::wstring(L"SELECT ") + column + L" FROM Step")) << column;
+    }
+    EXPECT_EQ(Text(step, L"SELECT BatchSizeBase FROM Step"), L"PureComp");
+    EXPECT_EQ(Number(step, L"SELECT ExcludeGasPhase FROM Step"), 0);
+    EXPECT_EQ(Number(step, L"SELECT ExcludeGasPhaseFromKeyOutput FROM Step"), 0);
+}
+
+TEST_F(CStepEditorTest, FailedTemplateCopyLeavesNoProjectStep) {
+    project.Host().ProjectDirectory = project.WFile("missing/");
+    ui.Type(L"Step Name:", L"Lost").Ok();
+    const CResult result = NewStep(process);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(ui.MessageTexts(),
+              (std::vector<std::wstring>{L"Failed to create the new step file \"" +
+                                         project.WFile("missing/STEP_2.WC") +
+                                         L"\" ! Check if there is enough disk space."}));
+    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT COUNT(*) FROM ProjectStep"), 1);
+    EXPECT_EQ(Order(process), (Placed{{L"START", 0}}));
+}
+
+TEST_F(CStepEditorTest, TemplateWithoutStartUnitProcedureStopsAfterTheProcessLink) {
+    const std::wstring otherTemplate = project.WFile("NoStart.WC");
+    std::wstring error;
+    ASSERT_TRUE(intake::CopyFileOver(project.Host().StepTemplateFile, otherTemplate, error));
+    {
+        intake::CDatabase db;
+        db.OpenFile(otherTemplate, L"");
+        db.Execute(L"UPDATE UnitProcedure SET UnitProcedureName = 'Start'");
+    }
+    project.Host().StepTemplateFile = otherTemplate;
+    ui.Type(L"Step Name:", L"Step1").Ok();
+    EXPECT_EQ(NewStep(process).code, 0);
+    EXPECT_EQ(ui.MessageTexts(), (std::vector<std::wstring>{
+                                     L"Can't find START Unit Procedure in Unit Procedure table!"}));
+    // Written before the failure: the project step, its file and record, the link without an
+    // order; not written: the unit-procedure link and the counter.
+    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT COUNT(*) FROM ProjectStep"), 2);
+    EXPECT_EQ(Order(process), (Placed{{L"START", 0}, {L"Step1", -1}}));
+    EXPECT_EQ(Number(StepDB(2), L"SELECT COUNT(*) FROM Step"), 1);
+    EXPECT_EQ(Number(StepDB(2), L"SELECT COUNT(*) FROM \"UnitProcedure-To-Step\""), 0);
+    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT StepCounter FROM Project"), 1);
+}
+
+TEST_F(CStepEditorTest, StartTimeWithoutDateGetsTodaysDate) {
+    ui.Type(L"Step Name:", L"Timed").SwitchPage(L"Optional").Type(1101, L"12:00:00").Ok();
+    const CResult result = NewStep(process);
+    ASSERT_EQ(result.code, 2) << testing::PrintToString(ui.MessageTexts());
+    const double today = std::floor(intake::COleDateTime::GetCurrentTime().m_dt);
+    const intake::CDbValue stored =
+        project.Value(StepDB(result.stepID), L"SELECT StartDateTime FROM Step");
+    ASSERT_TRUE(std::holds_alternative<double>(stored));
+    EXPECT_NEAR(std::get<double>(stored), today + 0.5, 1e-6);
+}
+
+TEST_F(CStepEditorTest, StartTimeOfANeverShownPageIsTheSheetsCreation) {
+    const double before = intake::COleDateTime::GetCurrentTime().m_dt;
+    ui.Type(L"Step Name:", L"Untimed").Ok();
+    const CResult result = NewStep(process);
+    ASSERT_EQ(result.code, 2);
+    const intake::CDbValue stored =
+        project.Value(StepDB(result.stepID), L"SELECT StartDateTime FROM Step");
+    ASSERT_TRUE(std::holds_alternative<double>(stored));
+    EXPECT_NEAR(std::get<double>(stored), before, 2.0 / 86400);
+}
+
+TEST_F(CStepEditorTest, CancelWritesNothing) {
+    ui.Type(L"Step Name:", L"Never").Cancel();
+    EXPECT_EQ(NewStep(process).code, 0);
+    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT COUNT(*) FROM ProjectStep"), 1);
+    EXPECT_TRUE(ui.Problems().empty());
+}

@@ -1,0 +1,93 @@
+#include "StepEditorFixture.h"
+
+#include <stdexcept>
+
+using intake::CDbValue;
+
+CStepEditorTest::CStepEditorTest() {
+    project.Host().ProjectDirectory += L"/";
+    project.Host().WorkFolder += L"/";
+    process = AddProcess(processName);
+}
+
+int32_t CStepEditorTest::AddProcess(const std::wstring& name, const std::wstring& version) {
+    intake::CDatabase& db = project.ProjectDB();
+    db.Execute(L"INSERT INTO Process (ProcessName, ProcessVersionName) VALUES (:n, :v)",
+               {{L"n", name}, {L"v", version}});
+    const int64_t id = db.LastInsertRowid();
+    db.Execute(L"INSERT INTO \"Process-To-Project\" VALUES (1, :id, :n, :v)",
+               {{L"id", id}, {L"n", name}, {L"v", version}});
+    db.Execute(L"INSERT INTO \"Step-To-Process\" VALUES (:id, :n, :v, 1, 'START', NULL, 0)",
+               {{L"id", id}, {L"n", name}, {L"v", version}});
+    return static_cast<int32_t>(id);
+}
+
+CStepEditorTest::CResult CStepEditorTest::NewStep(int32_t processID, int32_t position,
+                                                  int32_t referenceStepID) {
+    CResult result;
+    const std::wstring name =
+        Text(project.ProjectDB(),
+             L"SELECT ProcessName FROM Process WHERE ProcessID = " + std::to_wstring(processID));
+    result.code =
+        exporter.NewOrEditStep(processID, name, L"1.0", -1, &result.stepID, &result.name,
+                               &result.version, project.WFile(""), position, referenceStepID);
+    return result;
+}
+
+CStepEditorTest::CResult CStepEditorTest::EditStep(int32_t processID, int32_t stepID) {
+    CResult result;
+    result.stepID = stepID;
+    result.code = exporter.NewOrEditStep(processID, processName, L"1.0", stepID, nullptr,
+                                         &result.name, &result.version, project.WFile(""), 2, -1);
+    return result;
+}
+
+int32_t CStepEditorTest::AddStep(int32_t processID, const std::wstring& name, int32_t position,
+                                 int32_t referenceStepID) {
+    ui.Type(L"Step Name:", name).Ok();
+    const CResult result = NewStep(processID, position, referenceStepID);
+    EXPECT_EQ(result.code, 2) << testing::PrintToString(ui.MessageTexts());
+    EXPECT_EQ(result.name, name);
+    return result.stepID;
+}
+
+std::vector<std::pair<std::wstring, int64_t>> CStepEditorTest::Order(int32_t processID) {
+    std::vector<std::pair<std::wstring, int64_t>> order;
+    for (const auto& row :
+         project.Rows(project.ProjectDB(),
+                      L"SELECT StepName, StepOrder FROM \"Step-To-Process\" WHERE ProcessID = " +
+                          std::to_wstring(processID) + L" ORDER BY StepOrder IS NULL, StepOrder")) {
+        const auto* name = std::get_if<std::wstring>(&row[0]);
+        const auto* number = std::get_if<int64_t>(&row[1]);
+        order.emplace_back(name ? *name : L"", number ? *number : -1);
+    }
+    return order;
+}
+
+int64_t CStepEditorTest::Number(intake::CDatabase& db, const std::wstring& sql) {
+    const CDbValue value = project.Value(db, sql);
+    const auto* number = std::get_if<int64_t>(&value);
+    return number ? *number : -1;
+}
+
+std::wstring CStepEditorTest::Text(intake::CDatabase& db, const std::wstring& sql) {
+    const CDbValue value = project.Value(db, sql);
+    const auto* text = std::get_if<std::wstring>(&value);
+    return text ? *text : L"<null>";
+}
+
+bool CStepEditorTest::IsNull(intake::CDatabase& db, const std::wstring& sql) {
+    return std::holds_alternative<std::monostate>(project.Value(db, sql));
+}
+
+intake::CDatabase& CStepEditorTest::StepDB(int32_t stepID) {
+    intake::CDatabase* db = project.StepDB(stepID);
+    if (db == nullptr) {
+        throw std::runtime_error("step " + std::to_string(stepID) + " has no database");
+    }
+    return *db;
+}
+
+std::wstring CStepEditorTest::StepFile(int32_t stepID) const {
+    return project.WFile("STEP_" + std::to_string(stepID) + ".WC");
+}
