@@ -1,11 +1,9 @@
 #include "step/StepOptional.h"
 
-#include "forms/ListNotify.h"
+#include "forms/PureComponentCombos.h"
 #include "intake/HostSession.h"
-#include "materials/MaterialCommonSet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/ResourceSource.h"
 #include "records/StepSet.h"
 #include "siblings/ActiformCoeffModelDlgMgr.h"
@@ -13,7 +11,7 @@
 #include "siblings/ProctextEntry.h"
 #include "step/StepOptionalHelp.h"
 
-#include <span>
+#include <vector>
 
 using namespace intake::ui;
 
@@ -76,73 +74,6 @@ constexpr int32_t kGovernedControls[] = {
     CStepOptional::IDC_EXCLUDE_GAS_PHASE_FROM_KEY_OUTPUT,
     CStepOptional::IDC_CELLS,
 };
-
-// TEMPORARY until the shared pure-component helpers of the form helpers are committed; they
-// follow those helpers' rules.
-bool FillPureComponentCombos(std::span<CComboBox* const> lists,
-                             std::span<const int32_t> preselect = {}) {
-    if (lists.empty()) {
-        return false;
-    }
-    CMaterialCommonSet* materials = CMaterialCommonSet::GetShared();
-    materials->m_strFilter = L"[MaterialTypeID] = 1";
-    if (!materials->OpenForMaterial(-1, L"", L"")) {
-        ShowMessage(L"Can't open the Pure Component table in the database to initialize combo "
-                    L"boxes!");
-        CMaterialCommonSet::ReleaseShared();
-        return false;
-    }
-    bool complete = true;
-    materials->Guard([&] {
-        for (; complete && !materials->IsEOF(); materials->MoveNext()) {
-            for (size_t i = 0; i < lists.size(); ++i) {
-                if (!ListIsAlive(lists[i])) {
-                    complete = false;
-                    break;
-                }
-                lists[i]->AddEntry(materials->GetMaterialName(), materials->GetMaterialID());
-                if (i < preselect.size() && preselect[i] == materials->GetMaterialID()) {
-                    lists[i]->SelectString(-1, materials->GetMaterialName());
-                }
-            }
-        }
-    });
-    CMaterialCommonSet::ReleaseShared();
-    if (!complete) {
-        return false;
-    }
-    for (CComboBox* list : lists) {
-        NotifyListFilled(list);
-    }
-    return true;
-}
-
-void PickPureComponent(CComboBox* list) {
-    if (list == nullptr) {
-        return;
-    }
-    CHostWaitCursor busy;
-    const int32_t picked = list->GetSelectedValue();
-    SendHostMessage(HostPickPureComponent, picked);
-    list->ResetContent();
-    CComboBox* const lists[] = {list};
-    FillPureComponentCombos(lists);
-
-    CMaterialCommonSet* materials = CMaterialCommonSet::GetShared();
-    if (!materials->OpenForMaterial(-1, L"", L"")) {
-        ShowMessage(L"Can't open the Pure Component table to selecte a material!");
-        return;
-    }
-    materials->Guard([&] {
-        for (; !materials->IsEOF(); materials->MoveNext()) {
-            if (materials->GetMaterialID() == picked) {
-                list->SelectString(-1, materials->GetMaterialName());
-                break;
-            }
-        }
-    });
-    materials->CloseIfOpen();
-}
 
 // The Actiform library's forms are current while its dialog runs.
 class CResourceSourceScope {
@@ -221,7 +152,7 @@ bool CStepOptional::OnInitDialog() {
     m_shown = true;
 
     const auto lists = IntermediateLists();
-    FillPureComponentCombos(lists);
+    FillPureComponentCombos({lists.begin(), lists.end()});
     const std::wstring* names[] = {
         &m_values.InputIntermediate2Name, &m_values.InputIntermediate3Name,
         &m_values.OutputIntermediate2Name, &m_values.OutputIntermediate3Name};
@@ -286,12 +217,12 @@ void CStepOptional::OnTotalStream() {
 void CStepOptional::OnPickIntermediate(CComboBox& list) {
     PickPureComponent(&list);
     const auto lists = IntermediateLists();
-    int32_t keep[4];
-    for (size_t i = 0; i < lists.size(); ++i) {
-        keep[i] = lists[i]->GetSelectedValue();
-        lists[i]->ResetContent();
+    std::vector<int32_t> keep;
+    for (CComboBox* each : lists) {
+        keep.push_back(each->GetSelectedValue());
+        each->ResetContent();
     }
-    FillPureComponentCombos(lists, keep);
+    FillPureComponentCombos({lists.begin(), lists.end()}, keep);
 }
 
 void CStepOptional::OnEmissions() {
