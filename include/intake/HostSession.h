@@ -78,8 +78,9 @@ public:
     static HostApp* Install(HostApp* app);
 
 protected:
-    // Called when the cursor turns busy (true) or normal (false); the host shows it.
-    virtual void OnBusyCursor(bool /*busy*/) {}
+    // Called when the cursor turns busy (true) or normal (false). The default shows it
+    // through the installed form backend.
+    virtual void OnBusyCursor(bool busy);
 
 private:
     int m_waitCount = 0;

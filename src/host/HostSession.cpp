@@ -1,5 +1,7 @@
 #include "intake/HostSession.h"
 
+#include "platform/ui/Backend.h"
+
 namespace {
 
 // The host's objects, installed by the host; the component never creates them.
