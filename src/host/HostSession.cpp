@@ -43,6 +43,8 @@ void HostApp::EndWaitCursor() {
     }
 }
 
+void HostApp::OnBusyCursor(bool busy) { intake::ui::ShowBusyCursor(busy); }
+
 HostApp* HostApp::Get() {
     return g_hostApp;
 }
