@@ -150,7 +150,7 @@ CQueryDefinition CDatabase::GetQueryDef(const std::wstring& name) {
             return definition;
         }
     }
-    throw CDbError(L"The stored query \"" + bare + L"\" does not exist in this database.");
+    throw CDbError(L"The table or stored query \"" + bare + L"\" does not exist in this database.");
 }
 
 void CDatabase::CreateQueryDef(const CQueryDefinition& definition) {
