@@ -136,8 +136,8 @@ const wchar_t* TypeName(int typeID) {
     return typeID >= 1 && typeID <= 5 ? names[typeID] : L"";
 }
 
-// The same entries from one prepared join, stepped once over every material and its rows of
-// the sixteen properties.
+// The same entries from one prepared join, stepped once over every material and its property
+// rows; rows of properties the service does not read are skipped.
 std::vector<CMaterialSetSubClass> LoadRaw(sqlite3* db) {
     static const char* sql =
         "SELECT m.MaterialID, Alias, AvailablePressure, AvailableTemperature, Class, Cost, "
@@ -145,9 +145,7 @@ std::vector<CMaterialSetSubClass> LoadRaw(sqlite3* db) {
         "SafetyNote, AvailableTemperatureUOM, WhoEntered, CASCode, Comments, CompanyCode, "
         "MSDSCode, PurchasingCode, SAPCode, p.MaterialPropertyID, p.DoubleValue, p.ValueUOM, "
         "p.TextValue FROM KZMaterial AS m LEFT JOIN ActualMaterialProperty AS p "
-        "ON p.MaterialID = m.MaterialID AND p.MaterialPropertyID IN "
-        "(30, 467, 466, 4, 5, 6, 7, 8, 3, 22, 468, 13, 9, 10, 11, 12) "
-        "ORDER BY m.MaterialID";
+        "ON p.MaterialID = m.MaterialID ORDER BY m.MaterialID";
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
     std::vector<CMaterialSetSubClass> entries;

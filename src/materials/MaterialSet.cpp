@@ -5,6 +5,7 @@
 #include "materials/MaterialPropertySet.h"
 
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -51,6 +52,26 @@ template <class To, class From> void CopyRecord(To& to, const From& from) {
     to.Prop11Text = from.Prop11Text;
     to.Prop12Text = from.Prop12Text;
     to.HostTag = from.HostTag;
+}
+
+void BeginRead(intake::CDatabase* connection, std::optional<intake::CTransaction>& read) {
+    if (connection != nullptr && connection->IsOpen() && !connection->InTransaction()) {
+        try {
+            read.emplace(*connection);
+        } catch (const intake::CDbError&) {
+            // The load goes on without it, only slower.
+        }
+    }
+}
+
+void EndRead(std::optional<intake::CTransaction>& read) {
+    if (read) {
+        try {
+            read->Commit();
+        } catch (const intake::CDbError&) {
+            // Nothing was written; the transaction ends with the object.
+        }
+    }
 }
 
 } // namespace
@@ -102,15 +123,23 @@ int32_t CMaterialSet::OpenSet(int32_t materialID, const std::wstring& databasePa
     }
 
     // Every material is read through the same open shared sets, which are closed once at the
-    // end; each entry's row and properties come from the host's materials database.
+    // end; each entry's row and properties come from the host's materials database. After the
+    // first material both sets read through one connection, and one read transaction on it
+    // locks the file once for the whole load instead of once for every statement.
+    CMaterialPropertySet* properties = CMaterialPropertySet::GetShared();
+    std::optional<intake::CTransaction> oneRead;
     m_entries.Reserve(ids.Count());
     for (const int32_t id : ids) {
         CMaterialSetSubClass entry;
         entry.Read(id, L"");
         m_entries.Append(std::move(entry));
+        if (!oneRead) {
+            BeginRead(properties->Connection(), oneRead);
+        }
     }
     common->CloseIfOpen();
-    CMaterialPropertySet::GetShared()->CloseIfOpen();
+    properties->CloseIfOpen();
+    EndRead(oneRead);
     Cursor = 0;
     setCurrent();
     return true;
