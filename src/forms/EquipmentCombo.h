@@ -7,8 +7,10 @@ namespace intake::ui {
 class CComboBox;
 }
 
-// Mode of FillEquipmentCombo that lists every unit of the equipment database.
+// Modes of FillEquipmentCombo: every unit of the equipment database, or the units of one
+// category (any mode but kAllEquipment does).
 inline constexpr int32_t kAllEquipment = -1;
+inline constexpr int32_t kEquipmentOfCategory = 0;
 
 // Adds the equipment units to `list`: display text [KZTag], item value [ActualEquipID]. Mode
 // kAllEquipment lists [EquipmentActual]; any other mode lists the units of `category` through

@@ -1,0 +1,90 @@
+#include "unitproc/UPDialog.h"
+
+#include "forms/EquipmentCombo.h"
+#include "forms/ErrorMessages.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/MessageBox.h"
+#include "records/EquipmentSet.h"
+#include "records/UnitProcedureSet.h"
+#include "unitproc/RecordWalk.h"
+#include "unitproc/UPChecks.h"
+
+using namespace intake::ui;
+
+CDialogTemplate UPDialogTemplate() {
+    return {187,
+            UPDialogTitle(-1),
+            {
+                {IDC_UP_NAME, ControlKind::Edit, L"Name :", kUnitProcedureNameLimit},
+                {IDC_UP_PRIMARY_EQUIPMENT, ControlKind::DropList, L"Primary Equipment Unit :"},
+                // Shown as always, but it has no action.
+                {IDC_UP_PICK_EQUIPMENT, ControlKind::Button, L"...", 0, {}, Beside | Disabled},
+            }};
+}
+
+CUPDialog::CUPDialog(int32_t stepID) : CDialog(UPDialogTemplate()), m_StepID(stepID) {
+    BindControl(IDC_UP_PRIMARY_EQUIPMENT, m_EquipmentList);
+}
+
+bool CUPDialog::Load(int32_t unitProcedureID) {
+    m_UnitProcedureID = unitProcedureID;
+    CUnitProcedureSet procedures;
+    if (!procedures.OpenSet(m_StepID)) {
+        ShowMessage(L"Can't open Unit Procedure table for intialization!");
+        return false;
+    }
+    const bool found =
+        WalkTo(procedures, [&] { return procedures.m_UnitProcedureID == unitProcedureID; });
+    if (found) {
+        m_Name = procedures.m_UnitProcedureName;
+        m_PrimaryEquipmentID = procedures.IsFieldNull(&procedures.m_PrimaryEquipmentID)
+                                   ? -1
+                                   : procedures.m_PrimaryEquipmentID;
+    }
+    procedures.CloseSet();
+    if (!found) {
+        return true;
+    }
+
+    CEquipmentSet equipment;
+    if (!equipment.OpenSet()) {
+        ShowMessage(L"Can't open the Equipment table for initialization!");
+        return false;
+    }
+    if (WalkTo(equipment, [&] { return equipment.m_ActualEquipID == m_PrimaryEquipmentID; })) {
+        m_PrimaryEquipmentName = equipment.m_KZTag;
+    }
+    equipment.CloseSet();
+    return true;
+}
+
+bool CUPDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    FillEquipmentCombo(kEquipmentOfCategory, kUnitProcedureEquipmentCategory, &m_EquipmentList);
+    m_EquipmentList.SelectString(-1, m_PrimaryEquipmentName);
+    SetWindowText(UPDialogTitle(m_UnitProcedureID));
+    return true;
+}
+
+void CUPDialog::DoDataExchange(CDataExchange& dx) {
+    DDX_Text(dx, IDC_UP_NAME, m_Name);
+    if (dx.m_bSaveAndValidate) {
+        m_PrimaryEquipmentID = m_EquipmentList.GetSelectedValue();
+    }
+}
+
+void CUPDialog::OnOK() {
+    if (!UpdateData(true)) {
+        return;
+    }
+    const CUPCheck check = CheckUnitProcedure(m_Name, m_PrimaryEquipmentID);
+    if (check.entry == UPEntry::Name) {
+        ShowControlError(GetDlgItem(IDC_UP_NAME), check.message);
+        return;
+    }
+    if (check.entry == UPEntry::PrimaryEquipment) {
+        ShowControlError(&m_EquipmentList, check.message);
+        return;
+    }
+    EndDialog(IDOK);
+}

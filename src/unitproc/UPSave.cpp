@@ -1,0 +1,132 @@
+#include "platform/ui/MessageBox.h"
+#include "records/OperationLibrarySet.h"
+#include "records/OperationSet.h"
+#include "records/OperationToUPSet.h"
+#include "records/UnitProcedureSet.h"
+#include "records/UnitProcedureToStepSet.h"
+#include "unitproc/RecordWalk.h"
+#include "unitproc/UPDialog.h"
+
+using intake::ui::ShowMessage;
+
+namespace {
+
+// The operation type of every START operation, matched exactly.
+constexpr wchar_t kStartOperationType[] = L"START";
+
+// Runs `write` (start a row, fill it, commit it) on the set; a database error is shown, the set
+// closed, and the answer is false.
+template <class Set, class Write> bool WriteRow(Set& set, Write write) {
+    if (!set.Guard(write)) {
+        set.CloseSet();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CUPDialog::Save() {
+    CUnitProcedureSet procedures;
+    if (!procedures.OpenSet(m_StepID)) {
+        ShowMessage(L"Can't open Unit Procedure table for update!");
+        return false;
+    }
+    if (!IsNew()) {
+        WalkTo(procedures, [&] { return procedures.m_UnitProcedureID == m_UnitProcedureID; });
+    }
+    const bool written = WriteRow(procedures, [&] {
+        if (IsNew()) {
+            procedures.AddNew();
+        } else {
+            // At the end of the set (the row is gone) this raises the database's error.
+            procedures.Edit();
+        }
+        procedures.m_UnitProcedureName = m_Name;
+        if (m_PrimaryEquipmentID != -1) {
+            procedures.m_PrimaryEquipmentID = m_PrimaryEquipmentID;
+        }
+        procedures.Update();
+        if (IsNew()) {
+            procedures.MoveLast();
+            m_SavedUnitProcedureID = procedures.m_UnitProcedureID;
+        } else {
+            m_SavedUnitProcedureID = m_UnitProcedureID;
+        }
+    });
+    if (!written) {
+        return false;
+    }
+    procedures.CloseSet();
+    if (!IsNew()) {
+        return true;
+    }
+
+    CUnitProcedureToStepSet stepLinks;
+    if (!stepLinks.OpenSet(m_StepID)) {
+        ShowMessage(L"Can't open UnitProcedure-To-Step table for update!");
+        return false;
+    }
+    if (!WriteRow(stepLinks, [&] {
+            stepLinks.AddNew();
+            stepLinks.m_StepID = m_StepID;
+            stepLinks.m_UnitProcedureID = m_SavedUnitProcedureID;
+            stepLinks.Update();
+        })) {
+        return false;
+    }
+    stepLinks.CloseSet();
+
+    if (m_StartOperationID == -1 && !FindStartOperation()) {
+        return false;
+    }
+
+    COperationToUPSet operationLinks;
+    if (!operationLinks.OpenSet(m_StepID)) {
+        ShowMessage(L"Can't open Operation-To-UnitProcedure table for update!");
+        return false;
+    }
+    if (!WriteRow(operationLinks, [&] {
+            operationLinks.AddNew();
+            operationLinks.m_StepID = m_StepID;
+            operationLinks.m_UnitProcedureID = m_SavedUnitProcedureID;
+            operationLinks.m_OperationID = m_StartOperationID;
+            operationLinks.Update();
+        })) {
+        return false;
+    }
+    operationLinks.CloseSet();
+    return true;
+}
+
+bool CUPDialog::FindStartOperation() {
+    COperationLibrarySet library;
+    if (!library.OpenSet()) {
+        ShowMessage(L"Can't open Operation Library table to get StartOperationID!");
+        return false;
+    }
+    const bool typeFound =
+        WalkTo(library, [&] { return library.m_OperationTypeName == kStartOperationType; });
+    const int32_t startType = library.m_OperationTypeID;
+    library.CloseSet();
+    if (!typeFound) {
+        ShowMessage(L"Can't find Start Operation in Operation Library table!");
+        return false;
+    }
+
+    COperationSet operations;
+    if (!operations.OpenSet(m_StepID, -1)) {
+        ShowMessage(L"Can't open Operation table to get StartOperationID!");
+        return false;
+    }
+    const bool operationFound =
+        WalkTo(operations, [&] { return operations.m_OperationTypeID == startType; });
+    const int32_t startOperation = operations.m_OperationID;
+    operations.CloseSet();
+    if (!operationFound) {
+        ShowMessage(L"Can't find Start Operation in Operation table!");
+        return false;
+    }
+    m_StartOperationID = startOperation;
+    return true;
+}
