@@ -9,6 +9,7 @@
 #include "records/StepSet.h"
 #include "step/EditStepRequired.h"
 #include "step/NewStepRequired.h"
+#include "step/StepOptionalRow.h"
 #include "units/DefaultUOMSet.h"
 
 #include <cwctype>
@@ -129,27 +130,8 @@ bool CStepDialog::LoadExistingStep() {
         required.m_OutputUOMSetID = IdOf(step, step.m_OutputUOMSetID);
         required.m_LoadedPlantID = required.m_PlantID;
 
-        CStepOptionalValues& optional = m_optional->Values();
-        optional.CleaningStep = step.m_CleaningFlag != 0;
-        m_Flags.CleaningStep = optional.CleaningStep ? 1 : 0;
-        const auto takeId = [&](int32_t& target, const int32_t& member) {
-            if (!step.IsFieldNull(&member)) {
-                target = member;
-            }
-        };
-        takeId(optional.InputIntermediate2ID, step.m_InputIntermediate2ID);
-        takeId(optional.InputIntermediate3ID, step.m_InputIntermediate3ID);
-        takeId(optional.OutputIntermediate2ID, step.m_OutputIntermediate2ID);
-        takeId(optional.OutputIntermediate3ID, step.m_OutputIntermediate3ID);
-        const bool totalStream = EqualsNoCase(step.m_BatchSizeBase, L"TotalStream");
-        optional.TotalStreamBasis = totalStream;
-        optional.PureComponentsBasis = !totalStream;
-        optional.ExcludeGasPhase = step.m_ExcludeGasPhase != 0;
-        optional.ExcludeGasPhaseFromKeyOutput = step.m_ExcludeGasPhaseFromKeyOutput != 0;
-        if (!step.IsFieldNull(&step.m_StartDateTime)) {
-            optional.StartTime = step.m_StartDateTime;
-        }
-        takeId(optional.ActivityCoefficientModel, step.m_ActivityCoefficientModel);
+        LoadStepOptionalValues(step, m_optional->Values());
+        m_Flags.CleaningStep = m_optional->Values().CleaningStep ? 1 : 0;
     });
     step.CloseSet();
     return read && found;

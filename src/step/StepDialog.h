@@ -2,7 +2,7 @@
 
 #include "comments/StepComments.h"
 #include "platform/ui/PropertySheet.h"
-#include "step/StepPagePlaceholders.h"
+#include "step/StepOptional.h"
 #include "step/StepRequired.h"
 #include "step/StepSheetContract.h"
 
@@ -11,8 +11,6 @@
 #include <string>
 
 class CStepSet;
-
-using CStepOptional = CStepOptionalPlaceholder;
 
 // The step sheet: the Required page (new or edit), "Optional" and "Comments", with the context
 // the pages and the save share. NewOrEditStep builds it, calls InitStepSheet, runs it and, after

@@ -6,6 +6,7 @@
 #include "records/StepSet.h"
 #include "records/TblFieldMaterial.h"
 #include "step/StepDialog.h"
+#include "step/StepOptionalRow.h"
 
 using intake::ui::MessageAnswer;
 using intake::ui::MessageStyle;
@@ -93,11 +94,7 @@ void CStepDialog::WriteOptionalColumns(CStepSet& record) {
         }
     }
 
-    if (optional.PureComponentsBasis) {
-        record.m_BatchSizeBase = L"PureComp";
-    } else if (optional.TotalStreamBasis) {
-        record.m_BatchSizeBase = L"TotalStream";
-    }
+    record.m_BatchSizeBase = BatchSizeBaseToStore(optional, record.m_BatchSizeBase);
     record.m_ExcludeGasPhase = optional.ExcludeGasPhase ? 1 : 0;
     record.m_ExcludeGasPhaseFromKeyOutput = optional.ExcludeGasPhaseFromKeyOutput ? 1 : 0;
 }

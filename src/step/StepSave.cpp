@@ -10,8 +10,7 @@
 #include "records/UnitProcedureToStepSet.h"
 #include "step/StepDatabaseFile.h"
 #include "step/StepDialog.h"
-
-#include <cmath>
+#include "step/StepOptionalRow.h"
 
 using intake::ui::ShowMessage;
 
@@ -102,13 +101,9 @@ bool CStepDialog::WriteStepRecord(int32_t& stepID) {
         record.m_ExcludeGasPhase = 0;
         record.m_ExcludeGasPhaseFromKeyOutput = 0;
     }
-    intake::COleDateTime start = optional.StartTime;
-    if (m_optional->PageShown() && start.GetStatus() == intake::COleDateTime::valid &&
-        start.m_dt < 1.0) {
-        start.m_dt += std::floor(intake::COleDateTime::GetCurrentTime().m_dt);
-    }
-    record.m_StartDateTime = start;
-    record.SetFieldNull(&record.m_StartDateTime, !start.IsValid());
+    record.m_StartDateTime = StartTimeToStore(optional.StartTime, m_optional->PageShown(),
+                                              intake::COleDateTime::GetCurrentTime());
+    record.SetFieldNull(&record.m_StartDateTime, !record.m_StartDateTime.IsValid());
     SetId(record, record.m_ActivityCoefficientModel, optional.ActivityCoefficientModel);
 
     if (!record.Guard([&] { record.Update(); })) {

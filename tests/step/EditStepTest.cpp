@@ -1,6 +1,4 @@
 #include "StepEditorFixture.h"
-#include "step/StepDialog.h"
-
 using intake::ui::MessageAnswer;
 using intake::ui::MessageStyle;
 using Rows = std::vector<std::vector<intake::CDbValue>>;
@@ -124,13 +122,7 @@ protected:
         StepDB(a).Execute(L"UPDATE Step SET OutputIntermediate2ID = 40");
     }
     // The user clears the second output on the Optional page.
-    void RemoveSecondOutput() {
-        ui.Then([](intake::ui::CScriptedUi& u) {
-            auto* sheet = dynamic_cast<CStepDialog*>(u.CurrentModal());
-            ASSERT_NE(sheet, nullptr);
-            sheet->OptionalPage().Values().OutputIntermediate2ID = -1;
-        });
-    }
+    void RemoveSecondOutput() { ui.SwitchPage(L"Optional").PressDelete(L"Second Output :"); }
     int64_t MixtureRows(const wchar_t* table) {
         return Number(materials,
                       std::wstring(L"SELECT COUNT(*) FROM ") + table + L" WHERE MaterialID = 40");

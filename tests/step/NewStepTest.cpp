@@ -2,6 +2,7 @@
 #include "intake/Database.h"
 #include "intake/OleDateTime.h"
 #include "platform/os/Files.h"
+#include "step/StepOptional.h"
 
 #include <cmath>
 #include <map>
@@ -212,7 +213,10 @@ TEST_F(CStepEditorTest, TemplateWithoutStartUnitProcedureStopsAfterTheProcessLin
 }
 
 TEST_F(CStepEditorTest, StartTimeWithoutDateGetsTodaysDate) {
-    ui.Type(L"Step Name:", L"Timed").SwitchPage(L"Optional").Type(1101, L"12:00:00").Ok();
+    ui.Type(L"Step Name:", L"Timed")
+        .SwitchPage(L"Optional")
+        .Type(CStepOptional::IDC_START_TIME, L"12:00:00")
+        .Ok();
     const CResult result = NewStep(process);
     ASSERT_EQ(result.code, 2) << testing::PrintToString(ui.MessageTexts());
     const double today = std::floor(intake::COleDateTime::GetCurrentTime().m_dt);
