@@ -1,0 +1,46 @@
+#include "process/ProcessDialog.h"
+
+#include "forms/NameCheck.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/MessageBox.h"
+#include "process/ProcessChecks.h"
+#include "process/ProcessTitles.h"
+
+using namespace intake::ui;
+
+CProcessDialog::CProcessDialog(const std::wstring& commentFolder) : m_CommentFolder(commentFolder) {
+    m_Required.SetCommentFolder(commentFolder);
+    AddPage(m_Required);
+    AddPage(m_Optional);
+}
+
+bool CProcessDialog::OnInitDialog() {
+    SetTitle(m_Required.IsNewProcess() ? kAddProcessTitle : kEditProcessTitle);
+    return true;
+}
+
+bool CProcessDialog::OnOK() {
+    return NameIsAcceptable() && ConfirmPages();
+}
+
+bool CProcessDialog::NameIsAcceptable() {
+    if (!m_Required.UpdateData(true)) {
+        SetActivePage(m_Required);
+        return false;
+    }
+    // Only the page's copy is trimmed: the box keeps the name as typed, and the pages read it
+    // again from there.
+    m_Required.m_ProcessName = TrimBlanks(m_Required.m_ProcessName);
+    bool refused = false;
+    if (m_Required.m_ProcessName.empty()) {
+        ShowMessage(L"Please enter the Process Name!", MessageStyle::Error);
+        refused = true;
+    } else {
+        refused = RemoveInvalidNameChars(m_Required.m_ProcessName);
+    }
+    if (refused) {
+        SetActivePage(m_Required);
+        m_Required.GotoDlgCtrl(m_Required.GetEdit(IDC_PROCESS_NAME));
+    }
+    return !refused;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/ui/PropertySheet.h"
+#include "process/ProcessOptional.h"
+#include "process/ProcessRequired.h"
+
+#include <cstdint>
+#include <string>
+
+// The process sheet: the pages "Required" and "Optional", OK and Cancel. Its title says
+// whether a process is added or edited; OK first checks the name itself, then lets every page
+// that was shown accept its entries.
+class CProcessDialog : public intake::ui::CPropertySheet {
+public:
+    // `commentFolder` holds the external editor's temporary comment file.
+    explicit CProcessDialog(const std::wstring& commentFolder);
+
+    // Edit mode: takes the process's stored values into the pages. False when a table could
+    // not be read (the message has been shown); the sheet may be shown all the same.
+    bool LoadProcess(int32_t processID);
+
+    CProcessRequired& Required() { return m_Required; }
+    CProcessOptional& Optional() { return m_Optional; }
+    const std::wstring& CommentFolder() const { return m_CommentFolder; }
+
+protected:
+    bool OnInitDialog() override;
+    bool OnOK() override;
+
+private:
+    // The name as the save will see it, before the pages check the rest.
+    bool NameIsAcceptable();
+
+    CProcessRequired m_Required;
+    CProcessOptional m_Optional;
+    std::wstring m_CommentFolder;
+};

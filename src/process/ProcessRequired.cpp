@@ -1,0 +1,173 @@
+#include "process/ProcessRequired.h"
+
+#include "forms/ErrorMessages.h"
+#include "forms/PureComponentCombos.h"
+#include "intake/HostSession.h"
+#include "materials/MaterialCommonSet.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/MessageBox.h"
+#include "process/ProcessChecks.h"
+#include "process/ProcessHelp.h"
+#include "records/ProcessToProjectSet.h"
+
+using namespace intake::ui;
+
+namespace {
+
+constexpr wchar_t kNewProcessMaterial[] = L"NITROGEN";
+
+} // namespace
+
+CDialogTemplate ProcessRequiredTemplate() {
+    return {247,
+            L"Required",
+            {
+                {IDC_PROCESS_NAME, ControlKind::Edit, L"Process Name :", 255},
+                {IDC_PROCESS_VERSION, ControlKind::Edit, L"Process Version :", 255},
+                {IDC_KEY_RAW_MATERIAL, ControlKind::DropList, L"Key Raw Material :"},
+                {IDC_PICK_KEY_RAW_MATERIAL, ControlKind::Button, L"...", 0, {}, Beside},
+                {IDC_FINAL_PRODUCT, ControlKind::DropList, L"Final Product :"},
+                {IDC_PICK_FINAL_PRODUCT, ControlKind::Button, L"...", 0, {}, Beside},
+                {IDC_PROCESS_COMMENT_TYPE, ControlKind::DropList, L"Comment Type :"},
+                {IDC_STATIC, ControlKind::Label,
+                 L"Quick View (Embedded objects visible within popup editor):"},
+                {IDC_PROCESS_QUICK_VIEW, ControlKind::RichText},
+                {IDC_PROCESS_EDIT_COMMENT, ControlKind::Button, L"Edit Comment"},
+            }};
+}
+
+CProcessRequired::CProcessRequired()
+    : CPropertyPage(ProcessRequiredTemplate()),
+      m_Comments(*this, CommentOwner::Process,
+                 {IDC_PROCESS_COMMENT_TYPE, IDC_PROCESS_QUICK_VIEW, IDC_PROCESS_EDIT_COMMENT}) {
+    BindControl(IDC_PROCESS_QUICK_VIEW, m_Comments.QuickView());
+    BindControl(IDC_KEY_RAW_MATERIAL, m_KeyRawMaterialList);
+    BindControl(IDC_FINAL_PRODUCT, m_FinalProductList);
+    OnClicked(IDC_PICK_KEY_RAW_MATERIAL, [this] {
+        PickMaterial(m_KeyRawMaterialList, m_FinalProductList,
+                     L"Can't open the Pure Component table to selecte a material!");
+    });
+    OnClicked(IDC_PICK_FINAL_PRODUCT, [this] {
+        PickMaterial(m_FinalProductList, m_KeyRawMaterialList,
+                     L"Can't open the Pure Component table to select a material!");
+    });
+}
+
+CProcessRequired::~CProcessRequired() = default;
+
+void CProcessRequired::SetCommentFolder(const std::wstring& folder) {
+    m_CommentFolder = folder;
+    m_Comments.SetCommentFolder(folder);
+}
+
+bool CProcessRequired::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    m_Initialized = true;
+    FillPureComponentCombos({&m_KeyRawMaterialList, &m_FinalProductList});
+    if (IsNewProcess()) {
+        m_KeyRawMaterialList.SelectString(-1, kNewProcessMaterial);
+        m_FinalProductList.SelectString(-1, kNewProcessMaterial);
+    } else {
+        m_FinalProductList.SelectString(-1, m_FinalProductName);
+        m_KeyRawMaterialList.SelectString(-1, m_KeyRawMaterialName);
+    }
+    m_Comments.Build(m_ProcessID);
+    return true;
+}
+
+void CProcessRequired::DoDataExchange(CDataExchange& dx) {
+    DDX_Text(dx, IDC_PROCESS_NAME, m_ProcessName);
+    DDX_Text(dx, IDC_PROCESS_VERSION, m_ProcessVersion);
+    if (dx.m_bSaveAndValidate) {
+        DDX_CBValue(dx, IDC_KEY_RAW_MATERIAL, m_KeyRawMaterialID);
+        DDX_CBValue(dx, IDC_FINAL_PRODUCT, m_FinalProductID);
+        m_Comments.StoreQuickView();
+    }
+}
+
+bool CProcessRequired::OnKillActive() {
+    return UpdateData(true) && m_Comments.CheckSize();
+}
+
+bool CProcessRequired::OnAccept() {
+    if (!UpdateData(true)) {
+        return false;
+    }
+    if (const CEntryRefusal refusal = CheckRequiredEntries(m_ProcessName, m_ProcessVersion,
+                                                           m_KeyRawMaterialID, m_FinalProductID)) {
+        CControl* control = GetDlgItem(refusal.controlID);
+        if (refusal.cleaned) {
+            control->SetWindowText(refusal.controlID == IDC_PROCESS_NAME ? m_ProcessName
+                                                                         : m_ProcessVersion);
+            GotoDlgCtrl(control);
+        } else if (auto* edit = GetEdit(refusal.controlID)) {
+            ShowFieldError(edit, refusal.message);
+        } else {
+            ShowControlError(control, refusal.message);
+        }
+        return false;
+    }
+    if (!NameAndVersionAreFree()) {
+        return false;
+    }
+    if (!m_Comments.CheckSize()) {
+        return false;
+    }
+    m_Comments.StoreAndShowSelected();
+    return true;
+}
+
+bool CProcessRequired::NameAndVersionAreFree() {
+    CProcessToProjectSet processes;
+    if (!processes.OpenSet()) {
+        ShowMessage(L"Can't open Process table for update!");
+        return false;
+    }
+    bool taken = false;
+    const bool read = processes.Guard([&] {
+        for (; !processes.IsEOF() && !taken; processes.MoveNext()) {
+            taken = TakesNameAndVersion(m_ProcessName, m_ProcessVersion, m_ProcessID,
+                                        processes.m_ProcessName, processes.m_ProcessVersionName,
+                                        processes.m_ProcessID);
+        }
+    });
+    processes.CloseSet();
+    if (taken) {
+        ShowMessage(L"The current process name and version already exists in the database. "
+                    L"Please enter a unique process name and version!");
+    }
+    return read && !taken;
+}
+
+void CProcessRequired::PickMaterial(CMyComboBox& list, CMyComboBox& other,
+                                    const wchar_t* failureText) {
+    CHostWaitCursor busy;
+    const int32_t picked = list.GetSelectedValue();
+    SendHostMessage(HostPickPureComponent, picked);
+    list.ResetContent();
+    FillPureComponentCombos({&list});
+
+    CMaterialCommonSet* materials = CMaterialCommonSet::GetShared();
+    if (!materials->OpenForMaterial(-1, L"", L"")) {
+        ShowMessage(failureText);
+        return;
+    }
+    materials->Guard([&] {
+        for (; !materials->IsEOF(); materials->MoveNext()) {
+            if (materials->GetMaterialID() == picked) {
+                list.SelectString(-1, materials->GetMaterialName());
+                break;
+            }
+        }
+    });
+    materials->CloseIfOpen();
+
+    const int32_t otherID = other.GetSelectedValue();
+    other.ResetContent();
+    FillPureComponentCombos({&other}, {otherID});
+}
+
+void CProcessRequired::OnHelp() {
+    ShowProcessHelp(IsNewProcess() ? kNewProcessHelpTopic : kEditProcessRequiredHelpTopic);
+}
