@@ -65,6 +65,7 @@ TEST_F(MaterialSetTest, OpenSetLoadsEveryMaterialAndTheCursorWalksThem) {
     EXPECT_THAT(Walk(), ElementsAre(L"N2", L"O2", L"H2O", L"CO2", L"CH4"));
     EXPECT_FALSE(CMaterialCommonSet::GetShared()->IsOpen());
     EXPECT_FALSE(CMaterialPropertySet::GetShared()->IsOpen());
+    AddMaterial(60, L"WRITTEN BY ANOTHER CONNECTION"); // the load left no lock behind
 
     // One material by its identifier.
     ASSERT_TRUE(Service().OpenSet(30, L""));
@@ -231,19 +232,24 @@ TEST_F(MaterialSetTest, CloseSetDropsTheEntriesAndKeepsTheMembers) {
 }
 
 TEST_F(MaterialSetTest, ACopyTakesTheEntriesAndTheCurrentRecord) {
+    // Only the service itself may be destroyed from outside; a copy needs a class that may.
+    class CCopy : public CMaterialSet {
+    public:
+        explicit CCopy(const CMaterialSet& other) : CMaterialSet(other) {}
+    };
     AddFive();
     ASSERT_TRUE(Service().OpenSet(-1, L""));
     Service().MoveNext();
-    auto* copy = new CMaterialSet(Service()); // a copy cannot be destroyed from outside
-    EXPECT_EQ(copy->Entries().Count(), 5);
-    EXPECT_EQ(copy->Entries().Capacity(), 10);
-    EXPECT_EQ(copy->Cursor, 1);
-    EXPECT_EQ(copy->Prop30Text, L"O2");
-    copy->MoveNext();
+    CCopy copy(Service());
+    EXPECT_EQ(copy.Entries().Count(), 5);
+    EXPECT_EQ(copy.Entries().Capacity(), 10);
+    EXPECT_EQ(copy.Cursor, 1);
+    EXPECT_EQ(copy.Prop30Text, L"O2");
+    copy.MoveNext();
     EXPECT_EQ(Service().Cursor, 1);
-    *copy = Service();
-    EXPECT_EQ(copy->Cursor, 1);
-    copy->CloseSet();
+    static_cast<CMaterialSet&>(copy) = Service();
+    EXPECT_EQ(copy.Cursor, 1);
+    copy.CloseSet();
     EXPECT_EQ(Service().Entries().Count(), 5);
 }
 
