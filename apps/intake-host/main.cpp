@@ -1,21 +1,143 @@
-// A minimal host: loads the component, calls its placeholder operation and says what happened.
+// intake-host: the desktop host of the Intake component. Opens a project folder (the user's
+// sample project when none is given), shows it as a tree and calls the component's editors.
+// Without a display, --tour runs the editors on Qt's offscreen platform and writes pictures.
 
-#include "intake/HostSession.h"
-#include "intake/IntakeExport.h"
+#include "HelpViewer.h"
+#include "HostPaths.h"
+#include "MainWindow.h"
+#include "Tour.h"
+#include "intake/QtUi.h"
 
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QMessageBox>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-int main() {
-    HostApp host;
-    HostApp::Install(&host);
-    int32_t out = -1;
-    int32_t result = 0;
-    {
-        CIntakeExport entry;
-        result = entry.AddOperation(0, 0, 0, &out);
+namespace {
+
+bool HasArgument(int argc, char** argv, const char* wanted) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], wanted) == 0) {
+            return true;
+        }
     }
-    std::printf("Intake loaded; AddOperation answered %d and left its out-argument at %d.\n",
-                result, out);
-    HostApp::Install(nullptr);
-    return result == 1 ? 0 : 1;
+    return false;
+}
+
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// Installs the host's objects for the component for as long as it lives.
+class CInstalledHost {
+public:
+    explicit CInstalledHost(intake::host::CHostApplication& host)
+        : m_previousHost(HostApp::Install(&host)),
+          m_previousManager(CSessionHubMngr::Install(&m_manager)) {}
+    ~CInstalledHost() {
+        CSessionHubMngr::Install(m_previousManager);
+        HostApp::Install(m_previousHost);
+    }
+    CInstalledHost(const CInstalledHost&) = delete;
+    CInstalledHost& operator=(const CInstalledHost&) = delete;
+
+private:
+    intake::host::CMainHostManager m_manager;
+    HostApp* m_previousHost;
+    CSessionHubMngr* m_previousManager;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace intake::host;
+    const bool tour = HasArgument(argc, argv, "--tour");
+    const bool info = HasArgument(argc, argv, "--help") || HasArgument(argc, argv, "-h") ||
+                      HasArgument(argc, argv, "--version");
+    if (tour && !Set("QT_QPA_PLATFORM")) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    if (!tour && !info && !Set("QT_QPA_PLATFORM") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "intake-host: there is no display. Run \"intake-host --tour\" to "
+                             "drive the editors on the offscreen platform.\n");
+        return 2;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("intake-host"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Intake"));
+    QApplication::setApplicationVersion(QStringLiteral(INTAKE_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "The desktop host of the Intake component: shows a project as a tree of processes, "
+        "steps and unit procedures and opens the component's editors on them."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("folder"),
+        QStringLiteral("The project folder (Project.db, Materials.db, Equipment.db, "
+                       "StepTemplate.WC, STEP_<id>.WC). Default: the sample project in "
+                       "$XDG_DATA_HOME/intake/sample, created on first start."),
+        QStringLiteral("[folder]"));
+    const QCommandLineOption tourOption(
+        QStringLiteral("tour"),
+        QStringLiteral("Create the sample project (in the folder given, else a new temporary "
+                       "one), drive the process, step and unit procedure editors, save a "
+                       "picture of each form and say what was created. Runs on the offscreen "
+                       "platform unless QT_QPA_PLATFORM says otherwise."));
+    const QCommandLineOption shotsOption(
+        QStringLiteral("screenshots"),
+        QStringLiteral("Where the tour saves its pictures (default: <folder>/screenshots)."),
+        QStringLiteral("dir"));
+    parser.addOption(tourOption);
+    parser.addOption(shotsOption);
+    parser.process(app);
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1) {
+        std::fprintf(stderr, "intake-host: give at most one project folder.\n");
+        return 2;
+    }
+
+    CHostConfig config;
+    config.SettingsPath = SettingsFilePath();
+    config.Settings = LoadSettings(config.SettingsPath);
+    config.HelpFolder = FindHelpFolder(QApplication::applicationDirPath().toStdWString());
+    config.WorkFolder = WorkFolder();
+    config.EditorFromEnvironment = Set("INTAKE_COMMENT_EDITOR");
+    ApplyCommentEditor(config);
+
+    intake::ui::CQtUi ui;
+    CHostApplication host;
+    CInstalledHost installed(host);
+    CHelpViewer::Install();
+
+    if (parser.isSet(tourOption)) {
+        CTourOptions options;
+        options.ProjectFolder = positional.value(0);
+        options.ScreenshotFolder = parser.value(shotsOption);
+        return RunTour(host, config, options);
+    }
+
+    CMainWindow window(host, config);
+    QString folder = positional.value(0);
+    if (folder.isEmpty()) {
+        const std::wstring sample = SampleProjectFolder();
+        try {
+            EnsureSampleProject(sample, config.Settings.DatabasePassword);
+        } catch (const intake::CDbError& e) {
+            QMessageBox::critical(
+                nullptr, QStringLiteral("Intake"),
+                QStringLiteral("Cannot create the sample project in %1: %2")
+                    .arg(QString::fromStdWString(sample), QString::fromStdWString(e.Text())));
+        }
+        folder = QString::fromStdWString(sample);
+    }
+    window.OpenProject(QDir(folder).absolutePath());
+    window.show();
+    return app.exec();
 }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The host's calls of the component's editors. Each builds an entry object for the call, runs
+// the exported method and says what it answered; the caller refreshes what it shows afterwards.
+
+namespace intake::host {
+
+// Where a new step goes in its process's order, as the step editor understands it.
+enum class StepPosition : int32_t { First = 1, Last = 2, Before = 3, After = 4 };
+
+struct CProcessRef {
+    int32_t ProcessID = -1;
+    std::wstring Name;
+    std::wstring Version;
+};
+
+struct CCallOutcome {
+    std::wstring Command; // what the user asked for, "New Step"
+    std::wstring Method;  // the exported method called
+    int32_t Result = 0;   // what it returned
+    int32_t ID = -1;      // the item saved (new or edited); -1 when none
+    std::wstring Name;
+    std::wstring Version;
+
+    bool Saved() const { return Result != 0; }
+    // One line for the status bar and the tour: the method, its answer and what was saved.
+    std::wstring Describe() const;
+};
+
+// Folder arguments end with a slash: the component appends file names to them.
+CCallOutcome NewProcess(const std::wstring& commentFolder);
+CCallOutcome EditProcess(int32_t processID, const std::wstring& commentFolder);
+CCallOutcome NewStep(const CProcessRef& process, StepPosition position, int32_t referenceStepID,
+                     const std::wstring& commentFolder);
+CCallOutcome EditStep(const CProcessRef& process, int32_t stepID,
+                      const std::wstring& commentFolder);
+CCallOutcome NewUnitProcedure(int32_t stepID);
+CCallOutcome EditUnitProcedure(int32_t stepID, int32_t unitProcedureID);
+
+} // namespace intake::host

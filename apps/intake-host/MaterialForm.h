@@ -1,0 +1,47 @@
+#pragma once
+
+#include "MaterialCatalog.h"
+
+#include <QDialog>
+#include <vector>
+
+class QFormLayout;
+class QLineEdit;
+
+namespace intake::host {
+
+// Adds or edits one material: its names and codes, formula, molecular weight, available
+// temperature and pressure, and cost, each number with the unit it is entered in.
+class CMaterialForm : public QDialog {
+    Q_OBJECT
+public:
+    // `others`: the names in use by the other materials, which the new name must not repeat.
+    CMaterialForm(const CMaterialEdit& material, std::vector<std::wstring> others, QWidget* parent);
+
+    const CMaterialEdit& Material() const { return m_material; }
+
+    void accept() override;
+
+private:
+    QLineEdit* AddLine(const QString& label, const QString& name, const std::wstring& text);
+    // Reads the form; on a wrong entry says why, puts the focus there and answers false.
+    bool Read(CMaterialEdit& material);
+
+    CMaterialEdit m_material;
+    std::vector<std::wstring> m_others;
+    QFormLayout* m_form;
+    QLineEdit* m_name;
+    QLineEdit* m_cas;
+    QLineEdit* m_class;
+    QLineEdit* m_description;
+    QLineEdit* m_formula;
+    QLineEdit* m_weight;
+    QLineEdit* m_temperature;
+    QLineEdit* m_temperatureUnit;
+    QLineEdit* m_pressure;
+    QLineEdit* m_pressureUnit;
+    QLineEdit* m_cost;
+    QLineEdit* m_costUnit;
+};
+
+} // namespace intake::host

@@ -1,0 +1,96 @@
+#include "SettingsDialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace intake::host {
+
+CSettingsDialog::CSettingsDialog(const CHostSettings& settings, const QString& filePath,
+                                 QWidget* parent)
+    : QDialog(parent), m_original(settings), m_editor(new QLineEdit(this)),
+      m_password(new QLineEdit(this)), m_noPassword(new QCheckBox(tr("No password"), this)),
+      m_pressure(new QDoubleSpinBox(this)) {
+    setWindowTitle(tr("Settings"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+
+    m_editor->setObjectName(QStringLiteral("commentEditor"));
+    m_editor->setText(QString::fromStdWString(settings.CommentEditor));
+    m_editor->setPlaceholderText(tr("the default rich-text editor"));
+    auto* browse = new QPushButton(tr("Browse..."), this);
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString program = QFileDialog::getOpenFileName(this, tr("Comment Editor"));
+        if (!program.isEmpty()) {
+            m_editor->setText(program);
+        }
+    });
+    auto* editorRow = new QHBoxLayout;
+    editorRow->addWidget(m_editor, 1);
+    editorRow->addWidget(browse);
+    form->addRow(tr("Comment editor:"), editorRow);
+
+    m_password->setObjectName(QStringLiteral("databasePassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setPlaceholderText(settings.DatabasePassword.empty()
+                                       ? tr("none; type one to protect new databases")
+                                       : tr("set; type a new one to replace it"));
+    m_noPassword->setChecked(settings.DatabasePassword.empty());
+    connect(m_password, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (!text.isEmpty()) {
+            m_noPassword->setChecked(false);
+        }
+    });
+    connect(m_noPassword, &QCheckBox::toggled, this, [this](bool none) {
+        if (none) {
+            m_password->clear();
+        }
+    });
+    auto* passwordRow = new QHBoxLayout;
+    passwordRow->addWidget(m_password, 1);
+    passwordRow->addWidget(m_noPassword);
+    form->addRow(tr("Database password:"), passwordRow);
+
+    m_pressure->setObjectName(QStringLiteral("atmosphericPressure"));
+    m_pressure->setRange(1.0, 1.0e7);
+    m_pressure->setDecimals(1);
+    m_pressure->setSuffix(tr(" Pa"));
+    m_pressure->setValue(settings.AtmosphericPressure);
+    form->addRow(tr("Atmospheric pressure:"), m_pressure);
+
+    auto* note =
+        new QLabel(tr("Stored in %1, readable by you only. A new database password applies to the "
+                      "databases opened from then on.")
+                       .arg(filePath.toHtmlEscaped()),
+                   this);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    resize(520, sizeHint().height());
+}
+
+CHostSettings CSettingsDialog::Settings() const {
+    CHostSettings settings = m_original;
+    settings.CommentEditor = m_editor->text().trimmed().toStdWString();
+    if (m_noPassword->isChecked()) {
+        settings.DatabasePassword.clear();
+    } else if (!m_password->text().isEmpty()) {
+        settings.DatabasePassword = m_password->text().toStdWString();
+    }
+    settings.AtmosphericPressure = m_pressure->value();
+    return settings;
+}
+
+} // namespace intake::host
