@@ -29,7 +29,8 @@ public:
     // positioned on it.
     bool HasProperty(int32_t propertyID);
     // Makes the shared property set ready to receive the property's values: a new row with its
-    // keys, or the existing row in edit ("Intake" and "Edit"); any other mode does nothing.
+    // keys, or the existing row in edit ("Intake" and "Edit"); any other mode does nothing. A
+    // step of Save: a database error is raised as intake::CDbError, for Save to handle.
     void PreparePropertyRow(int32_t propertyID, const std::wstring& mode);
     // Deletes the material's rows of the sixteen properties in one transaction.
     void DeleteProperties(int32_t materialID);
