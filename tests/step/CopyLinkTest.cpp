@@ -108,3 +108,19 @@ TEST_F(CopyLinkTest, LinkSharesTheStepWithoutNewFileRowOrCounter) {
     // The shared step keeps its own unit-procedure link only.
     EXPECT_EQ(Number(StepDB(a), L"SELECT COUNT(*) FROM \"UnitProcedure-To-Step\""), 1);
 }
+
+TEST_F(CopyLinkTest, LinkWritesNothingOfTheOtherPagesIntoTheSharedStep) {
+    intake::CDatabase& shared = StepDB(a);
+    shared.Execute(L"UPDATE CellType SET CellID = 12 WHERE ID = 1");
+    shared.Execute(L"INSERT INTO TblCommentData (CommentTypeID, CommentRTF, CommentText) "
+                   L"VALUES (1, '{\\rtf1 Keep me}', 'Keep me')");
+    ui.Click(L"Link an Existing Step")
+        .Choose(1013, L"A (1.0)")
+        .SwitchPage(L"Optional")
+        .SwitchPage(L"Comments")
+        .Ok();
+    ASSERT_EQ(NewStep(other).code, 4) << testing::PrintToString(ui.MessageTexts());
+    EXPECT_EQ(Number(shared, L"SELECT CellID FROM CellType WHERE ID = 1"), 12);
+    EXPECT_EQ(Text(shared, L"SELECT CommentText FROM TblCommentData WHERE CommentTypeID = 1"),
+              L"Keep me");
+}

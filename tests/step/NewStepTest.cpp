@@ -1,5 +1,6 @@
 #include "StepEditorFixture.h"
 #include "intake/Database.h"
+#include "intake/HelpPortal.h"
 #include "intake/OleDateTime.h"
 #include "platform/os/Files.h"
 #include "step/StepOptional.h"
@@ -242,4 +243,53 @@ TEST_F(CStepEditorTest, CancelWritesNothing) {
     EXPECT_EQ(NewStep(process).code, 0);
     EXPECT_EQ(Number(project.ProjectDB(), L"SELECT COUNT(*) FROM ProjectStep"), 1);
     EXPECT_TRUE(ui.Problems().empty());
+}
+
+TEST_F(CStepEditorTest, MissingPlantIsAFieldErrorOnTheFacilityList) {
+    ui.SwitchPage(L"Optional")
+        .SwitchPage(L"Required")
+        .PressDelete(L"Facility:")
+        .SwitchPage(L"Optional")
+        .Ok()
+        .Cancel();
+    EXPECT_EQ(NewStep(process).code, 0);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].text, L"Please select a Plant!");
+    EXPECT_EQ(ui.Messages()[0].style, MessageStyle::Error);
+    EXPECT_EQ(ui.LastRun().activePage, 0);
+    EXPECT_TRUE(ui.LastRun().Page(0).Control(L"Facility:").focused);
+}
+
+TEST_F(CStepEditorTest, SecondInputEqualToTheKeyInputIsRefusedPlainly) {
+    ui.SwitchPage(L"Optional").Choose(L"Second Input :", L"NITROGEN").Ok().Cancel();
+    EXPECT_EQ(NewStep(process).code, 0);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].text,
+              L"The second input should not be the same as the Key Input Intermediate!");
+    EXPECT_EQ(ui.Messages()[0].style, MessageStyle::Plain);
+}
+
+TEST_F(CStepEditorTest, HelpOfTheRequiredPages) {
+    std::vector<int32_t> topics;
+    std::wstring file;
+    HelpPortal::Viewer previous = HelpPortal::SetViewer([&](const std::wstring& f, int32_t t) {
+        file = f;
+        topics.push_back(t);
+    });
+    const int32_t a = AddStep(process, L"A");
+    ui.Help().Cancel();
+    NewStep(process);
+    ui.Help().Cancel();
+    EditStep(process, a);
+    HelpPortal::SetViewer(previous);
+    EXPECT_EQ(topics, (std::vector<int32_t>{637, 20096}));
+    EXPECT_EQ(file, project.Host().HelpFolder + L"\\USERMANUAL.CHM");
+}
+
+TEST_F(CStepEditorTest, StepWithoutItsDatabaseStillShowsTheSheet) {
+    ui.Cancel();
+    EXPECT_EQ(EditStep(process, 77).code, 0);
+    EXPECT_EQ(ui.MessageTexts(),
+              (std::vector<std::wstring>{L"Can't open Step table for intialization!"}));
+    EXPECT_EQ(ui.Runs().size(), 1u);
 }
