@@ -128,6 +128,8 @@ private:
     enum class EditMode { none, edit, add };
 
     void Bind();
+    std::unique_ptr<Source> Prepare(int type, const std::wstring& text);
+    void List();
     void Fetch(int direction);
     void LoadCurrent();
     void SetMember(size_t field, const CDbValue& value);

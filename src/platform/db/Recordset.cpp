@@ -86,14 +86,20 @@ public:
     std::vector<std::vector<CDbValue>> rows;
     std::vector<bool> deleted;
 
+    std::unique_ptr<CStatement> list; // lists the rows, in order
+    int rowidColumn = -1;
+    std::optional<CCriteria> filter;
+    std::wstring filterText, sortText; // what the list statement was made for
     std::unique_ptr<CStatement> fetch;
-    std::vector<std::wstring> columns; // of the fetched (or snapshot) rows
+    bool keyed = false;
+    std::vector<std::wstring> listColumns; // of the list statement
+    std::vector<std::wstring> columns;     // of the fetched (or snapshot) rows
     std::vector<int> columnOfField;
     const std::vector<CDbValue>* current = nullptr; // the row the cursor reached
     std::unique_ptr<CStatement> seek;
 
     size_t Size() const { return deleted.size(); }
-    bool Keyed() const { return fetch != nullptr; }
+    bool Keyed() const { return keyed; }
 
     CDbValue Lookup(const std::wstring& column) const {
         for (size_t c = 0; c < columns.size(); ++c) {
@@ -188,9 +194,21 @@ void CRecordset::Open(int openType, const std::wstring& sourceText) {
     }
     Bind();
     const int type = openType < 0 ? m_nDefaultType : openType;
+    m_source = Prepare(type, sourceText.empty() ? GetDefaultSQL() : sourceText);
+    m_sourceText = sourceText;
+    m_openType = type;
+    m_open = true;
+    try {
+        List();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wstring& text) {
     sqlite3* db = m_pDatabase->Handle();
     auto source = std::make_unique<Source>();
-    const std::wstring text = sourceText.empty() ? GetDefaultSQL() : sourceText;
 
     // The source: a table, a stored query, or an SQL text.
     std::wstring sql;
@@ -242,58 +260,27 @@ void CRecordset::Open(int openType, const std::wstring& sourceText) {
     } else {
         listSql = order.empty() ? ToUtf8(sql) : "SELECT * FROM (" + ToUtf8(sql) + ")" + order;
     }
-
-    const bool keyed = !source->baseTable.empty() && type != dbOpenSnapshot;
-    std::optional<CCriteria> filter;
+    source->keyed = !source->baseTable.empty() && type != dbOpenSnapshot;
     if (!m_strFilter.empty()) {
-        filter.emplace(m_strFilter);
+        source->filter.emplace(m_strFilter);
     }
-    {
-        CStatement list(db, listSql);
-        for (const auto& p : m_params) {
-            if (p.kind == Kind::Text) {
-                list.Bind(p.name, *static_cast<std::wstring*>(p.member));
-            } else {
-                list.Bind(p.name, int64_t{*static_cast<int32_t*>(p.member)});
-            }
+    source->filterText = m_strFilter;
+    source->sortText = m_strSort;
+    source->list = std::make_unique<CStatement>(db, listSql);
+    const int count = source->list->ColumnCount();
+    for (int c = 0; c < count; ++c) {
+        source->columns.push_back(source->list->ColumnName(c));
+        if (source->rowidColumn < 0 && SameName(source->columns.back(), L"_rowid_")) {
+            source->rowidColumn = c;
         }
-        const int count = list.ColumnCount();
-        int rowidColumn = -1;
-        std::vector<std::wstring> names;
-        for (int c = 0; c < count; ++c) {
-            names.push_back(list.ColumnName(c));
-            if (rowidColumn < 0 && SameName(names.back(), L"_rowid_")) {
-                rowidColumn = c;
-            }
-        }
-        if (keyed && rowidColumn < 0) {
-            throw CDbError(L"The query of \"" + text +
-                           L"\" does not select the rowid of its table as _rowid_.");
-        }
-        source->columns = names;
-        std::vector<CDbValue> listed;
-        while (list.Step()) {
-            if (filter || !keyed) {
-                listed.resize(static_cast<size_t>(count));
-                for (int c = 0; c < count; ++c) {
-                    listed[static_cast<size_t>(c)] = list.Column(c);
-                }
-                source->current = &listed;
-                if (filter &&
-                    !filter->Matches([&](const std::wstring& c) { return source->Lookup(c); })) {
-                    continue;
-                }
-            }
-            if (keyed) {
-                source->Append(list.ColumnInt(rowidColumn));
-            } else {
-                source->rows.push_back(std::move(listed));
-                source->deleted.push_back(false);
-            }
-        }
-        source->current = nullptr;
     }
-    if (keyed) {
+    if (source->keyed && source->rowidColumn < 0) {
+        throw CDbError(L"The query of \"" + text +
+                       L"\" does not select the rowid of its table as _rowid_.");
+    }
+    source->listColumns = source->columns;
+
+    if (source->keyed) {
         std::string placeholders;
         for (size_t k = 0; k < Source::kWindow; ++k) {
             placeholders += k ? ", ?" : "?";
@@ -318,12 +305,64 @@ void CRecordset::Open(int openType, const std::wstring& sourceText) {
             }
         }
     }
+    return source;
+}
 
-    m_source = std::move(source);
-    m_sourceText = sourceText;
-    m_openType = type;
-    m_open = true;
-    m_live = static_cast<long>(m_source->Size());
+// Lists the rows afresh with the current parameter values and puts the cursor on the first.
+void CRecordset::List() {
+    Source& source = *m_source;
+    source.keys.clear();
+    source.positionOfKey.clear();
+    source.rows.clear();
+    source.deleted.clear();
+    source.ForgetWindow();
+    CStatement& list = *source.list;
+    list.Reset();
+    for (const auto& p : m_params) {
+        if (p.kind == Kind::Text) {
+            list.Bind(p.name, *static_cast<std::wstring*>(p.member));
+        } else {
+            list.Bind(p.name, int64_t{*static_cast<int32_t*>(p.member)});
+        }
+    }
+    const int count = list.ColumnCount();
+    const auto& columns = source.listColumns;
+    std::vector<CDbValue> listed;
+    const auto lookup = [&](const std::wstring& column) -> CDbValue {
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (SameName(columns[c], column)) {
+                return listed[c];
+            }
+        }
+        throw CDbError(L"The criteria names the column [" + column +
+                       L"], which this record set does not have.");
+    };
+    try {
+        while (list.Step()) {
+            if (source.filter || !source.keyed) {
+                listed.resize(static_cast<size_t>(count));
+                for (int c = 0; c < count; ++c) {
+                    listed[static_cast<size_t>(c)] = list.Column(c);
+                }
+                if (source.filter && !source.filter->Matches(lookup)) {
+                    continue;
+                }
+            }
+            if (source.keyed) {
+                source.Append(list.ColumnInt(source.rowidColumn));
+            } else {
+                source.rows.push_back(std::move(listed));
+                source.deleted.push_back(false);
+            }
+        }
+    } catch (...) {
+        list.Reset();
+        throw;
+    }
+    list.Reset();
+    m_editMode = EditMode::none;
+    m_noCurrent = false;
+    m_live = static_cast<long>(source.Size());
     m_pos = 0;
     Fetch(1);
     LoadCurrent();
@@ -790,9 +829,19 @@ void CRecordset::Delete() {
     MarkDeleted(static_cast<size_t>(m_pos));
 }
 
+// The prepared statements are kept unless the filter or sort changed since the set opened.
 void CRecordset::Requery() {
     RequireOpen();
-    Open(m_openType, m_sourceText);
+    if (m_source->filterText != m_strFilter || m_source->sortText != m_strSort) {
+        Open(m_openType, m_sourceText);
+        return;
+    }
+    try {
+        List();
+    } catch (...) {
+        Close();
+        throw;
+    }
 }
 
 void CRecordset::MoveToLastModified() {
