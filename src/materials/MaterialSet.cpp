@@ -127,6 +127,13 @@ int32_t CMaterialSet::OpenSet(int32_t materialID, const std::wstring& databasePa
     // first material both sets read through one connection, and one read transaction on it
     // locks the file once for the whole load instead of once for every statement.
     CMaterialPropertySet* properties = CMaterialPropertySet::GetShared();
+    // A property table that cannot be opened is reported once, and nothing is loaded, rather
+    // than once for every property of every material.
+    if (!properties->OpenForProperty(-1, -1, L"", L"")) {
+        common->CloseIfOpen();
+        Cursor = 0;
+        return false;
+    }
     std::optional<intake::CTransaction> oneRead;
     m_entries.Reserve(ids.Count());
     for (const int32_t id : ids) {
