@@ -73,23 +73,48 @@ bool DecompressComment(std::wstring& text) {
     std::vector<unsigned char> input = Decode6(codes.data(), codes.size());
     input.resize(3 * text.size() / 4, 0);
 
+    // One pass of the stream into a buffer that doubles as it fills, up to the bound: the same
+    // bytes and result codes as decompressing the whole buffer again after each doubling.
+    struct CStream {
+        bz_stream s{};
+        int init;
+        CStream() : init(BZ2_bzDecompressInit(&s, kVerbosity, kSmallMemoryOff)) {}
+        ~CStream() {
+            if (init == BZ_OK) {
+                BZ2_bzDecompressEnd(&s);
+            }
+        }
+    } stream;
+    if (stream.init != BZ_OK) {
+        ShowCodeMessage(L"Error decompressing:  ", stream.init);
+        return false;
+    }
+    stream.s.next_in = reinterpret_cast<char*>(input.data());
+    stream.s.avail_in = static_cast<unsigned int>(input.size());
     size_t capacity = std::min(kFirstExpansion * input.size(), kMaxDecompressedComment);
-    std::vector<char> output;
+    std::vector<char> output(capacity);
+    size_t produced = 0;
     for (;;) {
-        output.resize(capacity);
-        auto length = static_cast<unsigned int>(capacity);
-        const int result = BZ2_bzBuffToBuffDecompress(
-            output.data(), &length, reinterpret_cast<char*>(input.data()),
-            static_cast<unsigned int>(input.size()), kSmallMemoryOff, kVerbosity);
-        if (result == BZ_OK) {
-            text = intake::AnsiToWide(std::string_view(output.data(), length));
+        stream.s.next_out = output.data() + produced;
+        stream.s.avail_out = static_cast<unsigned int>(capacity - produced);
+        int result = BZ2_bzDecompress(&stream.s);
+        produced = capacity - stream.s.avail_out;
+        if (result == BZ_STREAM_END) {
+            text = intake::AnsiToWide(std::string_view(output.data(), produced));
             return true;
         }
-        if (result != BZ_OUTBUFF_FULL || capacity == kMaxDecompressedComment) {
-            ShowCodeMessage(L"Error decompressing:  ", result);
-            return false;
+        if (result == BZ_OK && stream.s.avail_out == 0) {
+            if (capacity < kMaxDecompressedComment) {
+                capacity = std::min(2 * capacity, kMaxDecompressedComment);
+                output.resize(capacity);
+                continue;
+            }
+            result = BZ_OUTBUFF_FULL;
+        } else if (result == BZ_OK) {
+            result = BZ_UNEXPECTED_EOF; // the input ended inside the stream
         }
-        capacity = std::min(2 * capacity, kMaxDecompressedComment);
+        ShowCodeMessage(L"Error decompressing:  ", result);
+        return false;
     }
 }
 
