@@ -2,6 +2,8 @@
 
 #include "platform/ui/TextCompare.h"
 
+#include <algorithm>
+
 namespace intake::ui {
 
 int CComboBox::AddString(const std::wstring& text) {
@@ -13,15 +15,12 @@ int CComboBox::AddEntry(const std::wstring& text, int32_t value) {
 }
 
 int CComboBox::Insert(const std::wstring& text, int32_t value) {
-    size_t at = m_entries.size();
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (CompareNoCase(text, m_entries[i].text) < 0) {
-            at = i;
-            break;
-        }
-    }
-    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(at), Entry{text, value});
-    const int index = static_cast<int>(at);
+    // The entries are sorted, so the place is found by halving: after every equal text.
+    const auto place = std::upper_bound(
+        m_entries.begin(), m_entries.end(), text,
+        [](const std::wstring& t, const Entry& e) { return CompareNoCase(t, e.text) < 0; });
+    const int index = static_cast<int>(place - m_entries.begin());
+    m_entries.insert(place, Entry{text, value});
     if (m_selection >= index) {
         ++m_selection;
     }
