@@ -75,6 +75,7 @@ CProjectSession::CProjectSession(HostApp& host, const std::wstring& folder,
 
 CProjectSession::~CProjectSession() {
     m_host.StepRegistry = {};
+    m_host.OwnedStepDatabases.clear(); // the ones the component opened for this project
     m_host.ProjectDB = nullptr;
     m_host.ProjectDirectory.clear();
     m_host.MaterialsDBFile.clear();

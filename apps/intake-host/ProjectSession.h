@@ -51,7 +51,8 @@ public:
     // opened raises CDbError; a step whose file cannot be opened is left out and named in
     // Warnings().
     CProjectSession(HostApp& host, const std::wstring& folder, const CSessionOptions& options);
-    // Empties the host's values and the step registry, then closes every connection.
+    // Empties the host's values and the step registry, then closes every step connection (also
+    // those the component opened) and the project's.
     ~CProjectSession();
     CProjectSession(const CProjectSession&) = delete;
     CProjectSession& operator=(const CProjectSession&) = delete;
@@ -67,8 +68,8 @@ public:
 
     // Opens and registers the database of every step of the project that has a file but no
     // entry in the step registry, such as a step the component created without registering it;
-    // the host owns these connections. The component keeps the ones it registered itself.
-    // Answers how many were opened.
+    // the session owns these connections. The ones the component opened and registered itself
+    // are in the host's OwnedStepDatabases. Answers how many were opened.
     int RegisterUnregisteredSteps();
 
 private:

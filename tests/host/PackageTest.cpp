@@ -1,0 +1,133 @@
+// The installed package: `cmake --install` of this build tree into a fresh prefix, then a tiny
+// host built against it with find_package(Intake) and Intake::Intake (and one with the Qt
+// backend, Intake::QtUi), and run.
+
+#include "support/TempDir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+// Runs a command line with its output into `log`; answers its exit status.
+int RunCommand(const std::string& command, const std::string& log) {
+    const int status = std::system((command + " >" + Quote(log) + " 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Read(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+const char* const kConsumerCMake = R"(cmake_minimum_required(VERSION 3.25)
+project(IntakeConsumer LANGUAGES CXX)
+set(CMAKE_CXX_STANDARD 20)
+find_package(Intake 0.1 REQUIRED COMPONENTS QtUi)
+if(NOT EXISTS "${Intake_DATA_DIR}/schema/project.sql")
+    message(FATAL_ERROR "The schema is not installed in ${Intake_DATA_DIR}")
+endif()
+add_executable(consumer main.cpp)
+target_link_libraries(consumer PRIVATE Intake::Intake)
+add_executable(qt_consumer qt_main.cpp)
+target_link_libraries(qt_consumer PRIVATE Intake::QtUi)
+)";
+
+const char* const kConsumerMain = R"(#include "intake/HostSession.h"
+#include "intake/IntakeExport.h"
+
+#include <cstdio>
+
+int main() {
+    HostApp host;
+    HostApp::Install(&host);
+    int32_t out = -1;
+    int32_t result = 0;
+    {
+        CIntakeExport entry;
+        result = entry.AddOperation(0, 0, 0, &out);
+    }
+    HostApp::Install(nullptr);
+    std::printf("AddOperation %d, out %d, cursor %d\n", result, out, host.WaitCursorCount());
+    return result == 1 ? 0 : 1;
+}
+)";
+
+// A host that shows the component's forms in real windows.
+const char* const kQtConsumerMain = R"(#include "intake/QtUi.h"
+
+#include <QApplication>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    intake::ui::CQtUi ui;
+    std::printf("dialogs %d\n", ui.ActiveDialog() == nullptr ? 0 : 1);
+    return 0;
+}
+)";
+
+} // namespace
+
+TEST(PackageTest, AHostBuildsAgainstTheInstalledPackage) {
+    CTempDir dir;
+    const std::string prefix = dir.File("prefix");
+    const std::string cmake = Quote(INTAKE_CMAKE_COMMAND);
+    const std::string installLog = dir.File("install.log");
+    if (RunCommand(cmake + " --install " + Quote(INTAKE_BUILD_DIR) + " --prefix " + Quote(prefix),
+                   installLog) != 0) {
+        GTEST_SKIP() << "The build tree cannot be installed (is everything built?):\n"
+                     << Read(installLog);
+    }
+    for (const char* installed :
+         {"include/intake/IntakeExport.h", "include/intake/QtUi.h", "include/platform/ui/Backend.h",
+          "lib/cmake/Intake/IntakeConfig.cmake", "share/intake/schema/project.sql",
+          "share/intake/help/index.html", "share/applications/intake-host.desktop",
+          "bin/intake-host", "bin/intake-db"}) {
+        EXPECT_TRUE(fs::exists(prefix + "/" + installed)) << installed;
+    }
+    bool library = false;
+    for (const char* libdir : {"lib", "lib64", "lib/x86_64-linux-gnu"}) {
+        library = library || fs::exists(prefix + "/" + libdir + "/libIntake.so");
+    }
+    EXPECT_TRUE(library);
+
+    const std::string source = dir.File("consumer");
+    fs::create_directories(source);
+    std::ofstream(source + "/CMakeLists.txt") << kConsumerCMake;
+    std::ofstream(source + "/main.cpp") << kConsumerMain;
+    std::ofstream(source + "/qt_main.cpp") << kQtConsumerMain;
+    const std::string build = dir.File("consumer-build");
+    const std::string configureLog = dir.File("configure.log");
+    ASSERT_EQ(RunCommand(cmake + " -S " + Quote(source) + " -B " + Quote(build) + " -G " +
+                             Quote(INTAKE_CMAKE_GENERATOR) +
+                             " -DCMAKE_PREFIX_PATH=" + Quote(prefix),
+                         configureLog),
+              0)
+        << Read(configureLog);
+    const std::string buildLog = dir.File("build.log");
+    ASSERT_EQ(RunCommand(cmake + " --build " + Quote(build), buildLog), 0) << Read(buildLog);
+
+    const std::string runLog = dir.File("run.log");
+    ASSERT_EQ(RunCommand(Quote(build + "/consumer"), runLog), 0) << Read(runLog);
+    EXPECT_EQ(Read(runLog), "AddOperation 1, out -1, cursor 0\n");
+    ASSERT_EQ(RunCommand("QT_QPA_PLATFORM=offscreen " + Quote(build + "/qt_consumer"), runLog), 0)
+        << Read(runLog);
+    EXPECT_NE(Read(runLog).find("dialogs 0\n"), std::string::npos) << Read(runLog);
+}
