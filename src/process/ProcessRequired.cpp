@@ -54,8 +54,6 @@ CProcessRequired::CProcessRequired()
     });
 }
 
-CProcessRequired::~CProcessRequired() = default;
-
 void CProcessRequired::SetCommentFolder(const std::wstring& folder) {
     m_CommentFolder = folder;
     m_Comments.SetCommentFolder(folder);

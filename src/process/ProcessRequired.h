@@ -21,7 +21,6 @@ intake::ui::CDialogTemplate ProcessRequiredTemplate();
 class CProcessRequired : public intake::ui::CPropertyPage {
 public:
     CProcessRequired();
-    ~CProcessRequired() override;
 
     // The folder of the external editor's temporary comment file.
     void SetCommentFolder(const std::wstring& folder);

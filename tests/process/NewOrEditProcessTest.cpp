@@ -4,6 +4,8 @@
 #include "intake/OleDateTime.h"
 #include "platform/os/Text.h"
 #include "platform/ui/LocaleDateTime.h"
+#include "process/ProcessDialog.h"
+#include "process/ProcessSave.h"
 
 #include <cmath>
 #include <functional>
@@ -486,6 +488,95 @@ TEST_F(ProcessEditorTest, TheFinalProductButtonSendsMinusOneWithoutASelection) {
     ASSERT_NE(pick, host.sent.end());
     EXPECT_EQ(pick->second, -1);
     project.Host().MainWindow = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProcessEditorTest, WithoutANitrogenEntryBothListsStartEmpty) {
+    intake::CDatabase materials;
+    materials.OpenFile(project.Host().MaterialsDBFile, L"");
+    materials.Execute(L"UPDATE KZMaterial SET MaterialName = 'DINITROGEN' WHERE MaterialID = 1");
+    ui.Ok().Cancel();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{L"Please select Key Raw Material!"});
+    EXPECT_EQ(ui.LastRun().Page(0).Control(1023).selection, -1);
+}
+
+TEST_F(ProcessEditorTest, LoadAndSaveReportWhatTheyCannotReach) {
+    const int32_t dryer = AddProcess(L"Dryer", L"1.0");
+    struct Case {
+        const wchar_t* what;
+        std::function<bool(CProcessDialog&)> call;
+        std::function<void()> breakIt;
+        std::vector<std::wstring> messages; // the last ones shown
+    };
+    const std::wstring missing = commentFolder + L"missing/Materials.db";
+    const Case cases[] = {
+        {L"load without a project database",
+         [&](CProcessDialog& s) { return s.LoadProcess(dryer); },
+         [&] { project.Host().ProjectDB = nullptr; },
+         {L"Can't open Process table for intialization!"}},
+        {L"load without the materials",
+         [&](CProcessDialog& s) { return s.LoadProcess(dryer); },
+         [&] { project.Host().MaterialsDBFile = missing; },
+         {L"Can't open the Pure Component table for initialization!"}},
+        {L"save without a host",
+         [](CProcessDialog& s) { return SaveProcess(s); },
+         [] { HostApp::Install(nullptr); },
+         {L"Can't get application pointer for updating Process table!"}},
+        {L"save without a project database",
+         [](CProcessDialog& s) { return SaveProcess(s); },
+         [&] { project.Host().ProjectDB = nullptr; },
+         {L"Can't open Process table for update!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.ClearMessages();
+        CProcessDialog sheet(commentFolder);
+        intake::CDatabase* projectDB = project.Host().ProjectDB;
+        const std::wstring materialsFile = project.Host().MaterialsDBFile;
+        c.breakIt();
+        EXPECT_FALSE(c.call(sheet));
+        HostApp::Install(&project.Host());
+        project.Host().ProjectDB = projectDB;
+        project.Host().MaterialsDBFile = materialsFile;
+        const std::vector<std::wstring> texts = ui.MessageTexts();
+        ASSERT_GE(texts.size(), c.messages.size());
+        EXPECT_EQ(std::vector<std::wstring>(texts.end() - static_cast<long>(c.messages.size()),
+                                            texts.end()),
+                  c.messages);
+    }
+    EXPECT_EQ(Count(L"Process"), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProcessEditorTest, ABrowseButtonReportsMaterialsItCannotRead) {
+    struct Case {
+        int32_t button;
+        std::wstring message;
+    };
+    const Case cases[] = {
+        {1177, L"Can't open the Pure Component table to selecte a material!"},
+        {1178, L"Can't open the Pure Component table to select a material!"},
+    };
+    const std::wstring materialsFile = project.Host().MaterialsDBFile;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ui.ClearMessages();
+        ui.Then([&](CScriptedUi&) { project.Host().MaterialsDBFile = commentFolder + L"none.db"; })
+            .Click(c.button)
+            .Then([&](CScriptedUi&) { project.Host().MaterialsDBFile = materialsFile; })
+            .Cancel();
+        EXPECT_EQ(Run(), 0);
+        ASSERT_FALSE(ui.Messages().empty());
+        EXPECT_EQ(ui.Messages().back().text, c.message);
+        EXPECT_TRUE(ui.Problems().empty());
+    }
 }
 
 } // namespace
