@@ -1,8 +1,10 @@
 #include "StepEditorFixture.h"
+#include "step/StepRequired.h"
 using intake::ui::MessageAnswer;
 using intake::ui::MessageStyle;
 using Rows = std::vector<std::vector<intake::CDbValue>>;
 using Texts = std::vector<std::wstring>;
+namespace ids = StepRequiredIds;
 
 namespace {
 
@@ -173,4 +175,34 @@ TEST_F(OutputMixtureTest, YesDeletesTheMixtureWithItsPropertiesAndComponents) {
     EXPECT_EQ(MixtureRows(L"ActualMaterialProperty"), 0);
     EXPECT_EQ(MixtureRows(L"MixtureComponent"), 0);
     EXPECT_EQ(Number(materials, L"SELECT COUNT(*) FROM MixtureComponent"), 4);
+}
+
+TEST_F(EditStepTest, PickingAKeyIntermediateKeepsBothChoices) {
+    std::vector<intptr_t> picked;
+    struct CMainWindow : CHostWindow {
+        std::vector<intptr_t>* log;
+        intptr_t SendMessage(uint32_t message, intptr_t wParam) override {
+            if (message == HostPickPureComponent) {
+                log->push_back(wParam);
+            }
+            return 0;
+        }
+    } window;
+    window.log = &picked;
+    project.Host().MainWindow = &window;
+    ui.Choose(L"Key Input Intermediate :", L"WATER")
+        .Choose(L"Key Output Intermediate :", L"ETHANOL")
+        .Click(ids::KeyInputPick)
+        .Click(ids::KeyOutputPick)
+        .Then([](intake::ui::CScriptedUi& u) {
+            EXPECT_EQ(u.Current().Control(L"Key Input Intermediate :").text, L"WATER");
+            EXPECT_EQ(u.Current().Control(L"Key Output Intermediate :").text, L"ETHANOL");
+            EXPECT_EQ(u.Current().Control(L"Key Input Intermediate :").entries.size(), 11u);
+        })
+        .Ok();
+    ASSERT_EQ(EditStep(process, a).code, 2);
+    project.Host().MainWindow = nullptr;
+    EXPECT_EQ(picked, (std::vector<intptr_t>{5, 7}));
+    EXPECT_EQ(Number(StepDB(a), L"SELECT KeyInputIntermediateID FROM Step"), 5);
+    EXPECT_EQ(Number(StepDB(a), L"SELECT KeyOutputIntermediateID FROM Step"), 7);
 }
