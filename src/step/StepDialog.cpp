@@ -4,7 +4,6 @@
 #include "materials/MaterialCommonSet.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/TextCompare.h"
 #include "records/PlantToProjectSet.h"
 #include "records/StepSet.h"
 #include "step/EditStepRequired.h"
@@ -13,6 +12,7 @@
 #include "units/DefaultUOMSet.h"
 
 #include <cwctype>
+#include <iterator>
 #include <new>
 
 using namespace intake::ui;
