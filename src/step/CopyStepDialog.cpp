@@ -14,7 +14,7 @@ CCopyStepDialog::CCopyStepDialog(int32_t sourceStepID, int32_t targetProcessID)
 
 bool CCopyStepDialog::CopyExistingStep() {
     CHostWaitCursor busy;
-    const std::wstring temporary = GetWorkFolder() + L"COPY_S.TMP";
+    const std::wstring temporary = intake::JoinPath(GetWorkFolder(), L"COPY_S.TMP");
     std::wstring error;
     if (!intake::CopyFileOver(SessionStepDBFile(m_SourceStepID), temporary, error)) {
         ShowMessage(L"Failed to copy the existing step as a temperary file!");

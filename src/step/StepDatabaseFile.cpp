@@ -3,6 +3,7 @@
 #include "forms/StepDatabaseRegistry.h"
 #include "intake/Database.h"
 #include "intake/HostSession.h"
+#include "platform/os/Files.h"
 #include "platform/ui/MessageBox.h"
 #include "records/IntakeRecordset.h"
 
@@ -10,7 +11,7 @@
 #include <new>
 
 std::wstring StepDatabasePath(int32_t stepID) {
-    return SessionProjectDirectory() + L"STEP_" + std::to_wstring(stepID) + L".WC";
+    return intake::JoinPath(SessionProjectDirectory(), L"STEP_" + std::to_wstring(stepID) + L".WC");
 }
 
 bool OpenAndRegisterStepDatabase(int32_t stepID, const std::wstring& path) {

@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <string>
 
-// The database file of a step: "STEP_" + identifier + ".WC", joined directly to the session's
-// project directory (which ends with a separator).
+// The database file of a step: "STEP_" + identifier + ".WC" in the session's project directory.
 std::wstring StepDatabasePath(int32_t stepID);
 
 // Opens the step database file at `path` with the connect string of the path and the database

@@ -92,6 +92,13 @@ bool FileExists(const std::wstring& path) {
     return ::stat(ToUtf8(path).c_str(), &st) == 0;
 }
 
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
+    if (folder.empty() || folder.back() == L'/' || folder.back() == L'\\') {
+        return folder + name;
+    }
+    return folder + L"/" + name;
+}
+
 bool RemoveFile(const std::wstring& path) {
     return ::unlink(ToUtf8(path).c_str()) == 0;
 }

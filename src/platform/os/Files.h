@@ -11,6 +11,10 @@ namespace intake {
 bool CopyFileOver(const std::wstring& from, const std::wstring& to, std::wstring& error);
 
 bool FileExists(const std::wstring& path);
+
+// `name` in `folder`: a separator is put between them unless the folder ends with one (or is
+// empty), so a folder given with or without its trailing separator names the same file.
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 bool RemoveFile(const std::wstring& path);
 
 // Runs a program with an argument vector (argv[0] is the program, looked up on PATH when it has
