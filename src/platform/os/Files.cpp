@@ -55,6 +55,13 @@ bool CopyFileOver(const std::wstring& from, const std::wstring& to, std::wstring
         error = ErrnoText(L"Cannot create \"" + to + L"\"", errno);
         return false;
     }
+    // A copy that fails part way leaves no partial file behind.
+    const auto fail = [&](const std::wstring& what, int err) {
+        error = ErrnoText(what, err);
+        ::close(out.Release());
+        ::unlink(ToUtf8(to).c_str());
+        return false;
+    };
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(in.Get(), buffer, sizeof buffer);
@@ -65,8 +72,7 @@ bool CopyFileOver(const std::wstring& from, const std::wstring& to, std::wstring
             if (errno == EINTR) {
                 continue;
             }
-            error = ErrnoText(L"Cannot read \"" + from + L"\"", errno);
-            return false;
+            return fail(L"Cannot read \"" + from + L"\"", errno);
         }
         for (ssize_t done = 0; done < n;) {
             const ssize_t w = ::write(out.Get(), buffer + done, static_cast<size_t>(n - done));
@@ -74,14 +80,18 @@ bool CopyFileOver(const std::wstring& from, const std::wstring& to, std::wstring
                 if (errno == EINTR) {
                     continue;
                 }
-                error = ErrnoText(L"Cannot write \"" + to + L"\"", errno);
-                return false;
+                return fail(L"Cannot write \"" + to + L"\"", errno);
             }
             done += w;
         }
     }
+    if (::fsync(out.Get()) != 0 && errno != EINVAL) {
+        return fail(L"Cannot write \"" + to + L"\"", errno);
+    }
     if (::close(out.Release()) != 0) {
-        error = ErrnoText(L"Cannot write \"" + to + L"\"", errno);
+        const int err = errno;
+        ::unlink(ToUtf8(to).c_str());
+        error = ErrnoText(L"Cannot write \"" + to + L"\"", err);
         return false;
     }
     return true;
