@@ -97,6 +97,7 @@ int RunTour(CHostApplication& host, const CHostConfig& config, const CTourOption
                               : QDir(options.ScreenshotFolder).absolutePath();
     QDir().mkpath(shots);
 
+    CHelpViewer::Install(); // the tour looks at a help page
     CMainWindow window(host, config);
     QString error;
     if (!window.OpenProject(folder, &error)) {

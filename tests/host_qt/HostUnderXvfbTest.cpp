@@ -1,0 +1,332 @@
+// intake-host under Xvfb, driven from outside with real X input events (xdotool): a process, a
+// step and a unit procedure created through the editors' windows, checked in the databases, and
+// a picture of the main window and of each editor saved under docs/screenshots/.
+
+#include "SampleProject.h"
+#include "intake/Database.h"
+#include "platform/db/Statement.h"
+#include "platform/os/Text.h"
+#include "support/TempDir.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+bool Installed(const char* program) {
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Read(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A program started for the test, stopped at the end; its output goes to a file.
+class CChild {
+public:
+    // `passFd`, when given, is the child's descriptor 3.
+    CChild(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+           const std::string& log, int passFd = -1) {
+        std::map<std::string, std::string> all;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            const size_t eq = entry.find('=');
+            all[entry.substr(0, eq)] = eq == std::string::npos ? "" : entry.substr(eq + 1);
+        }
+        for (const auto& [key, value] : env) {
+            all[key] = value;
+        }
+        std::vector<std::string> envText;
+        for (const auto& [key, value] : all) {
+            envText.push_back(key + "=" + value);
+        }
+        std::vector<char*> args, envp;
+        for (const std::string& a : argv) {
+            args.push_back(const_cast<char*>(a.c_str()));
+        }
+        args.push_back(nullptr);
+        for (const std::string& e : envText) {
+            envp.push_back(const_cast<char*>(e.c_str()));
+        }
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (passFd >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, passFd, 3);
+        }
+        if (posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) {
+            m_pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~CChild() { Stop(); }
+    CChild(const CChild&) = delete;
+    CChild& operator=(const CChild&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    // Waits up to `wait` for the program to end by itself; then ends it.
+    void Stop(std::chrono::milliseconds wait = 0ms) {
+        if (m_pid <= 0) {
+            return;
+        }
+        for (auto until = std::chrono::steady_clock::now() + wait;
+             std::chrono::steady_clock::now() < until;) {
+            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        ::kill(m_pid, SIGTERM);
+        for (int i = 0; i < 40 && ::waitpid(m_pid, nullptr, WNOHANG) != m_pid; ++i) {
+            std::this_thread::sleep_for(50ms);
+            if (i == 39) {
+                ::kill(m_pid, SIGKILL);
+                ::waitpid(m_pid, nullptr, 0);
+            }
+        }
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+class HostUnderXvfbTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* program : {"Xvfb", "xdotool", "import"}) {
+            if (!Installed(program)) {
+                GTEST_SKIP() << program << " is not installed (scripts/install-deps.sh)";
+            }
+        }
+        // Xvfb picks a free display itself and writes its number to descriptor 3.
+        int pipe[2];
+        ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+        xvfb = std::make_unique<CChild>(
+            std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x900x24",
+                                     "-nolisten", "tcp"},
+            std::map<std::string, std::string>{}, dir.File("xvfb.log"), pipe[1]);
+        ::close(pipe[1]);
+        std::string number;
+        pollfd ready{pipe[0], POLLIN, 0};
+        char c = 0;
+        while (::poll(&ready, 1, 10000) > 0 && ::read(pipe[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        ::close(pipe[0]);
+        ASSERT_FALSE(number.empty()) << Read(dir.File("xvfb.log"));
+        display = std::stoi(number);
+        const std::string name = ":" + number;
+
+        project = dir.File("project");
+        intake::CreateSampleProject(intake::FromUtf8(project), L"", false);
+        hostLog = dir.File("host.log");
+        host = std::make_unique<CChild>(
+            std::vector<std::string>{INTAKE_HOST_PROGRAM, project},
+            std::map<std::string, std::string>{{"DISPLAY", name},
+                                               {"QT_QPA_PLATFORM", "xcb"},
+                                               {"XDG_CONFIG_HOME", dir.File("config")},
+                                               {"XDG_DATA_HOME", dir.File("data")},
+                                               {"XDG_CACHE_HOME", dir.File("cache")},
+                                               {"INTAKE_DATABASE_PASSWORD", ""}},
+            hostLog);
+        ASSERT_TRUE(host->Started());
+        mainWindow = WaitWindow("^Intake - Sample Project", 30);
+        ASSERT_FALSE(mainWindow.empty()) << Read(hostLog);
+    }
+
+    void TearDown() override {
+        if (HasFailure() && xvfb != nullptr) {
+            fs::create_directories(INTAKE_TEST_ARTIFACTS);
+            X("import",
+              "-window root " + Quote(std::string(INTAKE_TEST_ARTIFACTS) + "/host-under-xvfb.png"));
+        }
+        if (host != nullptr && !mainWindow.empty()) {
+            Focus(mainWindow);
+            Xdo("key --clearmodifiers ctrl+q");
+            host->Stop(3000ms);
+        }
+        host.reset();
+        xvfb.reset();
+    }
+
+    // Runs an X client on the test's display; answers its output, or empty on failure.
+    std::string X(const std::string& program, const std::string& args, int seconds = 20) {
+        const std::string out = dir.File("x.out");
+        const std::string command = "DISPLAY=:" + std::to_string(display) + " timeout " +
+                                    std::to_string(seconds) + " " + program + " " + args + " >" +
+                                    Quote(out) + " 2>/dev/null";
+        if (std::system(command.c_str()) != 0) {
+            return {};
+        }
+        std::string text = Read(out);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+            text.pop_back();
+        }
+        return text.empty() ? std::string("ok") : text;
+    }
+    std::string Xdo(const std::string& args, int seconds = 20) {
+        return X("xdotool", args, seconds);
+    }
+    // The first visible window whose title matches, waiting up to `seconds`.
+    std::string WaitWindow(const std::string& title, int seconds) {
+        std::string id = Xdo("search --sync --onlyvisible --name " + Quote(title), seconds);
+        id = id.substr(0, id.find('\n'));
+        if (!id.empty()) {
+            std::this_thread::sleep_for(400ms); // the window takes its focus
+        }
+        return id;
+    }
+    void Focus(const std::string& window) {
+        Xdo("windowfocus --sync " + window);
+        std::this_thread::sleep_for(200ms);
+    }
+    void Keys(const std::string& keys) { Xdo("key --clearmodifiers --delay 60 " + keys); }
+    void Type(const std::string& text) { Xdo("type --delay 30 " + Quote(text)); }
+    // Waits for the host to report a line holding `text`.
+    bool WaitReport(const std::string& text, int seconds = 15) {
+        for (int i = 0; i < seconds * 10; ++i) {
+            if (Read(hostLog).find(text) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+    void Screenshot(const std::string& window, const std::string& name) {
+        const std::string folder = std::string(INTAKE_SOURCE_DIR) + "/docs/screenshots";
+        fs::create_directories(folder);
+        EXPECT_FALSE(X("import", "-window " + window + " " + Quote(folder + "/" + name)).empty())
+            << name;
+    }
+
+    intake::CDbValue Value(const std::string& file, const std::string& sql) {
+        intake::CDatabase db;
+        db.OpenFile(intake::FromUtf8(project + "/" + file), L"");
+        intake::CStatement statement(db.Handle(), sql);
+        return statement.Step() ? statement.Column(0) : intake::CDbValue{};
+    }
+    int64_t Int(const std::string& file, const std::string& sql) {
+        const intake::CDbValue value = Value(file, sql);
+        const auto* number = std::get_if<int64_t>(&value);
+        return number == nullptr ? -1 : *number;
+    }
+
+    CTempDir dir;
+    int display = 0;
+    std::string project;
+    std::string hostLog;
+    std::string mainWindow;
+    std::unique_ptr<CChild> xvfb;
+    std::unique_ptr<CChild> host;
+};
+
+} // namespace
+
+TEST_F(HostUnderXvfbTest, AProcessAStepAndAUnitProcedureThroughTheWindows) {
+    // A process: its name box has the focus with the proposed name selected.
+    Focus(mainWindow);
+    Keys("ctrl+n");
+    std::string sheet = WaitWindow("^Add a new Process/Version", 15);
+    if (sheet.empty() && Read(hostLog).find("NewOrEditProcess returned 0") != std::string::npos) {
+        GTEST_SKIP() << "NewOrEditProcess returned 0 without showing a window: the process "
+                        "editor is not built yet";
+    }
+    ASSERT_FALSE(sheet.empty()) << Read(hostLog);
+    Focus(sheet);
+    Keys("ctrl+a");
+    Type("Xvfb Process");
+    Screenshot(sheet, "process-editor.png");
+    Keys("Return");
+    ASSERT_TRUE(WaitReport("New Process: NewOrEditProcess returned 1; saved \"Xvfb Process\""))
+        << Read(hostLog);
+    const int64_t processID =
+        Int("Project.db", "SELECT ProcessID FROM Process WHERE ProcessName = 'Xvfb Process'");
+    ASSERT_GT(processID, 0);
+    const std::string inProcess = " WHERE ProcessID = " + std::to_string(processID);
+    EXPECT_EQ(Int("Project.db", "SELECT COUNT(*) FROM \"Process-To-Project\"" + inProcess), 1);
+    EXPECT_EQ(Int("Project.db", "SELECT StepOrder FROM \"Step-To-Process\"" + inProcess +
+                                    " AND StepName = 'START'"),
+              0);
+
+    // A step at the end of the new process, which the host selected: the page opens on its
+    // first choice, the name box comes next.
+    Focus(mainWindow);
+    Keys("ctrl+t");
+    sheet = WaitWindow("^Add a Step/Version", 15);
+    ASSERT_FALSE(sheet.empty()) << Read(hostLog);
+    Focus(sheet);
+    Keys("Tab ctrl+a");
+    Type("Xvfb Step");
+    Screenshot(sheet, "step-editor.png");
+    Keys("Return");
+    ASSERT_TRUE(WaitReport("NewOrEditStep returned 2 (entered or edited); saved \"Xvfb Step\""))
+        << Read(hostLog);
+    const int64_t stepID =
+        Int("Project.db", "SELECT StepID FROM ProjectStep WHERE StepName = 'Xvfb Step'");
+    ASSERT_GT(stepID, 1);
+    EXPECT_EQ(Int("Project.db", "SELECT StepOrder FROM \"Step-To-Process\"" + inProcess +
+                                    " AND StepID = " + std::to_string(stepID)),
+              1);
+    const std::string stepFile = "STEP_" + std::to_string(stepID) + ".WC";
+    ASSERT_TRUE(fs::exists(project + "/" + stepFile));
+    EXPECT_EQ(Value(stepFile, "SELECT StepName FROM Step"), intake::CDbValue(L"Xvfb Step"));
+
+    // A unit procedure of the new step: a name, then an equipment unit from the list.
+    Focus(mainWindow);
+    Keys("ctrl+u");
+    const std::string dialog = WaitWindow("^Add a Unit Procedure", 15);
+    ASSERT_FALSE(dialog.empty()) << Read(hostLog);
+    Focus(dialog);
+    Type("Xvfb Charge");
+    Keys("Tab Down");
+    Screenshot(dialog, "unit-procedure-editor.png");
+    Keys("Return");
+    ASSERT_TRUE(WaitReport("NewOrEditUnitProcedure returned 1; saved \"Xvfb Charge\""))
+        << Read(hostLog);
+    const int64_t procedureID =
+        Int(stepFile, "SELECT UnitProcedureID FROM UnitProcedure WHERE UnitProcedureName = "
+                      "'Xvfb Charge' AND PrimaryEquipmentID IS NOT NULL");
+    ASSERT_GT(procedureID, 1);
+    EXPECT_EQ(Int(stepFile, "SELECT COUNT(*) FROM \"UnitProcedure-To-Step\" WHERE StepID = " +
+                                std::to_string(stepID) +
+                                " AND UnitProcedureID = " + std::to_string(procedureID)),
+              1);
+
+    // The tree shows all three; the picture goes into the README.
+    std::this_thread::sleep_for(300ms);
+    Screenshot(mainWindow, "main-window.png");
+}

@@ -1,0 +1,231 @@
+// The host's windows on the offscreen platform: settings, main window, material browser, help
+// and the tour.
+
+#include "FormDriver.h"
+#include "HelpViewer.h"
+#include "MainWindow.h"
+#include "MaterialBrowser.h"
+#include "SampleProject.h"
+#include "SettingsDialog.h"
+#include "Tour.h"
+#include "intake/HelpPortal.h"
+#include "intake/IntakeExport.h"
+#include "intake/MaterialSet.h"
+#include "intake/QtUi.h"
+#include "platform/os/Text.h"
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace intake::host;
+
+namespace {
+
+QApplication& Application() {
+    static int argc = 1;
+    static char name[] = "test_host_qt";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// A sample project in the host's main window, with the Qt backend and the host installed.
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() : folder(intake::FromUtf8(dir.File("project"))) {
+        Application();
+        intake::CreateSampleProject(folder, L"", false);
+        previousHost = HostApp::Install(&host);
+        previousManager = CSessionHubMngr::Install(&manager);
+        config.WorkFolder = intake::FromUtf8(dir.Path()) + L"/";
+        config.HelpFolder = intake::FromUtf8(INTAKE_HOST_HELP_DIR);
+        window = std::make_unique<CMainWindow>(host, config);
+        EXPECT_TRUE(window->OpenProject(QString::fromStdWString(folder)));
+    }
+    ~MainWindowTest() override {
+        window.reset();
+        CMaterialSet::Instance()->Destroy();
+        CSessionHubMngr::Install(previousManager);
+        HostApp::Install(previousHost);
+    }
+
+    QAction* Action(const QString& text) {
+        for (QAction* action : window->findChildren<QAction*>()) {
+            if (action->text() == text) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+    QTreeWidget* Tree() { return window->findChild<QTreeWidget*>(QStringLiteral("projectTree")); }
+
+    CTempDir dir;
+    std::wstring folder;
+    intake::ui::CQtUi ui;
+    CHostApplication host;
+    CMainHostManager manager;
+    CHostConfig config;
+    std::unique_ptr<CMainWindow> window;
+    HostApp* previousHost = nullptr;
+    CSessionHubMngr* previousManager = nullptr;
+};
+
+} // namespace
+
+TEST(SettingsDialogTest, ThePasswordIsNeverShownAndChangesOnlyWhenTyped) {
+    Application();
+    CHostSettings settings;
+    settings.DatabasePassword = L"hunter2";
+    settings.CommentEditor = L"/usr/bin/abiword";
+    settings.AtmosphericPressure = 95000;
+    CSettingsDialog dialog(settings, QStringLiteral("/home/u/.config/intake/intake.conf"), nullptr);
+    auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("databasePassword"));
+    ASSERT_NE(password, nullptr);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    for (QLineEdit* box : dialog.findChildren<QLineEdit*>()) {
+        EXPECT_FALSE(box->text().contains(QStringLiteral("hunter2")));
+        EXPECT_FALSE(box->placeholderText().contains(QStringLiteral("hunter2")));
+    }
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        EXPECT_FALSE(label->text().contains(QStringLiteral("hunter2")));
+    }
+    EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>()->value(), 95000);
+    EXPECT_EQ(dialog.Settings().DatabasePassword, L"hunter2"); // untouched: kept
+    EXPECT_EQ(dialog.Settings().CommentEditor, L"/usr/bin/abiword");
+
+    QTest::keyClicks(password, QStringLiteral("n3w"));
+    EXPECT_EQ(dialog.Settings().DatabasePassword, L"n3w");
+    auto* none = dialog.findChild<QCheckBox*>();
+    ASSERT_NE(none, nullptr);
+    QTest::mouseClick(none, Qt::LeftButton);
+    EXPECT_TRUE(none->isChecked());
+    EXPECT_EQ(dialog.Settings().DatabasePassword, L"");
+    EXPECT_TRUE(password->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, TheTreeAndTheCommandsFollowTheProject) {
+    EXPECT_EQ(Tree()->topLevelItemCount(), 0);
+    ASSERT_NE(Action(QStringLiteral("&New Process...")), nullptr);
+    EXPECT_TRUE(Action(QStringLiteral("&New Process..."))->isEnabled());
+    EXPECT_FALSE(Action(QStringLiteral("&Edit Process..."))->isEnabled());
+    EXPECT_FALSE(Action(QStringLiteral("&New Unit Procedure..."))->isEnabled());
+
+    window->Session()->ProjectDB().Execute(LR"(
+        INSERT INTO Process (ProcessID, ProcessName, ProcessVersionName) VALUES (1, 'Dryer', '2.0');
+        INSERT INTO "Process-To-Project" (ProjectID, ProcessID, ProcessName, ProcessVersionName)
+            VALUES (1, 1, 'Dryer', '2.0');
+        INSERT INTO "Step-To-Process" (ProcessID, ProcessName, ProcessVersionName, StepID,
+                                       StepName, StepOrder) VALUES (1, 'Dryer', '2.0', 1, 'START', 0);
+    )");
+    window->Reload();
+    ASSERT_EQ(Tree()->topLevelItemCount(), 1);
+    QTreeWidgetItem* process = Tree()->topLevelItem(0);
+    EXPECT_EQ(process->text(0), QStringLiteral("Dryer"));
+    EXPECT_EQ(process->text(1), QStringLiteral("2.0"));
+    ASSERT_EQ(process->childCount(), 1);
+    EXPECT_EQ(process->child(0)->text(0), QStringLiteral("START"));
+    EXPECT_EQ(process->child(0)->child(0)->text(0), QStringLiteral("START")); // its unit procedure
+    EXPECT_TRUE(Action(QStringLiteral("&Edit Process..."))->isEnabled());
+    EXPECT_FALSE(Action(QStringLiteral("&Edit Step..."))->isEnabled());
+
+    ASSERT_TRUE(window->SelectItem(1, 1));
+    EXPECT_TRUE(Action(QStringLiteral("&Edit Step..."))->isEnabled());
+    EXPECT_TRUE(Action(QStringLiteral("&New Unit Procedure..."))->isEnabled());
+    EXPECT_TRUE(Action(QStringLiteral("New Step &After the Selected..."))->isEnabled());
+    EXPECT_FALSE(Action(QStringLiteral("&Edit Unit Procedure..."))->isEnabled());
+}
+
+TEST_F(MainWindowTest, BusyCursorFollowsTheHostsCounter) {
+    host.BeginWaitCursor();
+    host.BeginWaitCursor();
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    host.EndWaitCursor();
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    host.EndWaitCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainWindowTest, APickerMessageOpensTheBrowserWhereAMaterialIsAdded) {
+    CFormDriver driver(QString::fromStdString(dir.Path()));
+    int32_t shown = -1;
+    driver.Expect(QStringLiteral("Materials"), [&](QDialog& w) {
+        shown = static_cast<CMaterialBrowser&>(w).SelectedMaterial();
+        driver.ClickNamed(w, QStringLiteral("materialAdd"));
+        driver.ClickNamed(w, QStringLiteral("materialClose"));
+    });
+    driver.Expect(QStringLiteral("Add a Material (Pure component)"), [&](QDialog& w) {
+        driver.TypeNamed(w, QStringLiteral("materialName"), QStringLiteral("BROWSED"));
+        driver.TypeNamed(w, QStringLiteral("temperature"), QStringLiteral("30"));
+        driver.Confirm(w);
+    });
+    {
+        CIntakeExport entry; // as inside an editor
+        EXPECT_EQ(window->SendMessage(HostPickPureComponent, 5), 1);
+        EXPECT_EQ(window->SendMessage(HostComboFilled, 0), 1);
+    }
+    EXPECT_TRUE(driver.Forget().isEmpty()) << driver.Log().join('\n').toStdString();
+    EXPECT_EQ(shown, 5); // WATER, the list's selection
+    bool found = false;
+    for (const CMaterialView& view : LoadMaterials()) {
+        if (view.Stored.MaterialName == L"BROWSED") {
+            found = true;
+            EXPECT_EQ(view.Stored.MaterialType, L"PureComp");
+            EXPECT_EQ(view.Stored.AvailableTemperatureUOM, L"C");
+            EXPECT_NEAR(view.Internal.AvailableTemperature, 303.15, 1e-9);
+        }
+    }
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(driver.Messages().isEmpty()) << driver.Messages().join('\n').toStdString();
+}
+
+TEST_F(MainWindowTest, HelpShowsThePageOfTheTopic) {
+    CHelpViewer::Install();
+    HelpPortal::displayHelp(config.HelpFolder + L"\\USERMANUAL.CHM", 637);
+    ASSERT_NE(CHelpViewer::Current(), nullptr);
+    EXPECT_TRUE(CHelpViewer::Current()->PageShown().endsWith(QStringLiteral("/topic-637.html")))
+        << CHelpViewer::Current()->PageShown().toStdString();
+    HelpPortal::displayHelp(config.HelpFolder + L"\\USERMANUAL.CHM", 99);
+    EXPECT_TRUE(CHelpViewer::Current()->PageShown().endsWith(QStringLiteral("/index.html")));
+    CHelpViewer::Current()->close();
+    HelpPortal::SetViewer({});
+}
+
+TEST_F(MainWindowTest, TheTourDrivesEveryEditorAndTakesTheirPictures) {
+    window.reset();
+    CTourOptions options;
+    options.ProjectFolder = QString::fromStdString(dir.File("tour"));
+    options.ScreenshotFolder = QString::fromStdString(dir.File("pictures"));
+    testing::internal::CaptureStdout();
+    const int code = RunTour(host, config, options);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0) << printed;
+    for (const char* line :
+         {"New Process: NewOrEditProcess returned 1; saved \"Tour Process\"",
+          "New Last Step: NewOrEditStep returned 2 (entered or edited); saved \"Tour Step\"",
+          "New Unit Procedure: NewOrEditUnitProcedure returned 1; saved \"Tour Unit Procedure\"",
+          "Unit procedure \"Tour Unit Procedure\""}) {
+        EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
+    }
+    for (const char* picture : {"main-window", "process-editor", "material-browser", "step-editor",
+                                "unit-procedure-editor", "help"}) {
+        EXPECT_TRUE(std::filesystem::exists(dir.File("pictures/") + picture + ".png")) << picture;
+    }
+    // The pictures are also kept with the build's test artifacts.
+    std::filesystem::create_directories(std::string(INTAKE_TEST_ARTIFACTS) + "/tour");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("pictures"))) {
+        std::filesystem::copy_file(entry.path(),
+                                   std::string(INTAKE_TEST_ARTIFACTS) + "/tour/" +
+                                       entry.path().filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
