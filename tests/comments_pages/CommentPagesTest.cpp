@@ -296,6 +296,21 @@ TEST_F(CommentPagesTest, AnOversizedCommentCannotBeSwitchedAwayFromOrLeft) {
     EXPECT_EQ(ui.LastRun().result, IDCANCEL);
 }
 
+TEST_F(CommentPagesTest, WithoutTheDefaultTypeTheViewShowsTheFirstListedType) {
+    // No default flag, and no type 1 to fall back on.
+    sample.ProjectDB().Execute(L"DELETE FROM TblCommentLibrary WHERE CommentTypeID = 1");
+    sample.ProjectDB().Execute(L"UPDATE TblCommentLibrary SET \"Default\" = 0");
+    WriteBytes(Replacement(), "{\\rtf1 Edited\\par}");
+    CFormState opened;
+    ui.Then([&](CScriptedUi& u) { opened = u.Current(); }).Click(L"Edit Comment").Ok();
+    RunStepPage(kStep, kStep);
+
+    EXPECT_EQ(opened.Control(IDC_STEP_COMMENT_TYPE).text, L"Environmental");
+    EXPECT_EQ(opened.Control(IDC_STEP_QUICK_VIEW).text, Shows(kEnvironmentalRtf));
+    EXPECT_EQ(StepComments(kStep).at(kEnvironmental).Rtf(), L"{\\rtf1 Edited\\par}")
+        << "what the user edited is what gets stored";
+}
+
 TEST(CommentSizeCheck, LimitsTheRtfAndItsStoredForm) {
     CScriptedUi ui;
     std::mt19937 random(11);
