@@ -22,7 +22,6 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <cstdio>
-#include <cstdlib>
 
 namespace intake::host {
 namespace {
@@ -50,17 +49,6 @@ int32_t IntOf(const QTreeWidgetItem* item, int role) {
 }
 
 } // namespace
-
-void ApplyCommentEditor(const CHostConfig& config) {
-    if (config.EditorFromEnvironment) {
-        return;
-    }
-    if (config.Settings.CommentEditor.empty()) {
-        ::unsetenv("INTAKE_COMMENT_EDITOR");
-    } else {
-        ::setenv("INTAKE_COMMENT_EDITOR", ToUtf8(config.Settings.CommentEditor).c_str(), 1);
-    }
-}
 
 CMainWindow::CMainWindow(CHostApplication& host, CHostConfig config)
     : m_host(host), m_config(std::move(config)), m_view(new QTreeWidget(this)),
@@ -511,7 +499,6 @@ void CMainWindow::ShowSettings() {
     }
     m_config.Settings = settings;
     m_host.AtmosphericPressure = settings.AtmosphericPressure;
-    ApplyCommentEditor(m_config);
     statusBar()->showMessage(tr("Settings saved."));
 }
 

@@ -25,13 +25,7 @@ struct CHostConfig {
     std::string SettingsPath;
     std::wstring HelpFolder;
     std::wstring WorkFolder; // ends with a slash
-    // INTAKE_COMMENT_EDITOR was set by the user; the settings then do not replace it.
-    bool EditorFromEnvironment = false;
 };
-
-// Sets INTAKE_COMMENT_EDITOR, which the component reads, from the settings, unless the user's
-// environment chose the editor.
-void ApplyCommentEditor(const CHostConfig& config);
 
 // The host's main window: the open project as a tree (processes with their versions, each
 // process's steps in their order, each step's unit procedures), the editor commands in menus,

@@ -82,6 +82,7 @@ CMaterialBrowser::CMaterialBrowser(const std::wstring& type, int32_t selected, Q
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
     m_table->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
     middle->addWidget(m_table, 3);
 

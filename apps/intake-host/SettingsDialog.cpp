@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 namespace intake::host {
 
@@ -25,7 +26,7 @@ CSettingsDialog::CSettingsDialog(const CHostSettings& settings, const QString& f
 
     m_editor->setObjectName(QStringLiteral("commentEditor"));
     m_editor->setText(QString::fromStdWString(settings.CommentEditor));
-    m_editor->setPlaceholderText(tr("the default rich-text editor"));
+    m_editor->setPlaceholderText(tr("abiword; a program and its arguments"));
     auto* browse = new QPushButton(tr("Browse..."), this);
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString program = QFileDialog::getOpenFileName(this, tr("Comment Editor"));

@@ -108,8 +108,6 @@ int main(int argc, char** argv) {
     config.Settings = LoadSettings(config.SettingsPath);
     config.HelpFolder = FindHelpFolder(QApplication::applicationDirPath().toStdWString());
     config.WorkFolder = WorkFolder();
-    config.EditorFromEnvironment = Set("INTAKE_COMMENT_EDITOR");
-    ApplyCommentEditor(config);
 
     intake::ui::CQtUi ui;
     CHostApplication host;
@@ -137,7 +135,11 @@ int main(int argc, char** argv) {
         }
         folder = QString::fromStdWString(sample);
     }
-    window.OpenProject(QDir(folder).absolutePath());
+    if (window.OpenProject(QDir(folder).absolutePath())) {
+        std::printf("intake-host: the project in %s\n",
+                    QDir(folder).absolutePath().toLocal8Bit().constData());
+        std::fflush(stdout);
+    }
     window.show();
     return app.exec();
 }
