@@ -4,6 +4,7 @@
 #include "comments/CommentEditor.h"
 #include "forms/DefaultCommentType.h"
 #include "forms/ListNotify.h"
+#include "platform/os/Files.h"
 #include "platform/os/Text.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/FormWindow.h"
@@ -245,7 +246,7 @@ void CCommentArea::SwitchType() {
 }
 
 void CCommentArea::EditCommentExternally() {
-    const std::wstring path = m_CommentFolder + kCommentEditFileName;
+    const std::wstring path = intake::JoinPath(m_CommentFolder, kCommentEditFileName);
     const std::string file = intake::ToUtf8(path);
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -355,17 +355,18 @@ TEST_F(CommentPagesTest, AnEditorThatCannotStartIsReportedOnStandardOutputOnly) 
     EXPECT_EQ(ReadBytes(EditFile()), intake::WideToAnsi(kGeneralRtf)) << "the file stays";
 }
 
-TEST_F(CommentPagesTest, ACommentFolderWithoutSeparatorGluesTheFileName) {
+TEST_F(CommentPagesTest, ACommentFolderWithoutSeparatorStillHoldsTheFile) {
     WriteBytes(Replacement(), "{\\rtf1 x\\par}");
-    const std::string glued = sample.Folder() + "/commentsZELNCommentEdit.rtf";
+    std::filesystem::create_directories(sample.Folder() + "/comments");
+    const std::string inside = sample.Folder() + "/comments/ZELNCommentEdit.rtf";
     CStepComments page(intake::FromUtf8(sample.Folder() + "/comments"));
     CPropertySheet sheet(L"Step");
     sheet.AddPage(page);
     page.SetStep(kStep);
     ui.Click(L"Edit Comment").Ok();
     ASSERT_EQ(sheet.DoModal(), IDOK);
-    EXPECT_EQ(ReadBytes(Seen() + ".path"), glued + "\n");
-    EXPECT_FALSE(std::filesystem::exists(glued));
+    EXPECT_EQ(ReadBytes(Seen() + ".path"), inside + "\n");
+    EXPECT_FALSE(std::filesystem::exists(inside));
     EXPECT_EQ(page.Comments().QuickView().GetRTF(), L"{\\rtf1 x\\par}");
 }
 
