@@ -41,13 +41,15 @@ TEST_F(EditorFaults, AStepDatabaseCorruptedWhileOpenIsShownAndNothingIsSaved) {
                           std::ios::in | std::ios::out | std::ios::binary);
         file << std::string(65536, '\x5a');
     }
-    ui.Type(L"Name :", L"Reactor charge").Ok();
+    ui.Type(L"Name :", L"Reactor charge").ChooseIndex(L"Primary Equipment Unit :", 0).Ok();
     int32_t id = -1;
     std::wstring name = L"unset";
     EXPECT_EQ(exporter.NewOrEditUnitProcedure(1, -1, &id, &name), 0);
     EXPECT_EQ(id, -1);
     EXPECT_EQ(name, L"unset");
-    EXPECT_FALSE(ui.Messages().empty());
+    ASSERT_FALSE(ui.Messages().empty());
+    EXPECT_NE(ui.Messages()[0].text.find(L"not a database"), std::wstring::npos)
+        << testing::PrintToString(ui.MessageTexts());
 }
 
 TEST_F(EditorFaults, AnEditorThatCrashesLeavesTheCommentAsItWas) {
