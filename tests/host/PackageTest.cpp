@@ -86,6 +86,10 @@ int main(int argc, char** argv) {
 } // namespace
 
 TEST(PackageTest, AHostBuildsAgainstTheInstalledPackage) {
+    if (INTAKE_SANITIZED) {
+        GTEST_SKIP() << "A sanitized library needs a sanitized host; the plain build checks the "
+                        "installed package";
+    }
     CTempDir dir;
     const std::string prefix = dir.File("prefix");
     const std::string cmake = Quote(INTAKE_CMAKE_COMMAND);
