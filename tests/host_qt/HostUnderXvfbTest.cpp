@@ -1,6 +1,7 @@
 // intake-host under Xvfb, driven from outside with real X input events (xdotool): a process, a
 // step and a unit procedure created through the editors' windows, checked in the databases, and
-// a picture of the main window and of each editor saved under docs/screenshots/.
+// a picture of the main window and of each editor saved as a test artifact (or, with
+// INTAKE_UPDATE_SCREENSHOTS=1, under docs/screenshots/).
 
 #include "SampleProject.h"
 #include "intake/Database.h"
@@ -226,8 +227,15 @@ protected:
         }
         return false;
     }
+    // Pictures go to the build's test artifacts; INTAKE_UPDATE_SCREENSHOTS=1 renews the
+    // committed ones in docs/screenshots instead.
     void Screenshot(const std::string& window, const std::string& name) {
-        const std::string folder = std::string(INTAKE_SOURCE_DIR) + "/docs/screenshots";
+        const char* update = std::getenv("INTAKE_UPDATE_SCREENSHOTS");
+        const std::string folder =
+            update != nullptr && std::string(update) == "1"
+                ? std::string(INTAKE_SOURCE_DIR) + "/docs/screenshots"
+                : fs::canonical("/proc/self/exe").parent_path().parent_path().string() +
+                      "/test-artifacts/host";
         fs::create_directories(folder);
         EXPECT_FALSE(X("import", "-window " + window + " " + Quote(folder + "/" + name)).empty())
             << name;
