@@ -56,7 +56,9 @@ void CDatabase::OpenFile(const std::wstring& path, const std::wstring& password,
         throw CDbError(L"No database file was named.");
     }
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // A connection is used on one thread only, so the engine's own locking is not needed.
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(ToUtf8(path).c_str(), &db, flags, nullptr) != SQLITE_OK) {
         const std::wstring text = FromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);

@@ -89,8 +89,9 @@ public:
     std::unique_ptr<CStatement> list; // lists the rows, in order
     int rowidColumn = -1;
     std::optional<CCriteria> filter;
-    std::wstring filterText, sortText; // what the list statement was made for
-    std::unique_ptr<CStatement> fetch;
+    std::wstring filterText, sortText;    // what the list statement was made for
+    std::unique_ptr<CStatement> fetch;    // a window of rows by rowid
+    std::unique_ptr<CStatement> fetchOne; // one row by rowid
     bool keyed = false;
     std::vector<std::wstring> listColumns; // of the list statement
     std::vector<std::wstring> columns;     // of the fetched (or snapshot) rows
@@ -118,9 +119,10 @@ public:
     }
 
     // Reads the row at `position`; false when others deleted it since the set opened. Rows are
-    // read a window at a time in the direction of travel, as one statement, so that a walk
-    // takes the engine's locks once per window rather than once per row. A write through this
-    // connection makes the window stale, so the set always sees its own changes at once.
+    // read a window at a time in the direction of travel (+1, -1; 0 for this row alone, after a
+    // jump), as one statement, so that a walk takes the engine's locks once per window rather
+    // than once per row. A write through this connection makes the window stale, so the set
+    // always sees its own changes at once.
     bool Read(size_t position, int direction = 1) {
         if (!Keyed()) {
             current = &rows[position];
@@ -147,23 +149,35 @@ public:
 private:
     void ReadWindow(size_t position, int direction) {
         window.clear();
+        if (direction == 0) {
+            ReadRows(*fetchOne, {keys[position]});
+            return;
+        }
         const size_t first = direction < 0 ? position - std::min(position, kWindow - 1) : position;
-        fetch->Reset();
+        std::vector<CDbValue> wanted(kWindow);
         for (size_t k = 0; k < kWindow; ++k) {
             const size_t i = first + k;
-            fetch->Bind(static_cast<int>(k + 1),
-                        i < keys.size() && (direction >= 0 || i <= position) ? CDbValue(keys[i])
-                                                                             : CDbValue{});
+            if (i < keys.size() && (direction > 0 || i <= position)) {
+                wanted[k] = keys[i];
+            }
         }
-        const int count = fetch->ColumnCount();
-        while (fetch->Step()) {
+        ReadRows(*fetch, wanted);
+    }
+
+    void ReadRows(CStatement& statement, const std::vector<CDbValue>& rowids) {
+        statement.Reset();
+        for (size_t k = 0; k < rowids.size(); ++k) {
+            statement.Bind(static_cast<int>(k + 1), rowids[k]);
+        }
+        const int count = statement.ColumnCount();
+        while (statement.Step()) {
             std::vector<CDbValue> row(static_cast<size_t>(count - 1));
             for (int c = 1; c < count; ++c) {
-                row[static_cast<size_t>(c - 1)] = fetch->Column(c);
+                row[static_cast<size_t>(c - 1)] = statement.Column(c);
             }
-            window.emplace(fetch->ColumnInt(0), std::move(row));
+            window.emplace(statement.ColumnInt(0), std::move(row));
         }
-        fetch->Reset();
+        statement.Reset();
         windowChanges = sqlite3_total_changes(db);
     }
 
@@ -286,9 +300,11 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
             placeholders += k ? ", ?" : "?";
         }
         source->db = db;
-        source->fetch = std::make_unique<CStatement>(
-            db, "SELECT rowid AS _rowid_, * FROM " + QuoteIdentifier(source->baseTable) +
-                    " WHERE rowid IN (" + placeholders + ")");
+        const std::string select =
+            "SELECT rowid AS _rowid_, * FROM " + QuoteIdentifier(source->baseTable);
+        source->fetch =
+            std::make_unique<CStatement>(db, select + " WHERE rowid IN (" + placeholders + ")");
+        source->fetchOne = std::make_unique<CStatement>(db, select + " WHERE rowid = ?");
         source->columns.clear();
         for (int c = 1; c < source->fetch->ColumnCount(); ++c) {
             source->columns.push_back(source->fetch->ColumnName(c));
@@ -422,7 +438,8 @@ void CRecordset::MarkDeleted(size_t position) {
     }
 }
 
-// Reads the row at the cursor, moving in `direction` (+1 or -1) past rows that are gone.
+// Reads the row at the cursor, moving in `direction` (+1 or -1; 0 after a jump, forward) past
+// rows that are gone.
 void CRecordset::Fetch(int direction) {
     const long size = static_cast<long>(m_source->Size());
     while (m_pos >= 0 && m_pos < size) {
@@ -433,7 +450,7 @@ void CRecordset::Fetch(int direction) {
             }
             MarkDeleted(at);
         }
-        m_pos += direction;
+        m_pos += direction < 0 ? -1 : 1;
     }
 }
 
@@ -712,7 +729,7 @@ bool CRecordset::Seek(const std::wstring& comparison, const std::vector<CDbValue
         return false;
     }
     m_pos = static_cast<long>(*best);
-    Fetch(1);
+    Fetch(0);
     LoadCurrent();
     return !IsEOF();
 }
@@ -852,7 +869,7 @@ void CRecordset::MoveToLastModified() {
     }
     CancelUpdate();
     m_pos = static_cast<long>(at->second);
-    Fetch(1);
+    Fetch(0);
     LoadCurrent();
 }
 
