@@ -1,5 +1,6 @@
 #include "HostSettings.h"
 
+#include "platform/os/Settings.h"
 #include "platform/os/Text.h"
 
 #include <cerrno>
@@ -74,13 +75,7 @@ bool WriteAll(int fd, const std::string& text) {
 } // namespace
 
 std::string SettingsFilePath() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
-        return std::string(xdg) + "/intake/intake.conf";
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return std::string(home) + "/.config/intake/intake.conf";
-    }
-    return {};
+    return intake::SettingsFilePath();
 }
 
 std::string FormatPressure(double pascal) {

@@ -1,38 +1,14 @@
 #include "comments/CommentEditor.h"
 
 #include "platform/os/Files.h"
+#include "platform/os/Settings.h"
 #include "platform/os/Text.h"
 
 #include <cstdlib>
-#include <fstream>
 
 namespace {
 
 constexpr wchar_t kDefaultEditor[] = L"abiword";
-
-// The "CommentEditor=" line of the settings file that also holds the database password.
-std::wstring SettingsFileEditor() {
-    std::string folder;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
-        folder = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        folder = std::string(home) + "/.config";
-    } else {
-        return {};
-    }
-    std::ifstream file(folder + "/intake/intake.conf");
-    const std::string key = "CommentEditor=";
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.rfind(key, 0) == 0) {
-            return intake::FromUtf8(line.substr(key.size()));
-        }
-    }
-    return {};
-}
 
 std::vector<std::wstring> EditorWords() {
     if (const char* env = std::getenv("INTAKE_COMMENT_EDITOR")) {
@@ -41,7 +17,7 @@ std::vector<std::wstring> EditorWords() {
             return words;
         }
     }
-    std::vector<std::wstring> words = SplitCommandWords(SettingsFileEditor());
+    std::vector<std::wstring> words = SplitCommandWords(intake::ReadSetting("CommentEditor"));
     if (!words.empty()) {
         return words;
     }

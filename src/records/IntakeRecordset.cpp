@@ -21,6 +21,13 @@ void ShowDatabaseError(const intake::CDbError& error) {
     ShowMessage(error.Text());
 }
 
+void SetIdOrNull(intake::CRecordset& record, int32_t& member, int32_t value) {
+    record.SetFieldNull(&member, value == -1);
+    if (value != -1) {
+        member = value;
+    }
+}
+
 CIntakeRecordset::~CIntakeRecordset() {
     if (IsOpen()) {
         Close();

@@ -51,6 +51,9 @@ private:
     std::unique_ptr<intake::CDatabase> m_ownConnection;
 };
 
+// Stores an identifier into a bound member: -1 (none) is stored as null.
+void SetIdOrNull(intake::CRecordset& record, int32_t& member, int32_t value);
+
 void ShowNotOpen(NotOpenText variant);
 void ShowDatabaseError(const intake::CDbError& error);
 

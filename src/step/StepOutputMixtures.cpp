@@ -3,6 +3,7 @@
 #include "materials/MaterialCommonSet.h"
 #include "materials/MaterialPropertySet.h"
 #include "platform/ui/MessageBox.h"
+#include "records/IntakeRecordset.h"
 #include "records/StepSet.h"
 #include "records/TblFieldMaterial.h"
 #include "step/StepDialog.h"
@@ -25,15 +26,6 @@ std::wstring MaterialNamed(const std::wstring& name) {
         }
     }
     return L"[MaterialName] = \"" + quoted + L"\"";
-}
-
-void SetIdOrNull(intake::CRecordset& record, int32_t& member, int32_t value) {
-    if (value == -1) {
-        record.SetFieldNull(&member, true);
-    } else {
-        record.SetFieldNull(&member, false);
-        member = value;
-    }
 }
 
 } // namespace

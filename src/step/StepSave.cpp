@@ -2,6 +2,7 @@
 #include "platform/os/Files.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TextCompare.h"
+#include "records/IntakeRecordset.h"
 #include "records/ProjectSet.h"
 #include "records/ProjectStepSet.h"
 #include "records/StepSet.h"
@@ -13,20 +14,6 @@
 #include "step/StepOptionalRow.h"
 
 using intake::ui::ShowMessage;
-
-namespace {
-
-// Identifier columns store -1 as null.
-void SetId(intake::CRecordset& record, int32_t& member, int32_t value) {
-    if (value == -1) {
-        record.SetFieldNull(&member, true);
-    } else {
-        record.SetFieldNull(&member, false);
-        member = value;
-    }
-}
-
-} // namespace
 
 bool CStepDialog::SaveStep() {
     if (!m_required) {
@@ -82,12 +69,12 @@ bool CStepDialog::WriteStepRecord(int32_t& stepID) {
     record.m_StepID = stepID;
     record.m_StepName = required.m_StepName;
     record.m_StepVersionName = required.m_StepVersionName;
-    SetId(record, record.m_PlantID, required.m_PlantID);
-    SetId(record, record.m_InputUOMSetID, required.m_InputUOMSetID);
-    SetId(record, record.m_OutputUOMSetID, required.m_OutputUOMSetID);
+    SetIdOrNull(record, record.m_PlantID, required.m_PlantID);
+    SetIdOrNull(record, record.m_InputUOMSetID, required.m_InputUOMSetID);
+    SetIdOrNull(record, record.m_OutputUOMSetID, required.m_OutputUOMSetID);
     if (!optional.CleaningStep) {
-        SetId(record, record.m_KeyInputIntermediateID, required.m_KeyInputIntermediateID);
-        SetId(record, record.m_KeyOutputIntermediateID, required.m_KeyOutputIntermediateID);
+        SetIdOrNull(record, record.m_KeyInputIntermediateID, required.m_KeyInputIntermediateID);
+        SetIdOrNull(record, record.m_KeyOutputIntermediateID, required.m_KeyOutputIntermediateID);
         record.m_CleaningFlag = 0;
         WriteOptionalColumns(record);
     } else {
@@ -104,7 +91,7 @@ bool CStepDialog::WriteStepRecord(int32_t& stepID) {
     record.m_StartDateTime = StartTimeToStore(optional.StartTime, m_optional->PageShown(),
                                               intake::COleDateTime::GetCurrentTime());
     record.SetFieldNull(&record.m_StartDateTime, !record.m_StartDateTime.IsValid());
-    SetId(record, record.m_ActivityCoefficientModel, optional.ActivityCoefficientModel);
+    SetIdOrNull(record, record.m_ActivityCoefficientModel, optional.ActivityCoefficientModel);
 
     if (!record.Guard([&] { record.Update(); })) {
         record.CloseSet();

@@ -1,10 +1,10 @@
 #include "intake/Database.h"
 
 #include "platform/db/Statement.h"
+#include "platform/os/Settings.h"
 #include "platform/os/Text.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sqlcipher/sqlite3.h>
 
 namespace intake {
@@ -189,26 +189,7 @@ std::wstring DatabasePassword() {
     if (const char* env = std::getenv("INTAKE_DATABASE_PASSWORD")) {
         return FromUtf8(env);
     }
-    std::string folder;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
-        folder = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        folder = std::string(home) + "/.config";
-    } else {
-        return {};
-    }
-    std::ifstream file(folder + "/intake/intake.conf");
-    std::string line;
-    const std::string key = "DatabasePassword=";
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.rfind(key, 0) == 0) {
-            return FromUtf8(line.substr(key.size()));
-        }
-    }
-    return {};
+    return ReadSetting("DatabasePassword");
 }
 
 } // namespace intake
