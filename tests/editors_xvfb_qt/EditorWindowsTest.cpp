@@ -6,6 +6,7 @@
 #include "intake/IntakeExport.h"
 #include "intake/QtUi.h"
 #include "platform/ui/PropertySheet.h"
+#include "support/QtTestKit.h"
 #include "support/SampleProjectFixture.h"
 
 #include <QAbstractButton>
@@ -37,14 +38,6 @@ const QStringList kExpected = {
     QStringLiteral("step-new-comments.png"), QStringLiteral("cell-types.png"),
     QStringLiteral("unit-procedure.png"),
 };
-
-QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "test_editors_xvfb_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // Grabs the active modal window as the X server drew it.
 bool Grab(const QString& file) {
@@ -128,7 +121,7 @@ TEST(EditorWindows, EveryFormInARealWindow) {
 
 // Run by the test above, inside Xvfb.
 TEST(EditorWindows, DISABLED_InsideXvfb) {
-    Application();
+    TestApplication();
     CSampleProject project;
     project.Host().ProjectDirectory += L"/";
     project.Host().WorkFolder += L"/";

@@ -13,6 +13,7 @@
 #include "intake/MaterialSet.h"
 #include "intake/QtUi.h"
 #include "platform/os/Text.h"
+#include "support/QtTestKit.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -30,19 +31,11 @@ using namespace intake::host;
 
 namespace {
 
-QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "test_host_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 // A sample project in the host's main window, with the Qt backend and the host installed.
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() : folder(intake::FromUtf8(dir.File("project"))) {
-        Application();
+        TestApplication();
         intake::CreateSampleProject(folder, L"", false);
         previousHost = HostApp::Install(&host);
         previousManager = CSessionHubMngr::Install(&manager);
@@ -82,7 +75,7 @@ protected:
 } // namespace
 
 TEST(SettingsDialogTest, ThePasswordIsNeverShownAndChangesOnlyWhenTyped) {
-    Application();
+    TestApplication();
     CHostSettings settings;
     settings.DatabasePassword = L"hunter2";
     settings.CommentEditor = L"/usr/bin/abiword";

@@ -1,6 +1,7 @@
 #include "intake/IntakeExport.h"
 #include "intake/QtUi.h"
 #include "platform/os/Text.h"
+#include "support/QtTestKit.h"
 #include "support/SampleProjectFixture.h"
 
 #include <QAbstractButton>
@@ -25,27 +26,6 @@ using namespace intake::ui;
 
 namespace {
 
-QApplication& TestApplication() {
-    static int argc = 1;
-    static char name[] = "test_process_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-QString ArtifactPath(const QString& file) {
-    // The test binary lives in <build>/tests.
-    QDir build = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    build.cdUp();
-    build.cdUp();
-    build.mkpath(QStringLiteral("test-artifacts"));
-    return build.filePath(QStringLiteral("test-artifacts/") + file);
-}
-
-template <class T> T* Widget(QDialog* dialog, int32_t id) {
-    return dialog->findChild<T*>(QStringLiteral("ctl%1").arg(id));
-}
-
 QStringList VisibleLabels(QWidget* page) {
     QStringList texts;
     for (QLabel* label : page->findChildren<QLabel*>()) {
@@ -54,14 +34,6 @@ QStringList VisibleLabels(QWidget* page) {
         }
     }
     return texts;
-}
-
-QStringList Items(QComboBox* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i) {
-        items << list->itemText(i);
-    }
-    return items;
 }
 
 // Saves a picture of the window as it is drawn now.

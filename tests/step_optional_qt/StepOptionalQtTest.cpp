@@ -2,6 +2,7 @@
 #include "platform/ui/PropertySheet.h"
 #include "step/CellTypeDialog.h"
 #include "step/StepOptional.h"
+#include "support/QtTestKit.h"
 #include "support/SampleProjectFixture.h"
 
 #include <QApplication>
@@ -22,40 +23,6 @@
 using namespace intake::ui;
 
 namespace {
-
-QApplication& TestApplication() {
-    static int argc = 1;
-    static char name[] = "test_step_optional_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-// build/test-artifacts/<name>; the test binary lives in <build>/tests.
-QString ArtifactPath(const QString& name) {
-    QDir build = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    build.cdUp();
-    build.cdUp();
-    build.mkpath(QStringLiteral("test-artifacts"));
-    return build.filePath(QStringLiteral("test-artifacts/") + name);
-}
-
-// Runs `steps` once the modal run about to start has its window.
-void WhenOpen(std::function<void()> steps) {
-    QTimer::singleShot(0, std::move(steps));
-}
-
-template <class T> T* Widget(QDialog* dialog, int32_t id) {
-    return dialog->findChild<T*>(QStringLiteral("ctl%1").arg(id));
-}
-
-QStringList Items(const QComboBox* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i) {
-        items << list->itemText(i);
-    }
-    return items;
-}
 
 QStringList GroupTitles(QDialog* dialog) {
     QStringList titles;

@@ -1,6 +1,7 @@
 #include "intake/IntakeExport.h"
 #include "intake/QtUi.h"
 #include "step/StepRequired.h"
+#include "support/QtTestKit.h"
 #include "support/SampleProjectFixture.h"
 
 #include <QApplication>
@@ -23,31 +24,6 @@ namespace ids = StepRequiredIds;
 
 namespace {
 
-QApplication& TestApplication() {
-    static int argc = 1;
-    static char name[] = "test_step_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-// build/test-artifacts/<name>; the test binary lives in <build>/tests.
-QString ArtifactPath(const QString& name) {
-    QDir build = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    build.cdUp();
-    build.cdUp();
-    build.mkpath(QStringLiteral("test-artifacts"));
-    return build.filePath(QStringLiteral("test-artifacts/") + name);
-}
-
-void WhenOpen(std::function<void()> steps) {
-    QTimer::singleShot(0, std::move(steps));
-}
-
-template <class T> T* Widget(QDialog* dialog, int32_t id) {
-    return dialog->findChild<T*>(QStringLiteral("ctl%1").arg(id));
-}
-
 QStringList Labels(QDialog* dialog) {
     QStringList texts;
     for (const QLabel* label : dialog->findChildren<QLabel*>()) {
@@ -56,14 +32,6 @@ QStringList Labels(QDialog* dialog) {
         }
     }
     return texts;
-}
-
-QStringList Items(const QComboBox* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i) {
-        items << list->itemText(i);
-    }
-    return items;
 }
 
 bool Save(QDialog* dialog, const char* name) {

@@ -27,10 +27,6 @@ using namespace intake::ui;
 
 namespace {
 
-template <class T> T* Widget(QDialog* dialog, int32_t id) {
-    return dialog == nullptr ? nullptr : dialog->findChild<T*>(QStringLiteral("ctl%1").arg(id));
-}
-
 QPushButton* SheetButton(QDialog* dialog, const char* name) {
     return dialog->findChild<QPushButton*>(QString::fromLatin1(name));
 }

@@ -2,14 +2,6 @@
 
 using namespace intake::ui;
 
-QApplication& TestApplication() {
-    static int argc = 1;
-    static char name[] = "test_ui_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 CDialogTemplate RequiredTemplate() {
     return {247,
             L"Required",

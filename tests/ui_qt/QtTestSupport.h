@@ -1,18 +1,7 @@
 #pragma once
 
 #include "platform/ui/DialogTemplate.h"
-
-#include <QApplication>
-#include <QTimer>
-#include <functional>
-
-// The application object for the whole test binary (the platform comes from QT_QPA_PLATFORM).
-QApplication& TestApplication();
-
-// Runs `steps` inside the event loop of the modal run that is about to start.
-inline void WhenOpen(std::function<void()> steps) {
-    QTimer::singleShot(0, std::move(steps));
-}
+#include "support/QtTestKit.h"
 
 // Templates shaped like the process sheet's pages.
 intake::ui::CDialogTemplate RequiredTemplate();

@@ -3,6 +3,7 @@
 #include "intake/IntakeExport.h"
 #include "intake/QtUi.h"
 #include "platform/ui/PropertySheet.h"
+#include "support/QtTestKit.h"
 #include "support/SampleProjectFixture.h"
 #include "unitproc/UPDialog.h"
 
@@ -29,32 +30,11 @@ using namespace intake::ui;
 
 namespace {
 
-QApplication& TestApplication() {
-    static int argc = 1;
-    static char name[] = "test_unitproc_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-QString ArtifactPath(const QString& file) {
-    // The test binary lives in <build>/tests.
-    QDir build = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    build.cdUp();
-    build.cdUp();
-    build.mkpath(QStringLiteral("test-artifacts"));
-    return build.filePath(QStringLiteral("test-artifacts/") + file);
-}
-
 void SaveShot(QWidget* window, const QString& file) {
     const QString path = ArtifactPath(file);
     QFile::remove(path);
     EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
     EXPECT_FALSE(QImage(path).isNull());
-}
-
-template <class T> T* Widget(QWidget* window, int32_t id) {
-    return window->findChild<T*>(QStringLiteral("ctl%1").arg(id));
 }
 
 QStringList VisibleLabels(QWidget* window) {
@@ -65,14 +45,6 @@ QStringList VisibleLabels(QWidget* window) {
         }
     }
     return texts;
-}
-
-QStringList Items(QComboBox* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i) {
-        items << list->itemText(i);
-    }
-    return items;
 }
 
 // Runs `steps` in the modal run about to start; a window still open afterwards is cancelled.
