@@ -84,34 +84,16 @@ void Reject() {
 } // namespace
 
 TEST(EditorWindows, EveryFormInARealWindow) {
-    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
-        GTEST_SKIP() << "xvfb-run is not installed";
-    }
     for (const QString& file : kExpected) {
         QFile::remove(ArtifactFolder() + "/" + file);
     }
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("xvfb-run"),
-                {QStringLiteral("-a"), QStringLiteral("-s"),
-                 QStringLiteral("-screen 0 1280x1024x24"),
-                 QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
-                 QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=EditorWindows.DISABLED_InsideXvfb")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    if (!child.waitForFinished(120000)) {
-        child.kill();
-        child.waitForFinished();
-        FAIL() << "the editors under Xvfb did not close";
+    const CXvfbRun run = RunUnderXvfb(QStringLiteral("EditorWindows.DISABLED_InsideXvfb"), 120000);
+    if (!run.skip.isEmpty()) {
+        GTEST_SKIP() << run.skip.toStdString();
     }
-    const QByteArray log = child.readAll();
-    if (log.contains("cannot open display") || log.contains("could not connect to display")) {
-        GTEST_SKIP() << "no X display could be had: " << log.toStdString();
-    }
-    EXPECT_EQ(child.exitCode(), 0) << log.toStdString();
+    ASSERT_TRUE(run.finished) << "the editors under Xvfb did not close";
+    EXPECT_EQ(run.exitCode, 0) << run.log.toStdString();
+    const QByteArray log = run.log;
     for (const QString& file : kExpected) {
         const QImage shot(ArtifactFolder() + "/" + file);
         EXPECT_FALSE(shot.isNull()) << file.toStdString() << "\n" << log.toStdString();

@@ -61,34 +61,18 @@ protected:
 } // namespace
 
 TEST(XvfbScreenshot, TheSheetInARealWindow) {
-    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
-        GTEST_SKIP() << "xvfb-run is not installed";
-    }
     const QString output = ArtifactPath();
     QFile::remove(output);
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment environment;
     environment.insert(QStringLiteral("INTAKE_SCREENSHOT"), output);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("xvfb-run"),
-                {QStringLiteral("-a"), QStringLiteral("-s"),
-                 QStringLiteral("-screen 0 1280x1024x24"),
-                 QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
-                 QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=XvfbScreenshot.DISABLED_InsideXvfb")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    if (!child.waitForFinished(60000)) {
-        child.kill();
-        child.waitForFinished();
-        FAIL() << "the window under Xvfb did not close";
+    const CXvfbRun run =
+        RunUnderXvfb(QStringLiteral("XvfbScreenshot.DISABLED_InsideXvfb"), 60000, environment);
+    if (!run.skip.isEmpty()) {
+        GTEST_SKIP() << run.skip.toStdString();
     }
-    const QByteArray log = child.readAll();
-    if (log.contains("cannot open display") || log.contains("could not connect to display")) {
-        GTEST_SKIP() << "no X display could be had: " << log.toStdString();
-    }
-    EXPECT_EQ(child.exitCode(), 0) << log.toStdString();
+    ASSERT_TRUE(run.finished) << "the window under Xvfb did not close";
+    EXPECT_EQ(run.exitCode, 0) << run.log.toStdString();
+    const QByteArray log = run.log;
     const QImage shot(output);
     ASSERT_FALSE(shot.isNull()) << log.toStdString();
     EXPECT_GT(shot.width(), 300);
