@@ -37,6 +37,9 @@ public:
     int RunModal(CModal& modal) override;
     std::unique_ptr<IFormView> CreateFormView(CFormWindow& form) override;
     void ShowBusyCursor(bool busy) override;
+    // A small modal QDialog (object name "waitNote") shows the note while a helper thread runs
+    // `wait` and a local event loop keeps the windows painted.
+    void WaitShowingNote(const std::wstring& note, const std::function<void()>& wait) override;
     MessageAnswer OnMessage(const std::wstring& text, MessageStyle style) override;
 
 private:

@@ -99,11 +99,14 @@ public:
     CModal* CurrentModal() const { return m_open.empty() ? nullptr : m_open.back(); }
     bool BusyCursorShown() const { return m_busy; }
     int BusyCursorShows() const { return m_busyShows; }
+    // The notes shown while something was waited for (WaitShowingNote), in order.
+    const std::vector<std::wstring>& Notes() const { return m_notes; }
 
     // IBackend and IMessageHandler.
     int RunModal(CModal& modal) override;
     std::unique_ptr<IFormView> CreateFormView(CFormWindow& form) override;
     void ShowBusyCursor(bool busy) override;
+    void WaitShowingNote(const std::wstring& note, const std::function<void()>& wait) override;
     MessageAnswer OnMessage(const std::wstring& text, MessageStyle style) override;
 
 private:
@@ -138,6 +141,7 @@ private:
     std::vector<CShownMessage> m_messages;
     std::vector<CRunReport> m_runs;
     std::vector<std::wstring> m_problems;
+    std::vector<std::wstring> m_notes;
     std::vector<CModal*> m_open;
     bool m_busy = false;
     int m_busyShows = 0;

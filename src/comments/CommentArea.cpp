@@ -2,6 +2,7 @@
 
 #include "comments/CommentCodec.h"
 #include "comments/CommentEditor.h"
+#include "comments/CommentFile.h"
 #include "forms/DefaultCommentType.h"
 #include "forms/ListNotify.h"
 #include "platform/os/Files.h"
@@ -16,8 +17,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using intake::ui::CB_ERR;
 using intake::ui::CComboBox;
@@ -86,6 +90,30 @@ template <class Set> void WriteComments(int32_t owner, const CCommentWorkingCopy
             return;
         }
     }
+}
+
+// Writes the editor's file readable by the user alone, since it holds the comment; a file left
+// from before is emptied and tightened, and a link in its place is refused.
+bool WritePrivateFile(const std::string& file, const std::string& bytes) {
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    int err = ::fchmod(fd, 0600) == 0 ? 0 : errno;
+    for (size_t done = 0; err == 0 && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n >= 0) {
+            done += static_cast<size_t>(n);
+        } else if (errno != EINTR) {
+            err = errno;
+        }
+    }
+    if (::close(fd) != 0 && err == 0) {
+        err = errno;
+    }
+    errno = err; // for the message
+    return err == 0;
 }
 
 std::wstring FileErrorText(const wchar_t* what, const std::wstring& path) {
@@ -248,19 +276,23 @@ void CCommentArea::SwitchType() {
 void CCommentArea::EditCommentExternally() {
     const std::wstring path = intake::JoinPath(m_CommentFolder, kCommentEditFileName);
     const std::string file = intake::ToUtf8(path);
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        const std::string rtf = intake::WideToAnsi(m_QuickView.GetRTF());
-        if (!out || !out.write(rtf.data(), static_cast<std::streamsize>(rtf.size())) ||
-            !out.flush()) {
-            ShowMessage(FileErrorText(L"write", path));
-            return;
-        }
+    const std::string given = CommentFileContents(m_QuickView.GetRTF());
+    if (!WritePrivateFile(file, given)) {
+        ShowMessage(FileErrorText(L"write", path));
+        return;
     }
-    int error = 0;
-    if (!RunCommentEditor(path, error)) {
-        std::printf("CreateProcess failed (%d).\n", error);
+    const std::vector<std::wstring> command = CommentEditorCommand(path);
+    const intake::CProgramEnd end = RunCommentEditor(command);
+    if (end.How == intake::CProgramEnd::Kind::NotStarted) {
+        std::printf("CreateProcess failed (%d).\n", end.Code);
         std::fflush(stdout);
+        ShowMessage(EditorFailureText(command.front(), end));
+        return;
+    }
+    if (!end.Succeeded()) {
+        // What an editor that failed left in the file (nothing, or half) is not the comment.
+        std::remove(file.c_str());
+        ShowMessage(EditorFailureText(command.front(), end));
         return;
     }
     std::string edited;
@@ -276,7 +308,10 @@ void CCommentArea::EditCommentExternally() {
             return;
         }
     }
-    m_QuickView.SetRTF(intake::AnsiToWide(edited));
+    // A file saved as it was given leaves the comment as it was (an empty one stays empty).
+    if (edited != given) {
+        m_QuickView.SetRTF(CommentFromEditorFile(edited));
+    }
     if (std::remove(file.c_str()) != 0) {
         ShowMessage(FileErrorText(L"delete", path));
     }

@@ -3,10 +3,14 @@
 #include "platform/os/Files.h"
 #include "platform/os/Settings.h"
 #include "platform/os/Text.h"
+#include "platform/ui/WaitNote.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
+
+constexpr char kPasswordVariable[] = "INTAKE_DATABASE_PASSWORD";
 
 constexpr wchar_t kDefaultEditor[] = L"abiword";
 
@@ -58,7 +62,40 @@ std::vector<std::wstring> CommentEditorCommand(const std::wstring& file) {
     return argv;
 }
 
-bool RunCommentEditor(const std::wstring& file, int& error) {
-    error = 0;
-    return intake::RunAndWait(CommentEditorCommand(file), error) != -1;
+intake::CProgramEnd RunCommentEditor(const std::vector<std::wstring>& command) {
+    intake::CProgram editor(command, {kPasswordVariable});
+    if (!editor.Started()) {
+        return editor.Wait();
+    }
+    intake::CProgramEnd end;
+    intake::ui::WaitShowingNote(EditingNote(command.empty() ? L"" : command.front()),
+                                [&] { end = editor.Wait(); });
+    return end;
+}
+
+std::wstring EditingNote(const std::wstring& program) {
+    const size_t slash = program.find_last_of(L'/');
+    return L"Editing the comment in " +
+           (slash == std::wstring::npos ? program : program.substr(slash + 1)) + L"\u2026";
+}
+
+std::wstring EditorFailureText(const std::wstring& program, const intake::CProgramEnd& end) {
+    const std::wstring editor = L"The comment editor \"" + program + L"\"";
+    switch (end.How) {
+    case intake::CProgramEnd::Kind::NotStarted:
+        return L"Cannot start the comment editor \"" + program + L"\": " +
+               intake::FromUtf8(std::strerror(end.Code)) +
+               L".\nThe editor is set by CommentEditor= in the settings file or by the "
+               L"environment variable INTAKE_COMMENT_EDITOR.";
+    case intake::CProgramEnd::Kind::Exited:
+        if (end.Code == 0) {
+            return {};
+        }
+        return editor + L" ended with exit status " + std::to_wstring(end.Code) +
+               L". The comment was not changed.";
+    case intake::CProgramEnd::Kind::Signalled:
+        break;
+    }
+    return editor + L" was ended by signal " + std::to_wstring(end.Code) + L" (" +
+           intake::FromUtf8(::strsignal(end.Code)) + L"). The comment was not changed.";
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/os/Program.h"
+
 #include <string>
 #include <vector>
 
@@ -9,7 +11,8 @@
 // ($XDG_CONFIG_HOME/intake/intake.conf, ~/.config/... without XDG_CONFIG_HOME), else it is
 // "abiword". Words are separated by blanks; double quotes keep blanks inside a word. The
 // program is run directly (no shell), so neither the setting's words nor the file's path can
-// change what else runs.
+// change what else runs. It gets the standard descriptors only and the environment less
+// INTAKE_DATABASE_PASSWORD.
 
 inline constexpr wchar_t kCommentEditFileName[] = L"ZELNCommentEdit.rtf";
 
@@ -19,6 +22,13 @@ std::vector<std::wstring> CommentEditorCommand(const std::wstring& file);
 // Splits a setting into words as described above.
 std::vector<std::wstring> SplitCommandWords(const std::wstring& setting);
 
-// Runs the editor on `file` and waits for its end. False when it could not be started, with
-// the operating system's error number in `error`.
-bool RunCommentEditor(const std::wstring& file, int& error);
+// Runs the editor command and waits for its end while the form backend shows the note
+// EditingNote (the windows stay painted).
+intake::CProgramEnd RunCommentEditor(const std::vector<std::wstring>& command);
+
+// "Editing the comment in <program>…", with the program's file name.
+std::wstring EditingNote(const std::wstring& program);
+
+// What the user is told when the editor could not be started or did not end well (a signal, an
+// exit status other than 0); empty when it ended well.
+std::wstring EditorFailureText(const std::wstring& program, const intake::CProgramEnd& end);

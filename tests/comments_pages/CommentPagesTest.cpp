@@ -343,14 +343,19 @@ TEST(CommentSizeCheck, LimitsTheRtfAndItsStoredForm) {
     }
 }
 
-TEST_F(CommentPagesTest, AnEditorThatCannotStartIsReportedOnStandardOutputOnly) {
+TEST_F(CommentPagesTest, AnEditorThatCannotStartIsNamedInAMessageAndOnStandardOutput) {
     CScopedEnv missing("INTAKE_COMMENT_EDITOR", "/nonexistent/rich-text-editor");
     CFormState after;
     ui.Click(L"Edit Comment").Then([&](CScriptedUi& u) { after = u.Current(); }).Cancel();
     testing::internal::CaptureStdout();
     RunStepPage(kStep, kStep);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "CreateProcess failed (2).\n");
-    EXPECT_TRUE(ui.Messages().empty());
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].text,
+              L"Cannot start the comment editor \"/nonexistent/rich-text-editor\": No such file "
+              L"or directory.\nThe editor is set by CommentEditor= in the settings file or by "
+              L"the environment variable INTAKE_COMMENT_EDITOR.");
+    EXPECT_TRUE(ui.Notes().empty()) << "nothing ran, so nothing was waited for";
     EXPECT_EQ(after.Control(IDC_STEP_QUICK_VIEW).text, Shows(kGeneralRtf));
     EXPECT_EQ(ReadBytes(EditFile()), intake::WideToAnsi(kGeneralRtf)) << "the file stays";
 }

@@ -1,4 +1,5 @@
 #include "platform/os/Files.h"
+#include "platform/os/Program.h"
 
 #include "platform/os/Text.h"
 #include "support/TempDir.h"

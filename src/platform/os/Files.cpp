@@ -6,12 +6,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <link.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace intake {
 namespace {
@@ -111,41 +107,6 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
 
 bool RemoveFile(const std::wstring& path) {
     return ::unlink(ToUtf8(path).c_str()) == 0;
-}
-
-int RunAndWait(const std::vector<std::wstring>& argv, int& error) {
-    error = 0;
-    if (argv.empty()) {
-        error = ENOENT;
-        return -1;
-    }
-    std::vector<std::string> args;
-    args.reserve(argv.size());
-    for (const auto& a : argv) {
-        args.push_back(ToUtf8(a));
-    }
-    std::vector<char*> raw;
-    for (auto& a : args) {
-        raw.push_back(a.data());
-    }
-    raw.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = ::posix_spawnp(&pid, raw[0], nullptr, nullptr, raw.data(), environ);
-    if (rc != 0) {
-        error = rc;
-        return -1;
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            error = errno;
-            return -1;
-        }
-    }
-    if (WIFEXITED(status)) {
-        return WEXITSTATUS(status);
-    }
-    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
 std::wstring FindLoadedModule(const std::string& fileName) {

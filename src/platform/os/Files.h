@@ -1,9 +1,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-// File and process services of the operating system, with errors as texts rather than codes.
+// File services of the operating system, with errors as texts rather than codes.
 
 namespace intake {
 
@@ -16,12 +15,6 @@ bool FileExists(const std::wstring& path);
 // empty), so a folder given with or without its trailing separator names the same file.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 bool RemoveFile(const std::wstring& path);
-
-// Runs a program with an argument vector (argv[0] is the program, looked up on PATH when it has
-// no slash) and waits for its end. No shell is involved, so no argument can change what runs.
-// Returns the exit status, or -1 when the program could not be started; `error` then holds the
-// operating system's error number.
-int RunAndWait(const std::vector<std::wstring>& argv, int& error);
 
 // Full path of the loaded module (shared library or program) whose file name is `fileName`,
 // or empty when no such module is loaded.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 // The interface between the form layer and whatever shows its windows. One backend is current
 // for the process; without one, modal runs end at once with Cancel (reported on standard
@@ -41,6 +43,11 @@ public:
     // A view for a page or dialog whose window is being built; null for none.
     virtual std::unique_ptr<IFormView> CreateFormView(CFormWindow& form) = 0;
     virtual void ShowBusyCursor(bool busy) = 0;
+    // Runs `wait` (it blocks, for example until a program ends) while a small modal note shows
+    // `note`, the windows staying painted; see WaitNote.h. Without a display it just runs.
+    virtual void WaitShowingNote(const std::wstring& /*note*/, const std::function<void()>& wait) {
+        wait();
+    }
 };
 
 IBackend* GetBackend();

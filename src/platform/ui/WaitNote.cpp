@@ -1,0 +1,15 @@
+#include "platform/ui/WaitNote.h"
+
+#include "platform/ui/Backend.h"
+
+namespace intake::ui {
+
+void WaitShowingNote(const std::wstring& note, const std::function<void()>& wait) {
+    if (IBackend* backend = GetBackend()) {
+        backend->WaitShowingNote(note, wait);
+    } else {
+        wait();
+    }
+}
+
+} // namespace intake::ui
