@@ -1,3 +1,4 @@
+#include "ScopedEnv.h"
 #include "comments/CommentArea.h"
 #include "comments/CommentCodec.h"
 #include "comments/CommentEditor.h"
@@ -47,29 +48,6 @@ std::string ReadBytes(const std::string& path) {
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
-
-// Sets (or, with null, removes) an environment variable for the lifetime of the object.
-class CScopedEnv {
-public:
-    CScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        Set(value);
-    }
-    ~CScopedEnv() { Set(m_old ? m_old->c_str() : nullptr); }
-
-private:
-    void Set(const char* value) {
-        if (value != nullptr) {
-            ::setenv(m_name.c_str(), value, 1);
-        } else {
-            ::unsetenv(m_name.c_str());
-        }
-    }
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
 
 class CMainWindow : public CHostWindow {
 public:
