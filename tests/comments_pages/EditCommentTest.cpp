@@ -42,6 +42,21 @@ std::wstring Shows(const std::wstring& rtf) {
     return ReadRtf(intake::WideToAnsi(rtf)).PlainText();
 }
 
+bool OnPath(const std::string& program) {
+    std::istringstream path(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "");
+    for (std::string folder; std::getline(path, folder, ':');) {
+        if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string WithoutTrailingBlanks(std::string text) {
+    text.erase(text.find_last_not_of(" \r\n") + 1);
+    return text;
+}
+
 const std::string kSelf = fs::read_symlink("/proc/self/exe").string();
 
 class EditCommentTest : public ::testing::Test {
@@ -71,6 +86,12 @@ protected:
         }
         m_env.push_back(std::make_unique<CScopedEnv>(
             "INTAKE_STAND_IN_SAVES", saves ? (record + "/saves").c_str() : nullptr));
+    }
+
+    // The next Edit Comment runs `command` (the file is appended as its last argument).
+    void Command(const std::string& command) {
+        m_env.clear();
+        m_env.push_back(std::make_unique<CScopedEnv>("INTAKE_COMMENT_EDITOR", command.c_str()));
     }
 
     // Opens the step's comments page, optionally picks a type, runs Edit Comment, and saves.
@@ -213,4 +234,36 @@ TEST_F(EditCommentTest, AnEmptyCommentGoesOutAsRtfAndStaysEmptyWhenSavedUnchange
                      "C\n");
     EditAndSave(L"Quality");
     EXPECT_EQ(Stored().at(4).second, L"Sample at 20 \u00b0C");
+}
+
+TEST_F(EditCommentTest, AbiWordReadsWhatItIsGivenAndWhatItSavesIsKept) {
+    if (!OnPath("abiword")) {
+        GTEST_SKIP() << "abiword is not installed";
+    }
+    const std::wstring typed = L"35 \u00b0C, 5 \u00b5m\n\u0394T \u00fcber 3 K \u0416";
+    WriteBytes(record + "/typed.txt", intake::ToUtf8(typed) + "\n");
+    // AbiWord converts what it is given to text (what a user would see), then saves the typed
+    // text as its own RTF in the file's place.
+    // Its profile goes into the test's folder.
+    const std::string abiword = "sh -c \"export HOME=" + record + " XDG_CONFIG_HOME=" + record +
+                                "; abiword --to=txt --to-name=" + record +
+                                "/seen.txt $1 && abiword --to=rtf --to-name=$1 " + record +
+                                "/typed.txt\" abiword";
+
+    // An empty comment: AbiWord opens the minimal document it is given.
+    Command(abiword);
+    EditAndSave(L"Quality");
+    EXPECT_EQ(WithoutTrailingBlanks(ReadBytes(record + "/seen.txt")), "");
+    const auto [rtf, text] = Stored().at(4);
+    EXPECT_EQ(text, typed);
+    EXPECT_EQ(Shows(rtf), typed) << intake::ToUtf8(rtf);
+
+    // A comment that came back as UTF-8 text: AbiWord reads its escapes as the characters.
+    Editor("exit:0", intake::ToUtf8(typed));
+    EditAndSave();
+    Command(abiword);
+    EditAndSave();
+    EXPECT_EQ(WithoutTrailingBlanks(ReadBytes(record + "/seen.txt")), intake::ToUtf8(typed));
+    EXPECT_EQ(Stored().at(kGeneral).second, typed);
+    EXPECT_TRUE(ui.Messages().empty()) << testing::PrintToString(ui.MessageTexts());
 }
