@@ -76,10 +76,13 @@ public:
     // The user confirmed a list entry: size check, store, show the selected type. Called by the
     // area's own handler; public for pages that dispatch the list themselves.
     void SwitchType();
-    // "Edit Comment": the kept RTF goes to "ZELNCommentEdit.rtf" in the comment folder, the
-    // external editor (see CommentEditor.h) runs on it and what it saved becomes the QuickView's
-    // RTF. When the editor cannot be started, "CreateProcess failed (%d).\n" goes to standard
-    // output and nothing changes.
+    // "Edit Comment": the kept RTF (a minimal RTF document when it is empty) goes to
+    // "ZELNCommentEdit.rtf" in the comment folder, readable by the user only; the external
+    // editor (see CommentEditor.h) runs on it while the backend shows a note, and what it saved,
+    // RTF or text (CommentFile.h), becomes the QuickView's RTF. A file saved unchanged changes
+    // nothing. An editor that cannot be started is named in a message (and "CreateProcess
+    // failed (%d).\n" goes to standard output); one that crashes or ends with a status other
+    // than 0 is reported and its file removed. In both cases the comment stays as it was.
     void EditCommentExternally();
 
     // Writes every touched entry for `ownerID` (used when the area's owner is -1; a process with
