@@ -63,6 +63,30 @@ bool IsUtf8(std::string_view bytes) {
     return true;
 }
 
+// Text with a UTF-16 byte-order mark (either byte order) as wide text; pairs of surrogates
+// become one character, a lone one stays as it is. False without the mark.
+bool FromUtf16(std::string_view bytes, std::wstring& text) {
+    const bool little = bytes.substr(0, 2) == "\xFF\xFE";
+    if (!little && bytes.substr(0, 2) != "\xFE\xFF") {
+        return false;
+    }
+    text.clear();
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const auto lo = static_cast<unsigned char>(bytes[little ? i : i + 1]);
+        const auto hi = static_cast<unsigned char>(bytes[little ? i + 1 : i]);
+        const char32_t unit = (static_cast<char32_t>(hi) << 8) | lo;
+        if (unit >= 0xDC00 && unit <= 0xDFFF && !text.empty() &&
+            static_cast<char32_t>(text.back()) >= 0xD800 &&
+            static_cast<char32_t>(text.back()) <= 0xDBFF) {
+            const char32_t high = static_cast<char32_t>(text.back());
+            text.back() = static_cast<wchar_t>(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+        } else {
+            text.push_back(static_cast<wchar_t>(unit));
+        }
+    }
+    return true;
+}
+
 void AppendUnicodeEscape(std::wstring& rtf, char32_t c) {
     // \uN takes a signed 16-bit number; '?' is the one character a reader without Unicode shows.
     const auto unit = static_cast<int16_t>(static_cast<uint16_t>(c));
@@ -96,6 +120,9 @@ std::string CommentFileContents(const std::wstring& rtf) {
 std::wstring CommentFromEditorFile(std::string_view bytes) {
     if (bytes.empty()) {
         return {};
+    }
+    if (std::wstring text; FromUtf16(bytes, text)) {
+        return PlainTextToRtf(text);
     }
     const std::string_view content = WithoutByteOrderMark(bytes);
     if (IsRtf(content)) {

@@ -16,8 +16,8 @@ std::string CommentFileContents(const std::wstring& rtf);
 //   - RTF (after an optional UTF-8 byte-order mark and blanks, "{\rtf"): as it is, one
 //     character per byte, so \'hh and \uN escapes and 8-bit text keep their meaning;
 //   - empty: empty (the user emptied the comment);
-//   - any other text: plain text, UTF-8 when it is valid UTF-8 (a byte-order mark is dropped),
-//     else Latin-1, turned into RTF.
+//   - any other text: plain text, UTF-16 when it starts with its byte-order mark, UTF-8 when it
+//     is valid UTF-8 (a byte-order mark is dropped), else Latin-1, turned into RTF.
 std::wstring CommentFromEditorFile(std::string_view bytes);
 
 // An RTF document that shows `text`: one paragraph per line, tabs kept, every character beyond

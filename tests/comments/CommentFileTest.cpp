@@ -43,6 +43,12 @@ TEST(CommentFile, PlainTextComesBackAsRtfThatShowsTheSameText) {
          "C \xE2\x82\xAC \xD0\x96",
          L"35 \u00b0C \u20ac \u0416"},
         {"beyond 16 bits", "\xF0\x9F\x99\x82 ok", L"\U0001F642 ok"},
+        {"UTF-16 little-endian",
+         std::string("\xFF\xFE"
+                     "3\0\xB0\0\x16\x04\x3D\xD8\x42\xDE",
+                     12),
+         L"3\u00b0\u0416\U0001F642"},
+        {"UTF-16 big-endian", std::string("\xFE\xFF\0a\0\xB5", 6), L"a\u00b5"},
         {"not UTF-8: read as Latin-1",
          "Caf\xe9 \xb0"
          "C",
