@@ -1,6 +1,6 @@
 #include "platform/os/Files.h"
-#include "platform/os/Program.h"
 
+#include "platform/os/Program.h"
 #include "platform/os/Text.h"
 #include "support/TempDir.h"
 
