@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+using intake::ui::CB_ERR;
 using intake::ui::ShowMessage;
 
 namespace {
@@ -65,4 +66,23 @@ bool FillEquipmentCombo(int32_t mode, const std::wstring& category, intake::ui::
     AddRows(*query, *list);
     NotifyListFilled(list);
     return true;
+}
+
+void SelectStoredEquipment(intake::ui::CComboBox& list, int32_t equipmentID,
+                           const std::wstring& tag) {
+    if (equipmentID == -1) {
+        list.SelectString(-1, tag);
+        return;
+    }
+    // A unit whose tag was not found has no prefix to go by: nothing is selected then.
+    if (list.SelectValue(equipmentID) != CB_ERR || tag.empty()) {
+        return;
+    }
+    const int found = list.SelectString(-1, tag);
+    if (found != CB_ERR) {
+        ShowMessage(L"The equipment unit " + tag +
+                    L" of this unit procedure is not in the list of equipment units. " +
+                    list.GetLBText(found) +
+                    L" is selected instead: check the Primary Equipment Unit before you save.");
+    }
 }

@@ -34,13 +34,18 @@ CEditStepRequired::CEditStepRequired(CStepSheetFlags& flags, const CStepOptional
 bool CEditStepRequired::OnInitDialog() {
     CStepRequired::OnInitDialog();
     FillEntryLists();
-    if (m_PlantName.empty()) {
-        if (m_facilityList.GetCount() > 0) {
-            m_facilityList.SetCurSel(0);
+    // The stored plant by its identifier, so a plant name that could not be loaded (or a name
+    // two plants share) still shows the step's own facility.
+    if (m_LoadedPlantID == -1 || m_facilityList.SelectValue(m_LoadedPlantID) == CB_ERR) {
+        if (m_PlantName.empty()) {
+            if (m_facilityList.GetCount() > 0) {
+                m_facilityList.SetCurSel(0);
+            }
+        } else {
+            m_facilityList.SelectString(-1, m_PlantName);
         }
-    } else {
-        m_facilityList.SelectString(-1, m_PlantName);
     }
+    m_ShownPlantID = m_facilityList.GetSelectedValue();
     m_keyInputList.SelectString(-1, m_KeyInputName);
     m_keyOutputList.SelectString(-1, m_KeyOutputName);
     FillUomSetLists();
@@ -63,6 +68,11 @@ void CEditStepRequired::PickKeyIntermediate(CMyComboBox& picked, CMyComboBox& ot
 bool CEditStepRequired::OnAccept() {
     if (!UpdateData(true) || !CheckEnteredStep()) {
         return false;
+    }
+    // A facility the page chose in place of the stored one is not the user's choice: only a
+    // facility the user picked moves the step.
+    if (m_PlantID == m_ShownPlantID && m_LoadedPlantID != -1) {
+        m_PlantID = m_LoadedPlantID;
     }
     if (m_PlantID != m_LoadedPlantID) {
         MoveToFacility();

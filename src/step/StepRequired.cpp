@@ -150,6 +150,7 @@ bool CStepRequired::CheckEnteredStep() {
         return false;
     }
     case CStepEntryFailure::Plain:
+        KeepActivePageOnRefusal();
         ShowMessage(failure.message, MessageStyle::Plain);
         return false;
     }
