@@ -9,7 +9,6 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/FormWindow.h"
 #include "platform/ui/MessageBox.h"
-#include "records/CommentTypeSet.h"
 #include "records/ProcessCommentDataSet.h"
 #include "records/QryTblCommentDataForCommentTypeSet.h"
 
@@ -18,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 using intake::ui::CB_ERR;
 using intake::ui::CComboBox;
@@ -123,43 +123,39 @@ bool CCommentArea::Build(int32_t ownerID) {
     m_Built = true;
     CComboBox* list = TypeList();
 
-    const int32_t defaultType = GetDefaultCommentTypeID();
+    // The comment types are read once, for the default and for the list.
+    std::vector<CCommentType> types;
+    const bool typesRead = ReadCommentTypes(types);
+    const int32_t defaultType = typesRead ? DefaultCommentTypeID(types) : 1;
     std::wstring defaultDescription;
     bool remembered = false;
 
     // The step's set stays open from one type to the next and is only re-queried.
     CProcessCommentDataSet processComments;
     CQryTblCommentDataForCommentTypeSet stepComments;
-    CCommentTypeSet types;
-    if (types.OpenSet()) {
-        while (!types.IsEOF()) {
-            CCommentEntry entry;
-            entry.CommentTypeID = types.m_CommentTypeID;
-            if (m_OwnerID != -1) {
-                bool read = false;
-                if (m_Owner == CommentOwner::Process) {
-                    read = ReadComment(processComments, m_OwnerID, entry.CommentTypeID, entry);
-                    processComments.CloseSet();
-                } else {
-                    read = ReadComment(stepComments, m_OwnerID, entry.CommentTypeID, entry);
-                }
-                if (!read) {
-                    return false;
-                }
+    for (const CCommentType& type : types) {
+        CCommentEntry entry;
+        entry.CommentTypeID = type.CommentTypeID;
+        if (m_OwnerID != -1) {
+            bool read = false;
+            if (m_Owner == CommentOwner::Process) {
+                read = ReadComment(processComments, m_OwnerID, entry.CommentTypeID, entry);
+                processComments.CloseSet();
+            } else {
+                read = ReadComment(stepComments, m_OwnerID, entry.CommentTypeID, entry);
             }
-            m_CommentWorkingCopy.Entries.push_back(std::move(entry));
-            if (list != nullptr) {
-                list->AddEntry(types.m_Description, types.m_CommentTypeID);
-            }
-            if (types.m_CommentTypeID == defaultType && !remembered) {
-                defaultDescription = types.m_Description;
-                remembered = true;
-            }
-            if (!types.Guard([&] { types.MoveNext(); })) {
-                break;
+            if (!read) {
+                return false;
             }
         }
-        types.CloseSet();
+        m_CommentWorkingCopy.Entries.push_back(std::move(entry));
+        if (list != nullptr) {
+            list->AddEntry(type.Description, type.CommentTypeID);
+        }
+        if (type.CommentTypeID == defaultType && !remembered) {
+            defaultDescription = type.Description;
+            remembered = true;
+        }
     }
     stepComments.CloseSet();
 
