@@ -19,11 +19,29 @@ CEditorTest::CEditorTest() {
                {{L"id", int64_t{process}}, {L"n", std::wstring(kProcess)}});
 }
 
-int32_t CEditorTest::NewStep(int32_t* newStepID) {
+int32_t CEditorTest::AddProcess(const std::wstring& name) {
+    intake::CDatabase& db = project.ProjectDB();
+    db.Execute(L"INSERT INTO Process (ProcessName, ProcessVersionName) VALUES (:n, '1.0')",
+               {{L"n", name}});
+    const int64_t id = db.LastInsertRowid();
+    db.Execute(L"INSERT INTO \"Process-To-Project\" VALUES (1, :id, :n, '1.0')",
+               {{L"id", id}, {L"n", name}});
+    return static_cast<int32_t>(id);
+}
+
+void CEditorTest::LinkStep(int32_t processID, int32_t stepID) {
+    project.ProjectDB().Execute(
+        L"INSERT INTO \"Step-To-Process\" SELECT ProcessID, ProcessName, ProcessVersionName, "
+        L":s, 'S', NULL, NULL FROM Process WHERE ProcessID = :p",
+        {{L"s", int64_t{stepID}}, {L"p", int64_t{processID}}});
+}
+
+int32_t CEditorTest::NewStep(int32_t* newStepID, int32_t processID) {
     int32_t stepID = -1;
     std::wstring name, version;
-    const int32_t code = exporter.NewOrEditStep(process, kProcess, L"1.0", -1, &stepID, &name,
-                                                &version, project.WFile(""), 2, -1);
+    const int32_t code =
+        exporter.NewOrEditStep(processID == -1 ? process : processID, kProcess, L"1.0", -1, &stepID,
+                               &name, &version, project.WFile(""), 2, -1);
     if (newStepID != nullptr) {
         *newStepID = stepID;
     }

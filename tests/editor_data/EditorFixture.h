@@ -14,8 +14,13 @@ class CEditorTest : public ::testing::Test {
 protected:
     CEditorTest();
 
-    // NewOrEditStep in new mode for the process; answers its result code.
-    int32_t NewStep(int32_t* newStepID = nullptr);
+    // A process without steps; answers its identifier.
+    int32_t AddProcess(const std::wstring& name);
+    // A link of a step to a process, as [Step-To-Process] holds it.
+    void LinkStep(int32_t processID, int32_t stepID);
+    // NewOrEditStep in new mode (for the process of the fixture unless given); answers its
+    // result code.
+    int32_t NewStep(int32_t* newStepID = nullptr, int32_t processID = -1);
     // NewOrEditStep in edit mode for the process; answers its result code.
     int32_t EditStep(int32_t stepID);
     // A new step entered with its name and everything else as proposed.
