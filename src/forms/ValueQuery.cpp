@@ -2,16 +2,15 @@
 
 #include "platform/db/Statement.h"
 #include "platform/os/Text.h"
-#include "records/IntakeRecordset.h"
 
 bool QueryRows(intake::CDatabase* db, const std::wstring& sql,
                const std::map<std::wstring, intake::CDbValue>& params,
-               const std::function<void(const intake::CStatement&)>& row) {
+               const std::function<void(const intake::CStatement&)>& row, NotOpenText notOpen) {
     if (db == nullptr) {
         return false;
     }
     if (!db->IsOpen()) {
-        ShowNotOpen(NotOpenText::Opened);
+        ShowNotOpen(notOpen);
         return false;
     }
     try {
