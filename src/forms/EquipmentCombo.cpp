@@ -1,6 +1,7 @@
 #include "forms/EquipmentCombo.h"
 
 #include "forms/ListNotify.h"
+#include "forms/SelectStored.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/MessageBox.h"
 #include "records/EquipmentSet.h"
@@ -9,7 +10,6 @@
 #include <memory>
 #include <new>
 
-using intake::ui::CB_ERR;
 using intake::ui::ShowMessage;
 
 namespace {
@@ -70,19 +70,12 @@ bool FillEquipmentCombo(int32_t mode, const std::wstring& category, intake::ui::
 
 void SelectStoredEquipment(intake::ui::CComboBox& list, int32_t equipmentID,
                            const std::wstring& tag) {
-    if (equipmentID == -1) {
-        list.SelectString(-1, tag);
+    if (!SelectStored(list, equipmentID, tag) || equipmentID == -1 ||
+        list.GetSelectedValue() == equipmentID) {
         return;
     }
-    // A unit whose tag was not found has no prefix to go by: nothing is selected then.
-    if (list.SelectValue(equipmentID) != CB_ERR || tag.empty()) {
-        return;
-    }
-    const int found = list.SelectString(-1, tag);
-    if (found != CB_ERR) {
-        ShowMessage(L"The equipment unit " + tag +
-                    L" of this unit procedure is not in the list of equipment units. " +
-                    list.GetLBText(found) +
-                    L" is selected instead: check the Primary Equipment Unit before you save.");
-    }
+    ShowMessage(L"The equipment unit " + tag +
+                L" of this unit procedure is not in the list of equipment units. " +
+                list.GetLBText(list.GetCurSel()) +
+                L" is selected instead: check the Primary Equipment Unit before you save.");
 }

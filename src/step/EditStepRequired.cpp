@@ -2,6 +2,7 @@
 
 #include "forms/PlantCombo.h"
 #include "forms/PureComponentCombos.h"
+#include "forms/SelectStored.h"
 #include "intake/HostSession.h"
 #include "platform/ui/DataExchange.h"
 #include "siblings/SitewiseEntry.h"
@@ -46,8 +47,8 @@ bool CEditStepRequired::OnInitDialog() {
         }
     }
     m_ShownPlantID = m_facilityList.GetSelectedValue();
-    m_keyInputList.SelectString(-1, m_KeyInputName);
-    m_keyOutputList.SelectString(-1, m_KeyOutputName);
+    SelectStored(m_keyInputList, m_KeyInputIntermediateID, m_KeyInputName);
+    SelectStored(m_keyOutputList, m_KeyOutputIntermediateID, m_KeyOutputName);
     FillUomSetLists();
     return true;
 }

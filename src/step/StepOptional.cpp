@@ -1,6 +1,7 @@
 #include "step/StepOptional.h"
 
 #include "forms/PureComponentCombos.h"
+#include "forms/SelectStored.h"
 #include "intake/HostSession.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DataExchange.h"
@@ -168,9 +169,7 @@ bool CStepOptional::OnInitDialog() {
     std::vector<int32_t> stored;
     for (size_t i = 0; i < lists.size(); ++i) {
         stored.push_back(*members[i]);
-        if (stored[i] == -1 || lists[i]->SelectValue(stored[i]) == CB_ERR) {
-            lists[i]->SelectString(-1, *names[i]);
-        }
+        SelectStored(*lists[i], stored[i], *names[i]);
         // A stored material that is no pure component (a mixture, the step's own output
         // mixture) is shown under its name as an entry of its own, so it stays visible and
         // can be removed or replaced like any other choice.

@@ -70,6 +70,19 @@ TEST_F(StepEditorTest, APlantTheUserDidNotPickNeverMovesACleaningStep) {
     }
 }
 
+TEST_F(StepEditorTest, StoredKeyIntermediatesAreSelectedByTheirIdentifier) {
+    intake::CDatabase materials;
+    materials.OpenFile(project.Host().MaterialsDBFile, L"");
+    // A second pure component under the name of WATER (5).
+    materials.Execute(L"INSERT INTO KZMaterial (MaterialID, MaterialName, MaterialTypeID) "
+                      L"VALUES (30, 'WATER', 1)");
+    StepDB(a).Execute(L"UPDATE Step SET KeyInputIntermediateID = 30, KeyOutputIntermediateID = 5");
+    ui.Ok();
+    ASSERT_EQ(EditStep(a), 2) << testing::PrintToString(ui.MessageTexts());
+    EXPECT_EQ(StepColumn(L"KeyInputIntermediateID"), 30);
+    EXPECT_EQ(StepColumn(L"KeyOutputIntermediateID"), 5);
+}
+
 TEST_F(StepEditorTest, PlainComparisonRefusalsKeepTheActivePage) {
     struct Case {
         const wchar_t* list;
