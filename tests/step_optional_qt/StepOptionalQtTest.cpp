@@ -108,4 +108,27 @@ TEST_F(StepOptionalQtTest, TheCellTypesDialogShowsBothRows) {
     EXPECT_TRUE(checked);
 }
 
+TEST_F(StepOptionalQtTest, AStoredMaterialThatIsNoPureComponentIsShownAndKept) {
+    CStepSheetFlags flags;
+    CStepOptional page(flags);
+    page.Values().OutputIntermediate2ID = 12;
+    page.Values().OutputIntermediate2Name = L"CELL-ECOLI";
+    CPropertySheet sheet(L"Edit a Step/Version");
+    sheet.AddPage(page);
+    bool checked = false;
+    WhenOpen([&] {
+        QDialog* dialog = ui.ActiveDialog();
+        ASSERT_NE(dialog, nullptr);
+        auto* second = Widget<QComboBox>(dialog, CStepOptional::IDC_SECOND_OUTPUT);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->currentText(), QStringLiteral("CELL-ECOLI"));
+        EXPECT_EQ(second->count(), 12);
+        checked = true;
+        dialog->findChild<QPushButton*>(QStringLiteral("sheetOk"))->click();
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(page.Values().OutputIntermediate2ID, 12);
+}
+
 } // namespace
