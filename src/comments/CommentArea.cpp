@@ -4,6 +4,9 @@
 #include "comments/CommentEditor.h"
 #include "forms/DefaultCommentType.h"
 #include "forms/ListNotify.h"
+#include "forms/ValueQuery.h"
+#include "intake/HostSession.h"
+#include "platform/db/Statement.h"
 #include "platform/os/Files.h"
 #include "platform/os/Text.h"
 #include "platform/ui/ComboBox.h"
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 using intake::ui::CB_ERR;
@@ -48,6 +52,38 @@ bool ReadComment(Set& set, int32_t owner, int32_t commentTypeID, CCommentEntry& 
         DecompressComment(entry.Text);
     }
     return true;
+}
+
+// Every comment row of a process, decompressed, in table order; none when it cannot be read.
+std::optional<std::vector<CCommentEntry>> ReadProcessComments(int32_t processID) {
+    std::vector<CCommentEntry> comments;
+    if (!QueryRows(SessionProjectDB(),
+                   L"SELECT CommentTypeID, CommentRTF, CommentText FROM TblProcessCommentData "
+                   L"WHERE ProcessID = :pProcessID ORDER BY rowid",
+                   {{L"pProcessID", intake::CDbValue{int64_t{processID}}}},
+                   [&](const intake::CStatement& row) {
+                       CCommentEntry comment;
+                       comment.CommentTypeID = ColumnId(row, 0);
+                       comment.RTF = ColumnText(row, 1);
+                       DecompressComment(comment.RTF);
+                       comment.Text = ColumnText(row, 2);
+                       DecompressComment(comment.Text);
+                       comments.push_back(std::move(comment));
+                   })) {
+        return std::nullopt;
+    }
+    return comments;
+}
+
+// The first comment of the entry's type, as a set of that type would show it.
+void TakeComment(const std::vector<CCommentEntry>& comments, CCommentEntry& entry) {
+    for (const CCommentEntry& comment : comments) {
+        if (comment.CommentTypeID == entry.CommentTypeID) {
+            entry.RTF = comment.RTF;
+            entry.Text = comment.Text;
+            return;
+        }
+    }
 }
 
 // Writes the touched entries; stops at the first database error.
@@ -130,8 +166,9 @@ bool CCommentArea::Build(int32_t ownerID) {
     std::wstring defaultDescription;
     bool remembered = false;
 
-    // The step's set stays open from one type to the next and is only re-queried.
-    CProcessCommentDataSet processComments;
+    // A process's comments are read with one statement when the first type needs them; the
+    // step's set stays open from one type to the next and is only re-queried.
+    std::optional<std::vector<CCommentEntry>> processComments;
     CQryTblCommentDataForCommentTypeSet stepComments;
     for (const CCommentType& type : types) {
         CCommentEntry entry;
@@ -139,8 +176,13 @@ bool CCommentArea::Build(int32_t ownerID) {
         if (m_OwnerID != -1) {
             bool read = false;
             if (m_Owner == CommentOwner::Process) {
-                read = ReadComment(processComments, m_OwnerID, entry.CommentTypeID, entry);
-                processComments.CloseSet();
+                if (!processComments) {
+                    processComments = ReadProcessComments(m_OwnerID);
+                }
+                read = processComments.has_value();
+                if (read) {
+                    TakeComment(*processComments, entry);
+                }
             } else {
                 read = ReadComment(stepComments, m_OwnerID, entry.CommentTypeID, entry);
             }
