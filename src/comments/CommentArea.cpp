@@ -39,37 +39,30 @@ void SetOwnerColumn(CProcessCommentDataSet& set, int32_t owner) {
 }
 void SetOwnerColumn(CQryTblCommentDataForCommentTypeSet&, int32_t) {}
 
-// Reads the comment of (owner, type) into the entry; false when the set cannot be opened.
-template <class Set>
-bool ReadComment(Set& set, int32_t owner, int32_t commentTypeID, CCommentEntry& entry) {
-    if (!set.OpenSet(owner, commentTypeID)) {
-        return false;
-    }
-    if (!set.IsEOF()) {
-        entry.RTF = set.m_CommentRTF;
-        DecompressComment(entry.RTF);
-        entry.Text = set.m_CommentText;
-        DecompressComment(entry.Text);
-    }
-    return true;
-}
-
-// Every comment row of a process, decompressed, in table order; none when it cannot be read.
-std::optional<std::vector<CCommentEntry>> ReadProcessComments(int32_t processID) {
+// Every comment row of a process or a step, decompressed, in table order; none when they
+// cannot be read. A step's rows come from its own database, through the query its comment set
+// uses (-1: every comment type).
+std::optional<std::vector<CCommentEntry>> ReadComments(CommentOwner owner, int32_t ownerID) {
+    const bool process = owner == CommentOwner::Process;
+    const int first = process ? 0 : 1; // the step's query starts with the row identifier
     std::vector<CCommentEntry> comments;
-    if (!QueryRows(SessionProjectDB(),
-                   L"SELECT CommentTypeID, CommentRTF, CommentText FROM TblProcessCommentData "
-                   L"WHERE ProcessID = :pProcessID ORDER BY rowid",
-                   {{L"pProcessID", intake::CDbValue{int64_t{processID}}}},
-                   [&](const intake::CStatement& row) {
-                       CCommentEntry comment;
-                       comment.CommentTypeID = ColumnId(row, 0);
-                       comment.RTF = ColumnText(row, 1);
-                       DecompressComment(comment.RTF);
-                       comment.Text = ColumnText(row, 2);
-                       DecompressComment(comment.Text);
-                       comments.push_back(std::move(comment));
-                   })) {
+    const auto take = [&](const intake::CStatement& row) {
+        CCommentEntry comment;
+        comment.CommentTypeID = ColumnId(row, first);
+        comment.RTF = ColumnText(row, first + 1);
+        DecompressComment(comment.RTF);
+        comment.Text = ColumnText(row, first + 2);
+        DecompressComment(comment.Text);
+        comments.push_back(std::move(comment));
+    };
+    const bool read =
+        process ? QueryRows(SessionProjectDB(),
+                            L"SELECT CommentTypeID, CommentRTF, CommentText FROM "
+                            L"TblProcessCommentData WHERE ProcessID = :pProcessID ORDER BY rowid",
+                            {{L"pProcessID", intake::CDbValue{int64_t{ownerID}}}}, take)
+                : QueryRows(SessionStepDB(ownerID), L"[QryTblCommentDataForCommentTypeID]",
+                            {{L"pCommentTypeID", intake::CDbValue{int64_t{-1}}}}, take);
+    if (!read) {
         return std::nullopt;
     }
     return comments;
@@ -166,29 +159,19 @@ bool CCommentArea::Build(int32_t ownerID) {
     std::wstring defaultDescription;
     bool remembered = false;
 
-    // A process's comments are read with one statement when the first type needs them; the
-    // step's set stays open from one type to the next and is only re-queried.
-    std::optional<std::vector<CCommentEntry>> processComments;
-    CQryTblCommentDataForCommentTypeSet stepComments;
+    // The owner's comments are read with one statement when the first type needs them.
+    std::optional<std::vector<CCommentEntry>> comments;
     for (const CCommentType& type : types) {
         CCommentEntry entry;
         entry.CommentTypeID = type.CommentTypeID;
         if (m_OwnerID != -1) {
-            bool read = false;
-            if (m_Owner == CommentOwner::Process) {
-                if (!processComments) {
-                    processComments = ReadProcessComments(m_OwnerID);
-                }
-                read = processComments.has_value();
-                if (read) {
-                    TakeComment(*processComments, entry);
-                }
-            } else {
-                read = ReadComment(stepComments, m_OwnerID, entry.CommentTypeID, entry);
+            if (!comments) {
+                comments = ReadComments(m_Owner, m_OwnerID);
             }
-            if (!read) {
+            if (!comments) {
                 return false;
             }
+            TakeComment(*comments, entry);
         }
         m_CommentWorkingCopy.Entries.push_back(std::move(entry));
         if (list != nullptr) {
@@ -199,7 +182,6 @@ bool CCommentArea::Build(int32_t ownerID) {
             remembered = true;
         }
     }
-    stepComments.CloseSet();
 
     if (list != nullptr) {
         list->SetCurSel(0);
