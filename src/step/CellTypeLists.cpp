@@ -53,9 +53,9 @@ bool FillMaterialCombos(std::span<intake::ui::CComboBox* const> lists,
             if (!wanted) {
                 continue;
             }
-            list->AddEntry(name, materialID);
+            const int index = list->AddEntry(name, materialID);
             if (i < preselect.size() && preselect[i] == materialID) {
-                list->SelectString(-1, name);
+                list->SetCurSel(index);
             }
         }
         walked = materials->Guard([&] { materials->MoveNext(); });
@@ -86,7 +86,7 @@ void PickCell(intake::ui::CComboBox* list) {
     }
     while (!materials->IsEOF()) {
         if (materials->GetMaterialID() == picked) {
-            list->SelectString(-1, materials->GetMaterialName());
+            list->SelectValue(picked);
             break;
         }
         if (!materials->Guard([&] { materials->MoveNext(); })) {
