@@ -2,6 +2,7 @@
 
 #include "forms/ErrorMessages.h"
 #include "forms/PureComponentCombos.h"
+#include "forms/SelectStored.h"
 #include "forms/ValueQuery.h"
 #include "intake/HostSession.h"
 #include "materials/MaterialCommonSet.h"
@@ -68,8 +69,8 @@ bool CProcessRequired::OnInitDialog() {
         m_KeyRawMaterialList.SelectString(-1, kNewProcessMaterial);
         m_FinalProductList.SelectString(-1, kNewProcessMaterial);
     } else {
-        m_FinalProductList.SelectString(-1, m_FinalProductName);
-        m_KeyRawMaterialList.SelectString(-1, m_KeyRawMaterialName);
+        SelectStored(m_FinalProductList, m_FinalProductID, m_FinalProductName);
+        SelectStored(m_KeyRawMaterialList, m_KeyRawMaterialID, m_KeyRawMaterialName);
     }
     m_Comments.Build(m_ProcessID);
     return true;

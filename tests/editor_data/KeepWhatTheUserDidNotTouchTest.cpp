@@ -83,6 +83,24 @@ TEST_F(StepEditorTest, StoredKeyIntermediatesAreSelectedByTheirIdentifier) {
     EXPECT_EQ(StepColumn(L"KeyOutputIntermediateID"), 5);
 }
 
+TEST_F(CEditorTest, AProcessKeepsItsStoredMaterialsUnderASharedName) {
+    intake::CDatabase materials;
+    materials.OpenFile(project.Host().MaterialsDBFile, L"");
+    materials.Execute(L"INSERT INTO KZMaterial (MaterialID, MaterialName, MaterialTypeID) "
+                      L"VALUES (30, 'WATER', 1)");
+    const std::wstring where = L" FROM Process WHERE ProcessID = " + std::to_wstring(process);
+    project.ProjectDB().Execute(L"UPDATE Process SET KeyRawMaterialID = 30, FinalProductMaterialID "
+                                L"= 5 WHERE ProcessID = :p",
+                                {{L"p", intake::CDbValue{int64_t{process}}}});
+    ui.Ok();
+    int32_t newID = -1;
+    std::wstring name, version;
+    ASSERT_EQ(exporter.NewOrEditProcess(process, &newID, &name, &version, project.WFile("")), 1)
+        << testing::PrintToString(ui.MessageTexts());
+    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT KeyRawMaterialID" + where), 30);
+    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT FinalProductMaterialID" + where), 5);
+}
+
 TEST_F(StepEditorTest, PlainComparisonRefusalsKeepTheActivePage) {
     struct Case {
         const wchar_t* list;
