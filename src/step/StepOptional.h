@@ -28,6 +28,10 @@ CStepOptionalEnabling StepOptionalEnabling(bool dataEntry, bool cleaningStep);
 // two vapour-phase choices, the step's cells ("Cells...") and its activity-coefficient model
 // ("Emissions..."). The sheet loads and stores Values() (see StepSheetContract.h); after the
 // [Step] row is saved, Finish writes what the cell types dialog and the sibling libraries hold.
+// Showing the page changes no stored intermediate: each list selects its stored material by
+// identifier, shows one that is no pure component as an entry of its own under the name the
+// sheet loaded, and leaves a stored material without a name (not found) unshown but kept until
+// the user chooses in that list.
 class CStepOptional : public CStepOptionalBase {
 public:
     enum : int32_t {
