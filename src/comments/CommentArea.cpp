@@ -5,12 +5,14 @@
 #include "comments/CommentFile.h"
 #include "forms/DefaultCommentType.h"
 #include "forms/ListNotify.h"
+#include "forms/ValueQuery.h"
+#include "intake/HostSession.h"
+#include "platform/db/Statement.h"
 #include "platform/os/Files.h"
 #include "platform/os/Text.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/FormWindow.h"
 #include "platform/ui/MessageBox.h"
-#include "records/CommentTypeSet.h"
 #include "records/ProcessCommentDataSet.h"
 #include "records/QryTblCommentDataForCommentTypeSet.h"
 
@@ -20,8 +22,10 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using intake::ui::CB_ERR;
 using intake::ui::CComboBox;
@@ -39,19 +43,44 @@ void SetOwnerColumn(CProcessCommentDataSet& set, int32_t owner) {
 }
 void SetOwnerColumn(CQryTblCommentDataForCommentTypeSet&, int32_t) {}
 
-// Reads the comment of (owner, type) into the entry; false when the set cannot be opened.
-template <class Set>
-bool ReadComment(Set& set, int32_t owner, int32_t commentTypeID, CCommentEntry& entry) {
-    if (!set.OpenSet(owner, commentTypeID)) {
-        return false;
+// Every comment row of a process or a step, decompressed, in table order; none when they
+// cannot be read. A step's rows come from its own database, through the query its comment set
+// uses (-1: every comment type).
+std::optional<std::vector<CCommentEntry>> ReadComments(CommentOwner owner, int32_t ownerID) {
+    const bool process = owner == CommentOwner::Process;
+    const int first = process ? 0 : 1; // the step's query starts with the row identifier
+    std::vector<CCommentEntry> comments;
+    const auto take = [&](const intake::CStatement& row) {
+        CCommentEntry comment;
+        comment.CommentTypeID = ColumnId(row, first);
+        comment.RTF = ColumnText(row, first + 1);
+        DecompressComment(comment.RTF);
+        comment.Text = ColumnText(row, first + 2);
+        DecompressComment(comment.Text);
+        comments.push_back(std::move(comment));
+    };
+    const bool read =
+        process ? QueryRows(SessionProjectDB(),
+                            L"SELECT CommentTypeID, CommentRTF, CommentText FROM "
+                            L"TblProcessCommentData WHERE ProcessID = :pProcessID ORDER BY rowid",
+                            {{L"pProcessID", intake::CDbValue{int64_t{ownerID}}}}, take)
+                : QueryRows(SessionStepDB(ownerID), L"[QryTblCommentDataForCommentTypeID]",
+                            {{L"pCommentTypeID", intake::CDbValue{int64_t{-1}}}}, take);
+    if (!read) {
+        return std::nullopt;
     }
-    if (!set.IsEOF()) {
-        entry.RTF = set.m_CommentRTF;
-        DecompressComment(entry.RTF);
-        entry.Text = set.m_CommentText;
-        DecompressComment(entry.Text);
+    return comments;
+}
+
+// The first comment of the entry's type, as a set of that type would show it.
+void TakeComment(const std::vector<CCommentEntry>& comments, CCommentEntry& entry) {
+    for (const CCommentEntry& comment : comments) {
+        if (comment.CommentTypeID == entry.CommentTypeID) {
+            entry.RTF = comment.RTF;
+            entry.Text = comment.Text;
+            return;
+        }
     }
-    return true;
 }
 
 // Writes the touched entries; stops at the first database error.
@@ -151,45 +180,36 @@ bool CCommentArea::Build(int32_t ownerID) {
     m_Built = true;
     CComboBox* list = TypeList();
 
-    const int32_t defaultType = GetDefaultCommentTypeID();
+    // The comment types are read once, for the default and for the list.
+    std::vector<CCommentType> types;
+    const bool typesRead = ReadCommentTypes(types);
+    const int32_t defaultType = typesRead ? DefaultCommentTypeID(types) : 1;
     std::wstring defaultDescription;
     bool remembered = false;
 
-    // The step's set stays open from one type to the next and is only re-queried.
-    CProcessCommentDataSet processComments;
-    CQryTblCommentDataForCommentTypeSet stepComments;
-    CCommentTypeSet types;
-    if (types.OpenSet()) {
-        while (!types.IsEOF()) {
-            CCommentEntry entry;
-            entry.CommentTypeID = types.m_CommentTypeID;
-            if (m_OwnerID != -1) {
-                bool read = false;
-                if (m_Owner == CommentOwner::Process) {
-                    read = ReadComment(processComments, m_OwnerID, entry.CommentTypeID, entry);
-                    processComments.CloseSet();
-                } else {
-                    read = ReadComment(stepComments, m_OwnerID, entry.CommentTypeID, entry);
-                }
-                if (!read) {
-                    return false;
-                }
+    // The owner's comments are read with one statement when the first type needs them.
+    std::optional<std::vector<CCommentEntry>> comments;
+    for (const CCommentType& type : types) {
+        CCommentEntry entry;
+        entry.CommentTypeID = type.CommentTypeID;
+        if (m_OwnerID != -1) {
+            if (!comments) {
+                comments = ReadComments(m_Owner, m_OwnerID);
             }
-            m_CommentWorkingCopy.Entries.push_back(std::move(entry));
-            if (list != nullptr) {
-                list->AddEntry(types.m_Description, types.m_CommentTypeID);
+            if (!comments) {
+                return false;
             }
-            if (types.m_CommentTypeID == defaultType && !remembered) {
-                defaultDescription = types.m_Description;
-                remembered = true;
-            }
-            if (!types.Guard([&] { types.MoveNext(); })) {
-                break;
-            }
+            TakeComment(*comments, entry);
         }
-        types.CloseSet();
+        m_CommentWorkingCopy.Entries.push_back(std::move(entry));
+        if (list != nullptr) {
+            list->AddEntry(type.Description, type.CommentTypeID);
+        }
+        if (type.CommentTypeID == defaultType && !remembered) {
+            defaultDescription = type.Description;
+            remembered = true;
+        }
     }
-    stepComments.CloseSet();
 
     if (list != nullptr) {
         list->SetCurSel(0);

@@ -59,8 +59,9 @@ public:
 
     // Builds the area once the page's window exists: the working copy of every comment type of
     // `ownerID` (-1: an item not saved yet, all comments empty), the type list, and the
-    // QuickView on the default type; then HostComboFilled for the list. False when a comment
-    // record set could not be opened: its message was shown and building stopped there.
+    // QuickView on the default type; then HostComboFilled for the list. The comment types and
+    // the owner's comments are each read with one statement. False when the comments could not
+    // be read: the database's message was shown and building stopped before the list.
     bool Build(int32_t ownerID);
     bool IsBuilt() const { return m_Built; }
 

@@ -1,23 +1,15 @@
 #include "forms/DefaultCommentType.h"
 
-#include "records/CommentTypeSet.h"
+#include <algorithm>
 
 int32_t GetDefaultCommentTypeID() {
+    std::vector<CCommentType> types;
+    return ReadCommentTypes(types) ? DefaultCommentTypeID(types) : 1;
+}
+
+int32_t DefaultCommentTypeID(const std::vector<CCommentType>& types) {
     constexpr int32_t kFallback = 1;
-    CCommentTypeSet types;
-    if (!types.OpenSet()) {
-        return kFallback;
-    }
-    int32_t found = -1;
-    while (!types.IsEOF()) {
-        if (types.m_Default != 0) {
-            found = types.m_CommentTypeID;
-            break;
-        }
-        if (!types.Guard([&] { types.MoveNext(); })) {
-            break;
-        }
-    }
-    types.CloseSet();
-    return found == -1 ? kFallback : found;
+    const auto marked =
+        std::find_if(types.begin(), types.end(), [](const CCommentType& t) { return t.Default; });
+    return marked == types.end() || marked->CommentTypeID == -1 ? kFallback : marked->CommentTypeID;
 }

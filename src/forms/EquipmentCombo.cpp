@@ -1,6 +1,7 @@
 #include "forms/EquipmentCombo.h"
 
 #include "forms/ListNotify.h"
+#include "forms/SelectStored.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/MessageBox.h"
 #include "records/EquipmentSet.h"
@@ -65,4 +66,16 @@ bool FillEquipmentCombo(int32_t mode, const std::wstring& category, intake::ui::
     AddRows(*query, *list);
     NotifyListFilled(list);
     return true;
+}
+
+void SelectStoredEquipment(intake::ui::CComboBox& list, int32_t equipmentID,
+                           const std::wstring& tag) {
+    if (!SelectStored(list, equipmentID, tag) || equipmentID == -1 ||
+        list.GetSelectedValue() == equipmentID) {
+        return;
+    }
+    ShowMessage(L"The equipment unit " + tag +
+                L" of this unit procedure is not in the list of equipment units. " +
+                list.GetLBText(list.GetCurSel()) +
+                L" is selected instead: check the Primary Equipment Unit before you save.");
 }

@@ -18,3 +18,11 @@ inline constexpr int32_t kEquipmentOfCategory = 0;
 // False, with its message, when the list is missing or the equipment database cannot be read;
 // entries added before a failure stay.
 bool FillEquipmentCombo(int32_t mode, const std::wstring& category, intake::ui::CComboBox* list);
+
+// Preselects a stored unit in a filled equipment list: the entry whose item value is
+// `equipmentID`. Only when that unit is not in the list does the first entry beginning with
+// its `tag` get selected, and then the user is told which unit the list shows in its place; an
+// empty tag selects nothing then. With no stored unit (-1), the first entry beginning with
+// `tag` is selected, as for any list.
+void SelectStoredEquipment(intake::ui::CComboBox& list, int32_t equipmentID,
+                           const std::wstring& tag);

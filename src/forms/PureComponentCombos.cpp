@@ -31,9 +31,10 @@ bool FillPureComponentCombos(const std::vector<CComboBox*>& lists,
                 CMaterialCommonSet::ReleaseShared();
                 return false;
             }
-            list->AddEntry(name, materialID);
+            const int index = list->AddEntry(name, materialID);
+            // The entry itself, not the first of that name: two materials may share one.
             if (i < preselect.size() && preselect[i] == materialID) {
-                list->SelectString(-1, name);
+                list->SetCurSel(index);
             }
         }
         if (!materials->Guard([&] { materials->MoveNext(); })) {
@@ -66,7 +67,7 @@ void PickPureComponent(CComboBox* list) {
     }
     while (!materials->IsEOF()) {
         if (materials->GetMaterialID() == chosen) {
-            list->SelectString(-1, materials->GetMaterialName());
+            list->SelectValue(chosen);
             break;
         }
         if (!materials->Guard([&] { materials->MoveNext(); })) {

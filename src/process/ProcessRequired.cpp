@@ -2,14 +2,16 @@
 
 #include "forms/ErrorMessages.h"
 #include "forms/PureComponentCombos.h"
+#include "forms/SelectStored.h"
+#include "forms/ValueQuery.h"
 #include "intake/HostSession.h"
 #include "materials/MaterialCommonSet.h"
+#include "platform/db/Statement.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/MessageBox.h"
 #include "process/ProcessChecks.h"
 #include "process/ProcessHelp.h"
-#include "records/ProcessToProjectSet.h"
 
 using namespace intake::ui;
 
@@ -67,8 +69,8 @@ bool CProcessRequired::OnInitDialog() {
         m_KeyRawMaterialList.SelectString(-1, kNewProcessMaterial);
         m_FinalProductList.SelectString(-1, kNewProcessMaterial);
     } else {
-        m_FinalProductList.SelectString(-1, m_FinalProductName);
-        m_KeyRawMaterialList.SelectString(-1, m_KeyRawMaterialName);
+        SelectStored(m_FinalProductList, m_FinalProductID, m_FinalProductName);
+        SelectStored(m_KeyRawMaterialList, m_KeyRawMaterialID, m_KeyRawMaterialName);
     }
     m_Comments.Build(m_ProcessID);
     return true;
@@ -117,20 +119,22 @@ bool CProcessRequired::OnAccept() {
 }
 
 bool CProcessRequired::NameAndVersionAreFree() {
-    CProcessToProjectSet processes;
-    if (!processes.OpenSet()) {
+    bool taken = false;
+    const bool read = QueryRows(
+        SessionProjectDB(),
+        L"SELECT ProcessID, ProcessName, ProcessVersionName FROM \"Process-To-Project\" "
+        L"ORDER BY rowid",
+        {},
+        [&](const intake::CStatement& row) {
+            taken = taken ||
+                    TakesNameAndVersion(m_ProcessName, m_ProcessVersion, m_ProcessID,
+                                        ColumnText(row, 1), ColumnText(row, 2), ColumnId(row, 0));
+        },
+        NotOpenText::Opend);
+    if (!read && !taken) {
         ShowMessage(L"Can't open Process table for update!");
         return false;
     }
-    bool taken = false;
-    const bool read = processes.Guard([&] {
-        for (; !processes.IsEOF() && !taken; processes.MoveNext()) {
-            taken = TakesNameAndVersion(m_ProcessName, m_ProcessVersion, m_ProcessID,
-                                        processes.m_ProcessName, processes.m_ProcessVersionName,
-                                        processes.m_ProcessID);
-        }
-    });
-    processes.CloseSet();
     if (taken) {
         ShowMessage(L"The current process name and version already exists in the database. "
                     L"Please enter a unique process name and version!");

@@ -2,48 +2,65 @@
 
 #include "forms/ListNotify.h"
 #include "intake/HostSession.h"
-#include "intake/MaterialSet.h"
+#include "materials/MaterialCommonSet.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TextCompare.h"
 
+#include <iterator>
+
 using intake::ui::ShowMessage;
 
+namespace {
+
+// The material service's names of the material types ([MaterialTypeID] 1 to 5).
+std::wstring TypeNameOf(int32_t materialTypeID) {
+    constexpr const wchar_t* kNames[] = {L"PureComp", L"Mixture", L"Cell", L"Utility",
+                                         L"Pseudocomponent"};
+    return materialTypeID >= 1 && materialTypeID <= static_cast<int32_t>(std::size(kNames))
+               ? kNames[materialTypeID - 1]
+               : L"";
+}
+
+} // namespace
+
+// Only names, identifiers and types are needed, so the lists read the common material rows and
+// none of the properties a full material load brings.
 bool FillMaterialCombos(std::span<intake::ui::CComboBox* const> lists,
                         const std::wstring& materialType, std::span<const int32_t> preselect) {
     if (lists.empty()) {
         return false;
     }
-    CMaterialSet* materials = CMaterialSet::Instance();
-    if (materials == nullptr) {
-        ShowMessage(L"No enough memory to create the Material record set!");
-        return false;
-    }
-    if (!materials->OpenSet(-1, L"")) {
+    CMaterialCommonSet* materials = CMaterialCommonSet::GetShared();
+    if (!materials->OpenForMaterial(-1, L"", L"") || materials->IsEOF()) {
         ShowMessage(L"Can't open the Materials table in the database to initialize combo boxes!");
-        materials->Destroy();
+        materials->CloseIfOpen();
         return false;
     }
-    for (; !materials->IsEOF(); materials->MoveNext()) {
+    bool walked = true;
+    while (walked && !materials->IsEOF()) {
         const bool wanted =
-            materialType.empty() || intake::ui::EqualsNoCase(materialType, materials->MaterialType);
+            materialType.empty() ||
+            intake::ui::EqualsNoCase(materialType, TypeNameOf(materials->GetMaterialTypeID()));
+        const std::wstring name = materials->GetMaterialName();
+        const int32_t materialID = materials->GetMaterialID();
         for (size_t i = 0; i < lists.size(); ++i) {
             intake::ui::CComboBox* list = lists[i];
             if (!ListIsAlive(list)) {
-                materials->Destroy();
+                materials->CloseIfOpen();
                 return false;
             }
             if (!wanted) {
                 continue;
             }
-            list->AddEntry(materials->MaterialName, materials->MaterialID);
-            if (i < preselect.size() && preselect[i] == materials->MaterialID) {
-                list->SelectString(-1, materials->MaterialName);
+            const int index = list->AddEntry(name, materialID);
+            if (i < preselect.size() && preselect[i] == materialID) {
+                list->SetCurSel(index);
             }
         }
+        walked = materials->Guard([&] { materials->MoveNext(); });
     }
-    materials->CloseSet();
-    materials->Destroy();
+    materials->CloseIfOpen();
     for (intake::ui::CComboBox* list : lists) {
         NotifyListFilled(list);
     }
@@ -61,16 +78,20 @@ void PickCell(intake::ui::CComboBox* list) {
     intake::ui::CComboBox* const lists[] = {list};
     FillMaterialCombos(lists, L"Cell");
 
-    CMaterialSet* materials = CMaterialSet::Instance();
-    if (materials == nullptr || !materials->OpenSet(-1, L"")) {
+    CMaterialCommonSet* materials = CMaterialCommonSet::GetShared();
+    if (!materials->OpenForMaterial(-1, L"", L"") || materials->IsEOF()) {
         ShowMessage(L"Can't open the KZMaterial table to select a cell!");
+        materials->CloseIfOpen();
         return;
     }
-    for (; !materials->IsEOF(); materials->MoveNext()) {
-        if (materials->MaterialID == picked) {
-            list->SelectString(-1, materials->MaterialName);
+    while (!materials->IsEOF()) {
+        if (materials->GetMaterialID() == picked) {
+            list->SelectValue(picked);
+            break;
+        }
+        if (!materials->Guard([&] { materials->MoveNext(); })) {
             break;
         }
     }
-    materials->CloseSet();
+    materials->CloseIfOpen();
 }

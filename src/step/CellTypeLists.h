@@ -8,14 +8,15 @@ namespace intake::ui {
 class CComboBox;
 }
 
-// The cell lists of the cell types dialog, filled from the material service (CMaterialSet).
+// The cell lists of the cell types dialog, filled from the materials' common rows (the shared
+// CMaterialCommonSet, closed after each use).
 
 // Fills every list in one pass over the materials whose type equals `materialType` ignoring
 // case (every material when it is empty): display text the name, item value the identifier.
 // Element i of `preselect`, when there is one, selects that material in list i. A list that is
 // missing or has no window stops the fill (what was added stays). Sends HostComboFilled for
-// every list that is still there. Failures are shown; false then. The service is released at
-// the end.
+// every list that is still there. Failures (the table cannot be read, or holds no material) are
+// shown; false then.
 bool FillMaterialCombos(std::span<intake::ui::CComboBox* const> lists,
                         const std::wstring& materialType, std::span<const int32_t> preselect = {});
 

@@ -2,6 +2,7 @@
 
 #include "forms/PlantCombo.h"
 #include "forms/PureComponentCombos.h"
+#include "forms/SelectStored.h"
 #include "intake/HostSession.h"
 #include "platform/ui/DataExchange.h"
 #include "siblings/SitewiseEntry.h"
@@ -34,15 +35,20 @@ CEditStepRequired::CEditStepRequired(CStepSheetFlags& flags, const CStepOptional
 bool CEditStepRequired::OnInitDialog() {
     CStepRequired::OnInitDialog();
     FillEntryLists();
-    if (m_PlantName.empty()) {
-        if (m_facilityList.GetCount() > 0) {
-            m_facilityList.SetCurSel(0);
+    // The stored plant by its identifier, so a plant name that could not be loaded (or a name
+    // two plants share) still shows the step's own facility.
+    if (m_LoadedPlantID == -1 || m_facilityList.SelectValue(m_LoadedPlantID) == CB_ERR) {
+        if (m_PlantName.empty()) {
+            if (m_facilityList.GetCount() > 0) {
+                m_facilityList.SetCurSel(0);
+            }
+        } else {
+            m_facilityList.SelectString(-1, m_PlantName);
         }
-    } else {
-        m_facilityList.SelectString(-1, m_PlantName);
     }
-    m_keyInputList.SelectString(-1, m_KeyInputName);
-    m_keyOutputList.SelectString(-1, m_KeyOutputName);
+    m_ShownPlantID = m_facilityList.GetSelectedValue();
+    SelectStored(m_keyInputList, m_KeyInputIntermediateID, m_KeyInputName);
+    SelectStored(m_keyOutputList, m_KeyOutputIntermediateID, m_KeyOutputName);
     FillUomSetLists();
     return true;
 }
@@ -63,6 +69,11 @@ void CEditStepRequired::PickKeyIntermediate(CMyComboBox& picked, CMyComboBox& ot
 bool CEditStepRequired::OnAccept() {
     if (!UpdateData(true) || !CheckEnteredStep()) {
         return false;
+    }
+    // A facility the page chose in place of the stored one is not the user's choice: only a
+    // facility the user picked moves the step.
+    if (m_PlantID == m_ShownPlantID && m_LoadedPlantID != -1) {
+        m_PlantID = m_LoadedPlantID;
     }
     if (m_PlantID != m_LoadedPlantID) {
         MoveToFacility();

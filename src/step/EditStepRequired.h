@@ -2,8 +2,9 @@
 
 #include "step/StepRequired.h"
 
-// The Required page of the step sheet for an existing step (dialog 244). A changed facility
-// moves the step to it when the page accepts, before the step is saved.
+// The Required page of the step sheet for an existing step (dialog 244). A facility the user
+// chose in place of the one shown moves the step to it when the page accepts, before the step is
+// saved; left as shown, the step keeps the plant it was loaded with.
 class CEditStepRequired : public CStepRequired {
 public:
     CEditStepRequired(CStepSheetFlags& flags, const CStepOptionalValues& optional);
@@ -20,6 +21,8 @@ private:
     // `other` first.
     void PickKeyIntermediate(CMyComboBox& picked, CMyComboBox& other);
     void MoveToFacility();
+
+    int32_t m_ShownPlantID = -1; // the facility selected when the page was first shown
 };
 
 intake::ui::CDialogTemplate EditStepRequiredTemplate();

@@ -3,14 +3,18 @@
 #include "forms/ListNotify.h"
 #include "forms/PlantCombo.h"
 #include "forms/PureComponentCombos.h"
+#include "forms/ValueQuery.h"
+#include "intake/HostSession.h"
+#include "platform/db/Statement.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageBox.h"
-#include "records/PlantToProjectSet.h"
-#include "records/QueryStepInProjectSet.h"
-#include "records/StepInProcessSet.h"
-#include "records/StepSet.h"
 #include "step/CopyStepDialog.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
 
 using namespace intake::ui;
 namespace ids = StepRequiredIds;
@@ -86,20 +90,14 @@ void CNewStepRequired::SelectStartingFacility() {
         m_facilityList.SelectString(-1, m_PlantName);
         return;
     }
-    CPlantToProjectSet plants;
-    if (!plants.OpenSet()) {
+    // The facility list holds the plants as read for it: no second read of the table.
+    if (!m_plantsRead) {
         return;
     }
-    bool generic = false;
-    plants.Guard([&] {
-        for (; !plants.IsEOF(); plants.MoveNext()) {
-            if (plants.m_PlantName == L"Generic Plant") {
-                generic = true;
-                break;
-            }
-        }
+    const auto& entries = m_facilityList.Entries();
+    const bool generic = std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
+        return entry.text == L"Generic Plant";
     });
-    plants.CloseSet();
     if (generic) {
         m_facilityList.SelectString(-1, L"Generic Plant");
     } else if (m_facilityList.GetCount() > 0) {
@@ -109,64 +107,76 @@ void CNewStepRequired::SelectStartingFacility() {
 
 namespace {
 
-// True when the process has a link to the step.
-bool StepIsInProcess(int32_t stepID, int32_t processID) {
-    CStepInProcessSet steps;
-    if (!steps.OpenSet(processID)) {
-        return false;
+// The first row of a step's own [Step] table, as the lists show it.
+struct CStepNameRow {
+    enum { Read, Unreadable, Empty } outcome = Unreadable;
+    int32_t stepID = -1;
+    std::wstring entry; // "name (version)"
+};
+
+CStepNameRow ReadStepName(int32_t stepID) {
+    CStepNameRow row;
+    bool any = false;
+    if (!QueryRows(SessionStepDB(stepID),
+                   L"SELECT StepID, StepName, StepVersionName FROM Step ORDER BY rowid LIMIT 1", {},
+                   [&](const intake::CStatement& step) {
+                       any = true;
+                       row.stepID = ColumnId(step, 0);
+                       row.entry = ColumnText(step, 1) + L" (" + ColumnText(step, 2) + L")";
+                   })) {
+        return row;
     }
-    bool found = false;
-    steps.Guard([&] {
-        for (; !steps.IsEOF(); steps.MoveNext()) {
-            if (steps.m_StepID == stepID) {
-                found = true;
-                break;
-            }
-        }
-    });
-    steps.CloseSet();
-    return found;
+    row.outcome = any ? CStepNameRow::Read : CStepNameRow::Empty;
+    return row;
 }
 
 } // namespace
 
 void CNewStepRequired::FillExistingStepLists() {
-    CQueryStepInProjectSet links;
-    if (!links.OpenSet()) {
+    // Every link of the project, then the steps already in this process, each read once.
+    std::vector<std::pair<int32_t, int32_t>> links; // step, process
+    if (!QueryRows(SessionProjectDB(), L"[QryStepInProject]", {},
+                   [&](const intake::CStatement& row) {
+                       links.emplace_back(ColumnId(row, 0), ColumnId(row, 2));
+                   })) {
         ShowMessage(L"Can't open ProjectStep table to set up existing step list!");
         return;
     }
+    std::set<int32_t> inProcess;
+    bool inProcessRead = false;
     int32_t handled = -1;
     bool anyHandled = false;
-    links.Guard([&] {
-        for (; !links.IsEOF(); links.MoveNext()) {
-            const int32_t stepID = links.m_StepID;
-            if (anyHandled && stepID == handled) {
-                continue;
-            }
-            CStepSet step;
-            if (!step.OpenSet(stepID)) {
-                ShowMessage(L"Can't open step table! (ID = " + std::to_wstring(stepID) + L")");
-                handled = stepID;
-                anyHandled = true;
-                continue;
-            }
-            if (step.IsEOF()) {
-                ShowMessage(L"Step table (ID = " + std::to_wstring(stepID) + L") is empty!");
-                step.CloseSet();
-                continue;
-            }
-            const std::wstring entry = step.m_StepName + L" (" + step.m_StepVersionName + L")";
-            m_copyList.AddEntry(entry, step.m_StepID);
-            if (links.m_ProcessID != m_ProcessID && !StepIsInProcess(stepID, m_ProcessID)) {
-                m_linkList.AddEntry(entry, step.m_StepID);
-            }
-            step.CloseSet();
+    for (const auto& [stepID, processID] : links) {
+        if (anyHandled && stepID == handled) {
+            continue;
+        }
+        const CStepNameRow step = ReadStepName(stepID);
+        if (step.outcome == CStepNameRow::Unreadable) {
+            ShowMessage(L"Can't open step table! (ID = " + std::to_wstring(stepID) + L")");
             handled = stepID;
             anyHandled = true;
+            continue;
         }
-    });
-    links.CloseSet();
+        if (step.outcome == CStepNameRow::Empty) {
+            ShowMessage(L"Step table (ID = " + std::to_wstring(stepID) + L") is empty!");
+            continue;
+        }
+        m_copyList.AddEntry(step.entry, step.stepID);
+        if (processID != m_ProcessID) {
+            if (!inProcessRead) {
+                inProcessRead = true;
+                QueryRows(
+                    SessionProjectDB(), L"[QryStepInProcessVersion]",
+                    {{L"pProcessID", intake::CDbValue{int64_t{m_ProcessID}}}},
+                    [&](const intake::CStatement& row) { inProcess.insert(ColumnId(row, 2)); });
+            }
+            if (inProcess.count(stepID) == 0) {
+                m_linkList.AddEntry(step.entry, step.stepID);
+            }
+        }
+        handled = stepID;
+        anyHandled = true;
+    }
 }
 
 void CNewStepRequired::OnSetActive() {

@@ -1,6 +1,7 @@
 #include "step/StepOptional.h"
 
 #include "forms/PureComponentCombos.h"
+#include "forms/SelectStored.h"
 #include "intake/HostSession.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DataExchange.h"
@@ -11,6 +12,7 @@
 #include "siblings/ProctextEntry.h"
 #include "step/StepOptionalHelp.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace intake::ui;
@@ -137,11 +139,18 @@ void CStepOptional::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_START_TIME, m_values.StartTime);
     DDX_Check(dx, IDC_EXCLUDE_GAS_PHASE, m_values.ExcludeGasPhase);
     DDX_Check(dx, IDC_EXCLUDE_GAS_PHASE_FROM_KEY_OUTPUT, m_values.ExcludeGasPhaseFromKeyOutput);
-    // The intermediates always come from their lists, in both directions.
-    m_values.InputIntermediate2ID = m_secondInputList.GetSelectedValue();
-    m_values.InputIntermediate3ID = m_thirdInputList.GetSelectedValue();
-    m_values.OutputIntermediate2ID = m_secondOutputList.GetSelectedValue();
-    m_values.OutputIntermediate3ID = m_thirdOutputList.GetSelectedValue();
+    // An intermediate follows its list, except while an empty list stands for a stored value it
+    // cannot show (no name to show it by): merely looking at the page changes nothing stored.
+    if (m_listsShown) {
+        const auto lists = IntermediateLists();
+        const auto members = IntermediateMembers();
+        for (size_t i = 0; i < lists.size(); ++i) {
+            const int32_t selected = lists[i]->GetSelectedValue();
+            if (selected != -1 || m_shownIntermediates[i] != -1) {
+                *members[i] = selected;
+            }
+        }
+    }
     if (m_shown) {
         m_template = m_templateList.GetSelectedValue();
     }
@@ -152,13 +161,27 @@ bool CStepOptional::OnInitDialog() {
     m_shown = true;
 
     const auto lists = IntermediateLists();
+    const auto members = IntermediateMembers();
     FillPureComponentCombos({lists.begin(), lists.end()});
     const std::wstring* names[] = {
         &m_values.InputIntermediate2Name, &m_values.InputIntermediate3Name,
         &m_values.OutputIntermediate2Name, &m_values.OutputIntermediate3Name};
+    std::vector<int32_t> stored;
     for (size_t i = 0; i < lists.size(); ++i) {
-        lists[i]->SelectString(-1, *names[i]);
+        stored.push_back(*members[i]);
+        SelectStored(*lists[i], stored[i], *names[i]);
+        // A stored material that is no pure component (a mixture, the step's own output
+        // mixture) is shown under its name as an entry of its own, so it stays visible and
+        // can be removed or replaced like any other choice.
+        if (stored[i] != -1 && !names[i]->empty() && lists[i]->GetSelectedValue() != stored[i]) {
+            m_extraIntermediates[i] = {*names[i], stored[i]};
+        }
     }
+    AddExtraIntermediates(stored);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        m_shownIntermediates[i] = lists[i]->GetSelectedValue();
+    }
+    m_listsShown = true;
 
     CButton* pure = GetButton(IDC_PURE_COMPONENTS);
     CButton* total = GetButton(IDC_TOTAL_STREAM);
@@ -215,14 +238,39 @@ void CStepOptional::OnTotalStream() {
 }
 
 void CStepOptional::OnPickIntermediate(CComboBox& list) {
-    PickPureComponent(&list);
     const auto lists = IntermediateLists();
+    const auto picked = std::find(lists.begin(), lists.end(), &list) - lists.begin();
+    // The picker reselects pure components only: a list's own entry is kept here.
+    const int32_t before = list.GetSelectedValue();
+    PickPureComponent(&list);
     std::vector<int32_t> keep;
-    for (CComboBox* each : lists) {
-        keep.push_back(each->GetSelectedValue());
-        each->ResetContent();
+    for (size_t i = 0; i < lists.size(); ++i) {
+        const bool ownEntry = static_cast<ptrdiff_t>(i) == picked && before != -1 &&
+                              before == m_extraIntermediates[i].second;
+        keep.push_back(ownEntry ? before : lists[i]->GetSelectedValue());
+        lists[i]->ResetContent();
     }
     FillPureComponentCombos({lists.begin(), lists.end()}, keep);
+    AddExtraIntermediates(keep);
+}
+
+void CStepOptional::AddExtraIntermediates(const std::vector<int32_t>& select) {
+    const auto lists = IntermediateLists();
+    for (size_t i = 0; i < lists.size(); ++i) {
+        const auto& [name, materialID] = m_extraIntermediates[i];
+        if (materialID == -1) {
+            continue;
+        }
+        lists[i]->AddEntry(name, materialID);
+        if (i < select.size() && select[i] == materialID) {
+            lists[i]->SelectValue(materialID);
+        }
+    }
+}
+
+std::array<int32_t*, 4> CStepOptional::IntermediateMembers() {
+    return {&m_values.InputIntermediate2ID, &m_values.InputIntermediate3ID,
+            &m_values.OutputIntermediate2ID, &m_values.OutputIntermediate3ID};
 }
 
 void CStepOptional::OnEmissions() {

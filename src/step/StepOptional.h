@@ -7,6 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 class CCoeffModelDlgMgr;
 
@@ -25,6 +28,10 @@ CStepOptionalEnabling StepOptionalEnabling(bool dataEntry, bool cleaningStep);
 // two vapour-phase choices, the step's cells ("Cells...") and its activity-coefficient model
 // ("Emissions..."). The sheet loads and stores Values() (see StepSheetContract.h); after the
 // [Step] row is saved, Finish writes what the cell types dialog and the sibling libraries hold.
+// Showing the page changes no stored intermediate: each list selects its stored material by
+// identifier, shows one that is no pure component as an entry of its own under the name the
+// sheet loaded, and leaves a stored material without a name (not found) unshown but kept until
+// the user chooses in that list.
 class CStepOptional : public CStepOptionalBase {
 public:
     enum : int32_t {
@@ -85,6 +92,11 @@ protected:
 
 private:
     std::array<intake::ui::CComboBox*, 4> IntermediateLists();
+    // The four intermediate members, in the order of the lists.
+    std::array<int32_t*, 4> IntermediateMembers();
+    // Adds each list's own entry (see m_extraIntermediates), selecting it where `select` holds
+    // its material.
+    void AddExtraIntermediates(const std::vector<int32_t>& select);
     void EnableGoverned(bool enable);
     void OnCleaningStep();
     void OnPureComponents();
@@ -93,6 +105,13 @@ private:
     void OnEmissions();
 
     bool m_shown = false;
+    bool m_listsShown = false;
+    // Per list: what the page selected when it was first shown (-1 keeps a stored value the
+    // list cannot show until the user chooses), and the stored material that is no pure
+    // component, shown as an entry of its own (name, identifier; -1 for none).
+    std::array<int32_t, 4> m_shownIntermediates{-1, -1, -1, -1};
+    std::array<std::pair<std::wstring, int32_t>, 4> m_extraIntermediates{
+        {{L"", -1}, {L"", -1}, {L"", -1}, {L"", -1}}};
     int32_t m_stepID = -1;
     int32_t m_template = -1;
     std::array<uint32_t, kCoefficients> m_coefficientIDs;

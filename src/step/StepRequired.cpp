@@ -53,13 +53,22 @@ void CStepRequired::DoDataExchange(CDataExchange& dx) {
 
 void CStepRequired::FillEntryLists() {
     m_listsReady = true;
-    FillPlantCombo(&m_facilityList);
+    m_plantsRead = FillPlantCombo(&m_facilityList);
     FillPureComponentCombos({&m_keyInputList, &m_keyOutputList});
 }
 
 void CStepRequired::FillUomSetLists() {
+    // One read of the sets for both lists: the output list takes the input list's entries.
     FillUomSetList(&m_inputSetList, m_InputUOMSetID);
-    FillUomSetList(&m_outputSetList, m_OutputUOMSetID);
+    for (const CComboBox::Entry& entry : m_inputSetList.Entries()) {
+        const int index = m_outputSetList.AddEntry(entry.text, entry.value);
+        if (entry.value == m_OutputUOMSetID) {
+            m_outputSetList.SetCurSel(index);
+        }
+    }
+    if (m_outputSetList.IsWindow()) {
+        SendHostMessage(HostComboFilled, reinterpret_cast<intptr_t>(&m_outputSetList));
+    }
 }
 
 void CStepRequired::EnableKeyLists(bool enable) {
@@ -150,6 +159,7 @@ bool CStepRequired::CheckEnteredStep() {
         return false;
     }
     case CStepEntryFailure::Plain:
+        KeepActivePageOnRefusal();
         ShowMessage(failure.message, MessageStyle::Plain);
         return false;
     }

@@ -90,6 +90,7 @@ protected:
     CStepSheetFlags& m_flags;
     const CStepOptionalValues& m_optional;
     bool m_listsReady = false;
+    bool m_plantsRead = false; // the facility list holds every plant
     CMyComboBox m_facilityList;
     CMyComboBox m_keyInputList;
     CMyComboBox m_keyOutputList;

@@ -61,7 +61,7 @@ bool CUPDialog::Load(int32_t unitProcedureID) {
 bool CUPDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     FillEquipmentCombo(kEquipmentOfCategory, kUnitProcedureEquipmentCategory, &m_EquipmentList);
-    m_EquipmentList.SelectString(-1, m_PrimaryEquipmentName);
+    SelectStoredEquipment(m_EquipmentList, m_PrimaryEquipmentID, m_PrimaryEquipmentName);
     SetWindowText(UPDialogTitle(m_UnitProcedureID));
     return true;
 }

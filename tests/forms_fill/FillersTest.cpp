@@ -172,6 +172,18 @@ TEST_F(FillersTest, PureComponentsFillEveryListAndPreselectOnlyWhereAsked) {
     EXPECT_TRUE(all->m_strFilter.empty());
 }
 
+TEST_F(FillersTest, AChoiceSharingItsNameWithAnotherMaterialStaysItself) {
+    intake::CDatabase materials;
+    materials.OpenFile(sample.Host().MaterialsDBFile, L"");
+    materials.Execute(L"INSERT INTO KZMaterial (MaterialID, MaterialName, MaterialTypeID) "
+                      L"VALUES (30, 'WATER', 1)");
+    ASSERT_TRUE(FillPureComponentCombos({&form.First()}, {30}));
+    EXPECT_EQ(form.First().GetSelectedValue(), 30);
+    PickPureComponent(&form.First());
+    EXPECT_EQ(form.First().GetSelectedValue(), 30) << "after the browse";
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
 TEST_F(FillersTest, PureComponentFillStopsAtAMissingList) {
     EXPECT_FALSE(FillPureComponentCombos({}));
     CTwoLists other;

@@ -323,6 +323,37 @@ TEST_F(CellTypeDialogTest, FillMaterialCombosMatchesTheTypeIgnoringCaseAndPresel
     form.DestroyWindow();
 }
 
+TEST_F(CellTypeDialogTest, FillMaterialCombosNeedsTheMaterialRowsOnly) {
+    // In this order on the same file: without any property the cells are still listed; without
+    // any material the fill reports it.
+    struct Case {
+        const char* what;
+        const wchar_t* sql;
+        bool filled;
+    };
+    const Case cases[] = {
+        {"no property table", L"DROP TABLE ActualMaterialProperty", true},
+        {"no material", L"DELETE FROM KZMaterial", false},
+    };
+    intake::CDatabase materials;
+    materials.OpenFile(project.Host().MaterialsDBFile, L"");
+    for (const Case& c : cases) {
+        materials.Execute(c.sql);
+        ui.ClearMessages();
+        CTwoLists form;
+        form.CreateFromTemplate();
+        CComboBox* const lists[] = {form.GetComboBox(10)};
+        EXPECT_EQ(FillMaterialCombos(lists, L"Cell"), c.filled) << c.what;
+        EXPECT_EQ(CaptureForm(form).Control(10).entries.size(), c.filled ? 4u : 0u) << c.what;
+        EXPECT_EQ(ui.MessageTexts(),
+                  c.filled ? Texts{}
+                           : Texts{L"Can't open the Materials table in the database to initialize "
+                                   L"combo boxes!"})
+            << c.what;
+        form.DestroyWindow();
+    }
+}
+
 TEST_F(CellTypeDialogTest, FillMaterialCombosStopsAtAListWithoutAWindow) {
     CTwoLists form;
     CComboBox list;

@@ -9,6 +9,7 @@
 #include "step/StepOptional.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace intake::ui;
@@ -75,17 +76,73 @@ TEST_F(StepOptionalPageTest, FirstShowingFillsTheListsAndSelectsTheNamesGiven) {
 
 TEST_F(StepOptionalPageTest, ConfirmingTakesTheIntermediatesFromTheLists) {
     page.Values().InputIntermediate2Name = L"WATER";
-    page.Values().InputIntermediate3ID = 9; // without a name: lost once the page is shown
+    page.Values().InputIntermediate3ID = 9; // without a name: found by its identifier
     ui.Choose(L"Second Output :", L"ACETONE").Check(P::IDC_EXCLUDE_GAS_PHASE_FROM_KEY_OUTPUT).Ok();
     EXPECT_EQ(Run(), IDOK);
     const CStepOptionalValues& values = page.Values();
     EXPECT_EQ(values.InputIntermediate2ID, 5);
-    EXPECT_EQ(values.InputIntermediate3ID, -1);
+    EXPECT_EQ(values.InputIntermediate3ID, 9);
+    EXPECT_EQ(Page().Control(L"Third Input :").text, L"TOLUENE");
     EXPECT_EQ(values.OutputIntermediate2ID, 8);
     EXPECT_EQ(values.OutputIntermediate3ID, -1);
     EXPECT_TRUE(values.PureComponentsBasis);
     EXPECT_FALSE(values.ExcludeGasPhase);
     EXPECT_TRUE(values.ExcludeGasPhaseFromKeyOutput);
+}
+
+// Stored intermediates that are no pure components: CELL-ECOLI (a cell material, named as the
+// sheet names it) and 40 (no material of that identifier, so no name).
+void StoreOtherIntermediates(CStepOptionalValues& values) {
+    values.InputIntermediate2ID = CStepFixture::kEcoli;
+    values.InputIntermediate2Name = L"CELL-ECOLI";
+    values.OutputIntermediate3ID = 40;
+}
+
+TEST_F(StepOptionalPageTest, LookingAtThePageKeepsStoredIntermediatesAndShowsTheNamedOne) {
+    StoreOtherIntermediates(page.Values());
+    ui.Ok();
+    EXPECT_EQ(Run(), IDOK);
+    const CStepOptionalValues& values = page.Values();
+    EXPECT_EQ(values.InputIntermediate2ID, kEcoli);
+    EXPECT_EQ(values.OutputIntermediate3ID, 40);
+    const CControlState second = Page().Control(L"Second Input :");
+    EXPECT_EQ(second.text, L"CELL-ECOLI");
+    EXPECT_EQ(second.entries.size(), 12u) << "the pure components and the stored material";
+    // Only the list that holds it has the entry; the unnamed one shows nothing.
+    EXPECT_EQ(Page().Control(L"Third Input :").entries.size(), 11u);
+    EXPECT_EQ(Page().Control(L"Third Output :").selection, -1);
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(StepOptionalPageTest, WhatTheUserDoesToAnIntermediateListIsTaken) {
+    struct Case {
+        const char* what;
+        std::function<void(CScriptedUi&)> act;
+        int32_t second, third;
+    };
+    const Case cases[] = {
+        {"delete", [](CScriptedUi& u) { u.PressDelete(L"Second Input :"); }, -1, 40},
+        {"other entry", [](CScriptedUi& u) { u.Choose(L"Second Input :", L"WATER"); }, 5, 40},
+        {"choose in the empty list",
+         [](CScriptedUi& u) { u.Choose(L"Third Output :", L"METHANOL"); }, kEcoli, 6},
+        {"browse",
+         [](CScriptedUi& u) { u.Click(P::IDC_PICK_SECOND_INPUT).Click(P::IDC_PICK_THIRD_OUTPUT); },
+         kEcoli, 40},
+    };
+    for (const Case& c : cases) {
+        CStepSheetFlags caseFlags;
+        CStepOptional casePage{caseFlags};
+        StoreOtherIntermediates(casePage.Values());
+        CPropertySheet caseSheet{L"Edit a Step/Version"};
+        caseSheet.AddPage(casePage);
+        c.act(ui);
+        ui.Ok();
+        ASSERT_EQ(caseSheet.DoModal(), IDOK) << c.what;
+        EXPECT_EQ(casePage.Values().InputIntermediate2ID, c.second) << c.what;
+        EXPECT_EQ(casePage.Values().OutputIntermediate3ID, c.third) << c.what;
+    }
+    EXPECT_EQ(ui.LastRun().Page(0).Control(L"Second Input :").text, L"CELL-ECOLI")
+        << "the browse keeps the list's own entry";
 }
 
 TEST_F(StepOptionalPageTest, AStartTimeWithoutADateStaysATimeOfDay) {

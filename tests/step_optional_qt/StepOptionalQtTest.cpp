@@ -1,6 +1,7 @@
 #include "intake/QtUi.h"
 #include "platform/ui/PropertySheet.h"
 #include "step/CellTypeDialog.h"
+#include "step/NewStepRequired.h"
 #include "step/StepOptional.h"
 #include "support/QtTestKit.h"
 #include "support/SampleProjectFixture.h"
@@ -13,9 +14,11 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -106,6 +109,68 @@ TEST_F(StepOptionalQtTest, TheCellTypesDialogShowsBothRows) {
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_TRUE(checked);
+}
+
+TEST_F(StepOptionalQtTest, AStoredMaterialThatIsNoPureComponentIsShownAndKept) {
+    CStepSheetFlags flags;
+    CStepOptional page(flags);
+    page.Values().OutputIntermediate2ID = 12;
+    page.Values().OutputIntermediate2Name = L"CELL-ECOLI";
+    CPropertySheet sheet(L"Edit a Step/Version");
+    sheet.AddPage(page);
+    bool checked = false;
+    WhenOpen([&] {
+        QDialog* dialog = ui.ActiveDialog();
+        ASSERT_NE(dialog, nullptr);
+        auto* second = Widget<QComboBox>(dialog, CStepOptional::IDC_SECOND_OUTPUT);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->currentText(), QStringLiteral("CELL-ECOLI"));
+        EXPECT_EQ(second->count(), 12);
+        checked = true;
+        dialog->findChild<QPushButton*>(QStringLiteral("sheetOk"))->click();
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(page.Values().OutputIntermediate2ID, 12);
+}
+
+TEST_F(StepOptionalQtTest, APlainRefusalOfTheRequiredPageKeepsTheOptionalTab) {
+    CStepSheetFlags flags;
+    CStepOptional optional(flags);
+    CNewStepRequired required(flags, optional.Values());
+    required.m_StepName = L"Reactor";
+    required.m_StepVersionName = L"1.0";
+    CPropertySheet sheet(L"Add a Step/Version");
+    sheet.AddPage(required);
+    sheet.AddPage(optional);
+    QString shown;
+    int tabWhileShown = -1;
+    int tabAfter = -1;
+    WhenOpen([&] {
+        QDialog* dialog = ui.ActiveDialog();
+        ASSERT_NE(dialog, nullptr);
+        auto* tabs = dialog->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(1);
+        // The new page proposes NITROGEN as key input; the second input takes it too.
+        QTest::keyClicks(Widget<QComboBox>(dialog, CStepOptional::IDC_SECOND_INPUT),
+                         QStringLiteral("NI"));
+        QTimer::singleShot(0, [&, tabs] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = box->text();
+            tabWhileShown = tabs->currentIndex();
+            box->button(QMessageBox::Ok)->click();
+        });
+        dialog->findChild<QPushButton*>(QStringLiteral("sheetOk"))->click();
+        tabAfter = tabs->currentIndex();
+        dialog->reject();
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(shown, QStringLiteral(
+                         "The second input should not be the same as the Key Input Intermediate!"));
+    EXPECT_EQ(tabWhileShown, 1);
+    EXPECT_EQ(tabAfter, 1);
 }
 
 } // namespace

@@ -23,14 +23,19 @@ public:
     // The default takes the values from the controls. False keeps the page active.
     virtual bool OnKillActive() { return UpdateData(true); }
     // Accept check: OK on the sheet, for every page that has been shown, in page order. False
-    // keeps the sheet open with this page brought forward.
+    // keeps the sheet open with this page brought forward (see KeepActivePageOnRefusal).
     virtual bool OnAccept() { return true; }
     // Cancel on the sheet, for every page that has been shown.
     virtual void OnCancel() {}
 
+protected:
+    // Called by an accept check before it refuses: the sheet then leaves the active page as it is.
+    void KeepActivePageOnRefusal() { m_keepActivePage = true; }
+
 private:
     friend class CPropertySheet;
     CPropertySheet* m_sheet = nullptr;
+    bool m_keepActivePage = false;
 };
 
 } // namespace intake::ui

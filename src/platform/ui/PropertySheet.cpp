@@ -95,8 +95,9 @@ bool CPropertySheet::ConfirmPages() {
         if (!page->IsWindow()) {
             continue;
         }
+        page->m_keepActivePage = false;
         if (!page->OnAccept()) {
-            if (i != m_active) {
+            if (i != m_active && !page->m_keepActivePage) {
                 Activate(i);
             }
             return false;

@@ -9,8 +9,9 @@
 //
 // Confirmation, as every editor relies on it: OK runs OnOK, whose default is ConfirmPages():
 // the active page's leave check, then the accept check of every page that has been shown, in
-// page order. The first refusal stops it; a refusing page is brought forward and the sheet
-// stays open. The sheet closes with IDOK only when all accept.
+// page order. The first refusal stops it; a refusing page is brought forward (unless it asked
+// to keep the active page) and the sheet stays open. The sheet closes with IDOK only when all
+// accept.
 
 namespace intake::ui {
 

@@ -1,0 +1,16 @@
+#include "forms/CommentTypeList.h"
+
+#include "forms/ValueQuery.h"
+#include "intake/HostSession.h"
+#include "platform/db/Statement.h"
+
+bool ReadCommentTypes(std::vector<CCommentType>& types) {
+    types.clear();
+    return QueryRows(
+        SessionProjectDB(),
+        L"SELECT CommentTypeID, Description, \"Default\" FROM TblCommentLibrary "
+        L"ORDER BY rowid",
+        {}, [&](const intake::CStatement& row) {
+            types.push_back({ColumnId(row, 0), ColumnText(row, 1), row.ColumnInt(2) != 0});
+        });
+}
