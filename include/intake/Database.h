@@ -89,6 +89,7 @@ private:
 
 // The password of protected database files: the environment variable INTAKE_DATABASE_PASSWORD,
 // else "DatabasePassword=" in $XDG_CONFIG_HOME/intake/intake.conf (~/.config/...), else empty.
+// Once a password is read, the process writes no core dump (it holds the secret).
 std::wstring DatabasePassword();
 
 } // namespace intake

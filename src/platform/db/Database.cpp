@@ -1,6 +1,7 @@
 #include "intake/Database.h"
 
 #include "platform/db/Statement.h"
+#include "platform/os/Secrets.h"
 #include "platform/os/Settings.h"
 #include "platform/os/Text.h"
 
@@ -75,8 +76,14 @@ CDatabase::~CDatabase() {
 }
 
 void CDatabase::Open(const std::wstring& connect, bool create) {
-    const CConnectString parts = CConnectString::Parse(connect);
-    OpenFile(parts.path, parts.password, create);
+    CConnectString parts = CConnectString::Parse(connect);
+    try {
+        OpenFile(parts.path, parts.password, create);
+    } catch (...) {
+        WipeSecret(parts.password);
+        throw;
+    }
+    WipeSecret(parts.password);
 }
 
 void CDatabase::OpenFile(const std::wstring& path, const std::wstring& password, bool create) {
@@ -94,8 +101,11 @@ void CDatabase::OpenFile(const std::wstring& path, const std::wstring& password,
         throw CDbError(L"Cannot open the database file \"" + path + L"\": " + text + L".");
     }
     if (!password.empty()) {
-        const std::string key = ToUtf8(password);
-        if (sqlite3_key(db, key.data(), static_cast<int>(key.size())) != SQLITE_OK) {
+        KeepOutOfCoreDumps();
+        std::string key = ToUtf8(password);
+        const int keyed = sqlite3_key(db, key.data(), static_cast<int>(key.size()));
+        WipeSecret(key);
+        if (keyed != SQLITE_OK) {
             sqlite3_close(db);
             throw CDbError(L"Cannot open the database file \"" + path + L"\".");
         }
@@ -215,10 +225,11 @@ void CTransaction::Commit() {
 }
 
 std::wstring DatabasePassword() {
-    if (const char* env = std::getenv("INTAKE_DATABASE_PASSWORD")) {
-        return FromUtf8(env);
+    std::wstring password = SettingValue("DatabasePassword");
+    if (!password.empty()) {
+        KeepOutOfCoreDumps();
     }
-    return ReadSetting("DatabasePassword");
+    return password;
 }
 
 } // namespace intake
