@@ -103,6 +103,30 @@ TEST(HostileStoredQuery, TheQueriesOfTheSchemaStillOpen) {
     EXPECT_TRUE(ui.Messages().empty());
 }
 
+TEST(ConnectStringPaths, AnyPathAndPasswordReadBackAndTheDocumentedFormStillReads) {
+    using intake::CConnectString;
+    const std::pair<std::wstring, std::wstring> parts[] = {
+        {L"/p/a.db", L"pw"},
+        {L"/p/a;PWD=b/x.db", L"pw"},
+        {L"/p/x=y.db", L""},
+        {L"/p/\"q\";\"/x.db", L"a;b"},
+        {L"\"", L";PWD=;"},
+        {L"", L"pw"},
+        {L"/p/DATABASE=z;/x.db", L"DATABASE=w;"},
+    };
+    for (const auto& [path, password] : parts) {
+        const CConnectString read = CConnectString::Parse(CConnectString::Make(path, password));
+        EXPECT_EQ(read.path, path) << intake::ToUtf8(path);
+        EXPECT_EQ(read.password, password) << intake::ToUtf8(path);
+    }
+    // Paths without ';', '=' or '"' are written in the documented form itself.
+    EXPECT_EQ(CConnectString::Make(L"/p/a b.db", L"pw"), L";DATABASE=/p/a b.db;PWD=pw;");
+    EXPECT_EQ(CConnectString::Make(L"/p/a;b.db", L"pw"), L";DATABASE=\"/p/a;b.db\";PWD=pw;");
+    const CConnectString documented = CConnectString::Parse(L";DATABASE=/p/\"a.db;PWD=x;");
+    EXPECT_EQ(documented.path, L"/p/\"a.db");
+    EXPECT_EQ(documented.password, L"x");
+}
+
 // A folder name that reads like the rest of a connect string still names its own files.
 TEST(ConnectStringPaths, FoldersWithSeparatorsOpenTheRightFiles) {
     const char* folders[] = {"a;PWD=b", "x=y", "q\"uote;d", "end;", "DATABASE=z;PWD=;"};
@@ -165,22 +189,27 @@ TEST(LongCriteria, AHundredThousandTermsEvaluateOrFailCleanly) {
         {"nested parentheses", nested, false, false},
         {"Not chain", nots + nitrogen, false, false},
     };
+    const intake::CCriteria::Lookup nitrogenRow = [](const std::wstring&) {
+        return CDbValue(std::wstring(L"NITROGEN"));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.valid) {
+            EXPECT_EQ(intake::CCriteria(c.criteria).Matches(nitrogenRow), c.finds);
+        } else {
+            EXPECT_THROW(intake::CCriteria{c.criteria}, intake::CDbError);
+        }
+    }
+
+    // Through a record set: the long chain finds its row, the deep nesting is a message.
     CSampleProject project;
     CScriptedUi ui;
     CMaterialSet* set = CMaterialSet::Instance();
     ASSERT_TRUE(set->OpenSet(-1, L""));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        if (!c.valid) {
-            EXPECT_THROW(intake::CCriteria{c.criteria}, intake::CDbError);
-        }
-        ui.ClearMessages();
-        set->MoveFirst();
-        EXPECT_EQ(set->FindFirst(c.criteria) != 0, c.finds);
-        if (c.finds) {
-            EXPECT_EQ(set->MaterialName, L"NITROGEN");
-        }
-    }
+    EXPECT_TRUE(set->FindFirst(cases[1].criteria));
+    EXPECT_EQ(set->MaterialName, L"NITROGEN");
+    EXPECT_FALSE(set->FindFirst(nested));
+    EXPECT_FALSE(ui.Messages().empty());
     set->Destroy();
 }
 
