@@ -1,10 +1,15 @@
 // The host program started with INTAKE_DATABASE_PASSWORD opens a project encrypted with that
 // password although its settings file names none, and, holding the password, writes no core dump.
+// Its settings dialog shows such values as set from outside and keeps them.
 
 #include "SampleProject.h"
+#include "SettingsDialog.h"
 #include "platform/os/Text.h"
+#include "support/QtTestKit.h"
 #include "support/TempDir.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -103,6 +108,30 @@ TEST(HostPasswordFromEnvironment, OpensAnEncryptedProjectAndDumpsNoCore) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     ::close(out[0]);
+}
+
+TEST(HostPasswordFromEnvironment, TheSettingsDialogShowsItAsSetAndKeepsIt) {
+    TestApplication();
+    intake::host::CHostSettings settings;
+    settings.DatabasePassword = L"Secret0042";
+    settings.DatabasePasswordFromEnvironment = true;
+    settings.CommentEditor = L"env-editor";
+    settings.CommentEditorFromEnvironment = true;
+    intake::host::CSettingsDialog dialog(settings, QStringLiteral("/x/intake.conf"), nullptr);
+    auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("databasePassword"));
+    auto* editor = dialog.findChild<QLineEdit*>(QStringLiteral("commentEditor"));
+    ASSERT_NE(password, nullptr);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(password->isEnabled());
+    EXPECT_FALSE(editor->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QCheckBox*>()->isEnabled());
+    EXPECT_TRUE(password->placeholderText().contains(QStringLiteral("INTAKE_DATABASE_PASSWORD")));
+    EXPECT_FALSE(password->placeholderText().contains(QStringLiteral("Secret0042")));
+    const intake::host::CHostSettings kept = dialog.Settings();
+    EXPECT_EQ(kept.DatabasePassword, L"Secret0042");
+    EXPECT_TRUE(kept.DatabasePasswordFromEnvironment);
+    EXPECT_EQ(kept.CommentEditor, L"env-editor");
+    EXPECT_TRUE(kept.CommentEditorFromEnvironment);
 }
 
 } // namespace
