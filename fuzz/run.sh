@@ -12,7 +12,13 @@ for target in build-fuzz/*_fuzz; do
     name=$(basename "$target" _fuzz)
     work=$(mktemp -d)
     corpus=fuzz/corpus/$name
-    mkdir -p "$corpus"
+    # A target without its committed corpus would start from nothing and reach little.
+    if [ -z "$(ls -A "$corpus" 2>/dev/null)" ]; then
+        echo "fuzz: $name has no corpus in $corpus"
+        status=1
+        rm -rf "$work"
+        continue
+    fi
     echo "fuzz: $name for ${seconds}s"
     if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix=build-fuzz/crashes/"$name"- "$work" "$corpus" >build-fuzz/"$name".log 2>&1; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds with every core and runs every test: the suite, the suite
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a
-# bounded time. INTAKE_QUICK=1 runs the first part only.
+# again built with clang under AddressSanitizer and UndefinedBehaviorSanitizer (float-to-integer
+# casts included), and each fuzz target for a bounded time from its corpus. INTAKE_QUICK=1 runs
+# the first part only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,12 +17,13 @@ if [ "${INTAKE_QUICK:-0}" = 1 ]; then
 fi
 
 echo "== sanitizers"
-cmake --preset asan
-cmake --build --preset asan -j"$jobs"
+# Built with clang, whose UndefinedBehaviorSanitizer also checks float-to-integer casts.
+cmake --preset clang-sanitize
+cmake --build --preset clang-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 LSAN_OPTIONS=suppressions="$PWD/.ci/lsan.supp":print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --preset asan -j"$jobs"
+    ctest --preset clang-sanitize -j"$jobs"
 
 echo "== fuzzing"
 FUZZ_SECONDS=${FUZZ_SECONDS:-20} bash fuzz/run.sh

@@ -1,5 +1,6 @@
 #include "HostPaths.h"
 
+#include "platform/os/Settings.h"
 #include "platform/os/Text.h"
 
 #include <cstdlib>
@@ -11,15 +12,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// $<variable>, else $HOME/<fallback>, else empty.
+// $<variable>, else $HOME/<fallback>, else empty; a relative folder is ignored.
 std::wstring UserFolder(const char* variable, const char* fallback) {
-    if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') {
-        return FromUtf8(value);
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return FromUtf8(home) + L"/" + FromUtf8(fallback);
-    }
-    return {};
+    return FromUtf8(XdgFolder(variable, fallback));
 }
 
 bool IsFolder(const fs::path& path) {
@@ -56,7 +51,11 @@ std::wstring WorkFolder() {
         return {};
     }
     const std::wstring folder = cache + L"/intake/work";
-    return MakePrivateFolder(folder) ? folder + L"/" : std::wstring();
+    if (!MakePrivateFolder(folder)) {
+        return {};
+    }
+    MakePrivate(ToUtf8(folder)); // one made earlier with a wider mode is closed too
+    return folder + L"/";
 }
 
 std::wstring FindHelpFolder(const std::wstring& programFolder) {

@@ -1,5 +1,6 @@
 #include "HostSettings.h"
 
+#include "platform/os/Secrets.h"
 #include "platform/os/Settings.h"
 #include "platform/os/Text.h"
 
@@ -17,12 +18,12 @@
 namespace intake::host {
 namespace {
 
-constexpr char kCommentEditor[] = "CommentEditor=";
-constexpr char kDatabasePassword[] = "DatabasePassword=";
-constexpr char kAtmosphericPressure[] = "AtmosphericPressure=";
+constexpr const char* kKeys[] = {"CommentEditor", "DatabasePassword", "AtmosphericPressure"};
 
-bool StartsWith(const std::string& line, const char* key) {
-    return line.rfind(key, 0) == 0;
+// The key of a settings line as the reader sees it, or empty.
+std::string KeyOf(const std::string& line) {
+    const auto values = ParseSettings(line);
+    return values.empty() ? std::string() : values.begin()->first;
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {
@@ -36,6 +37,11 @@ std::vector<std::string> ReadLines(const std::string& path) {
         lines.push_back(line);
     }
     return lines;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 // Makes every missing folder of `folder` with mode 0700.
@@ -96,16 +102,27 @@ bool ParsePressure(const std::string& text, double& pascal) {
 }
 
 CHostSettings LoadSettings(const std::string& path) {
-    CHostSettings settings;
-    for (const std::string& line : ReadLines(path)) {
-        if (StartsWith(line, kCommentEditor)) {
-            settings.CommentEditor = FromUtf8(line.substr(std::strlen(kCommentEditor)));
-        } else if (StartsWith(line, kDatabasePassword)) {
-            settings.DatabasePassword = FromUtf8(line.substr(std::strlen(kDatabasePassword)));
-        } else if (StartsWith(line, kAtmosphericPressure)) {
-            ParsePressure(line.substr(std::strlen(kAtmosphericPressure)),
-                          settings.AtmosphericPressure);
+    MakePrivate(FolderOf(path));
+    MakePrivate(path);
+    auto values = ReadSettingsFile(path);
+    const auto value = [&](const char* key, bool& fromEnvironment) {
+        if (const char* env = std::getenv(SettingVariable(key))) {
+            fromEnvironment = true;
+            return FromUtf8(env);
         }
+        const auto found = values.find(key);
+        return found == values.end() ? std::wstring() : FromUtf8(found->second);
+    };
+    CHostSettings settings;
+    settings.CommentEditor = value("CommentEditor", settings.CommentEditorFromEnvironment);
+    settings.DatabasePassword = value("DatabasePassword", settings.DatabasePasswordFromEnvironment);
+    if (const auto found = values.find("AtmosphericPressure"); found != values.end()) {
+        std::string pressure = found->second;
+        pressure.erase(pressure.find_last_not_of(" \t") + 1);
+        ParsePressure(pressure, settings.AtmosphericPressure);
+    }
+    for (auto& entry : values) {
+        WipeSecret(entry.second);
     }
     return settings;
 }
@@ -117,43 +134,53 @@ bool SaveSettings(const std::string& path, const CHostSettings& settings, std::s
             error = "A setting cannot hold a line break.";
             return false;
         }
+        if (!text->empty() && (text->front() == L' ' || text->front() == L'\t')) {
+            error = "A setting cannot begin with a blank.";
+            return false;
+        }
     }
-    const size_t slash = path.rfind('/');
-    if (path.empty() || slash == std::string::npos) {
+    const std::string folder = FolderOf(path);
+    if (path.empty() || folder.empty()) {
         error = "There is no folder for the settings file.";
         return false;
     }
-    if (!MakeFolders(path.substr(0, slash), error)) {
+    if (!MakeFolders(folder, error)) {
         return false;
     }
+    MakePrivate(folder);
 
-    const std::string values[] = {
-        kCommentEditor + ToUtf8(settings.CommentEditor),
-        kDatabasePassword + ToUtf8(settings.DatabasePassword),
-        kAtmosphericPressure + FormatPressure(settings.AtmosphericPressure),
+    std::string values[] = {
+        ToUtf8(settings.CommentEditor),
+        ToUtf8(settings.DatabasePassword),
+        FormatPressure(settings.AtmosphericPressure),
     };
-    const char* keys[] = {kCommentEditor, kDatabasePassword, kAtmosphericPressure};
+    // A value from the environment leaves the file's own lines of its key alone.
+    const bool keep[] = {settings.CommentEditorFromEnvironment,
+                         settings.DatabasePasswordFromEnvironment, false};
     bool written[3] = {false, false, false};
     std::string text;
-    for (const std::string& line : ReadLines(path)) {
-        bool known = false;
+    std::vector<std::string> lines = ReadLines(path);
+    for (std::string& line : lines) {
+        const std::string key = KeyOf(line);
+        int known = -1;
         for (int k = 0; k < 3; ++k) {
-            if (StartsWith(line, keys[k])) {
-                known = true;
-                if (!written[k]) { // a repeated key goes: the first one is the one read
-                    text += values[k] + "\n";
-                    written[k] = true;
-                }
+            if (key == kKeys[k] && !keep[k]) {
+                known = k;
             }
         }
-        if (!known) {
+        if (known < 0) {
             text += line + "\n";
+        } else if (!written[known]) { // one line per key, where its first line was
+            text += std::string(kKeys[known]) + "=" + values[known] + "\n";
+            written[known] = true;
         }
+        WipeSecret(line);
     }
     for (int k = 0; k < 3; ++k) {
-        if (!written[k]) {
-            text += values[k] + "\n";
+        if (!written[k] && !keep[k]) {
+            text += std::string(kKeys[k]) + "=" + values[k] + "\n";
         }
+        WipeSecret(values[k]);
     }
 
     // The new file is private from its first byte; the rename replaces the old one at once.
@@ -161,12 +188,14 @@ bool SaveSettings(const std::string& path, const CHostSettings& settings, std::s
     ::unlink(part.c_str());
     const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
+        WipeSecret(text);
         error = "Cannot write " + part + ": " + std::strerror(errno);
         return false;
     }
     const bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
     const int saved = errno;
     ::close(fd);
+    WipeSecret(text);
     if (!ok || ::rename(part.c_str(), path.c_str()) != 0) {
         error = "Cannot write " + path + ": " + std::strerror(ok ? errno : saved);
         ::unlink(part.c_str());

@@ -55,6 +55,17 @@ CSettingsDialog::CSettingsDialog(const CHostSettings& settings, const QString& f
             m_password->clear();
         }
     });
+    // A value from the environment holds over the file: shown as such, not edited here.
+    if (settings.CommentEditorFromEnvironment) {
+        m_editor->setEnabled(false);
+        browse->setEnabled(false);
+        m_editor->setToolTip(tr("Set by INTAKE_COMMENT_EDITOR, which takes precedence."));
+    }
+    if (settings.DatabasePasswordFromEnvironment) {
+        m_password->setEnabled(false);
+        m_noPassword->setEnabled(false);
+        m_password->setPlaceholderText(tr("set by INTAKE_DATABASE_PASSWORD"));
+    }
     auto* passwordRow = new QHBoxLayout;
     passwordRow->addWidget(m_password, 1);
     passwordRow->addWidget(m_noPassword);
@@ -84,11 +95,15 @@ CSettingsDialog::CSettingsDialog(const CHostSettings& settings, const QString& f
 
 CHostSettings CSettingsDialog::Settings() const {
     CHostSettings settings = m_original;
-    settings.CommentEditor = m_editor->text().trimmed().toStdWString();
-    if (m_noPassword->isChecked()) {
-        settings.DatabasePassword.clear();
-    } else if (!m_password->text().isEmpty()) {
-        settings.DatabasePassword = m_password->text().toStdWString();
+    if (!settings.CommentEditorFromEnvironment) {
+        settings.CommentEditor = m_editor->text().trimmed().toStdWString();
+    }
+    if (!settings.DatabasePasswordFromEnvironment) {
+        if (m_noPassword->isChecked()) {
+            settings.DatabasePassword.clear();
+        } else if (!m_password->text().isEmpty()) {
+            settings.DatabasePassword = m_password->text().toStdWString();
+        }
     }
     settings.AtmosphericPressure = m_pressure->value();
     return settings;

@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "Tour.h"
 #include "intake/QtUi.h"
+#include "platform/os/Secrets.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -55,6 +56,7 @@ private:
 
 int main(int argc, char** argv) {
     using namespace intake::host;
+    intake::KeepOutOfCoreDumps(); // the host holds the database password
     const bool tour = HasArgument(argc, argv, "--tour");
     const bool info = HasArgument(argc, argv, "--help") || HasArgument(argc, argv, "-h") ||
                       HasArgument(argc, argv, "--version");

@@ -63,7 +63,9 @@ private:
     bool m_inTransaction = false;
 };
 
-// Splits a connect string into its path and password; unknown keys are ignored.
+// Splits a connect string into its path and password; unknown keys are ignored. Make writes a
+// path holding ';', '=' or '"' in double quotes (an inner quote doubled), which Parse reads back,
+// so any path survives; the documented unquoted form is read as before.
 struct CConnectString {
     std::wstring path;
     std::wstring password;
@@ -87,6 +89,7 @@ private:
 
 // The password of protected database files: the environment variable INTAKE_DATABASE_PASSWORD,
 // else "DatabasePassword=" in $XDG_CONFIG_HOME/intake/intake.conf (~/.config/...), else empty.
+// Once a password is read, the process writes no core dump (it holds the secret).
 std::wstring DatabasePassword();
 
 } // namespace intake

@@ -10,7 +10,8 @@ public:
     enum Status { valid, invalid, null };
 
     COleDateTime() = default;
-    explicit COleDateTime(double days) : m_dt(days), m_status(valid) {}
+    // Invalid when `days` is not a number or lies outside the years 100 to 9999.
+    explicit COleDateTime(double days);
     COleDateTime(int year, int month, int day, int hour, int minute, int second);
 
     static COleDateTime GetCurrentTime();
@@ -23,7 +24,7 @@ public:
     void SetStatus(Status status) { m_status = status; }
     bool IsValid() const { return m_status == valid; }
 
-    // Calendar parts of a valid value; 0 for an invalid or null one.
+    // Calendar parts of a valid value; 0 for an invalid or null one, or one out of range.
     int GetYear() const;
     int GetMonth() const;
     int GetDay() const;

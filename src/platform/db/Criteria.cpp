@@ -16,6 +16,9 @@ struct CCriteria::Node {
     std::wstring name; // column
     CDbValue value;    // literal
     std::unique_ptr<Node> left, right;
+    // The terms of And and Or: a chain of any length is one flat node, so that neither its
+    // evaluation nor its destruction recurses once per term.
+    std::vector<std::unique_ptr<Node>> terms;
 };
 
 namespace {
@@ -206,28 +209,28 @@ private:
 
     std::unique_ptr<Node> Or(int depth) {
         Deeper(depth);
-        auto left = And(depth + 1);
-        while (IsWord(L"OR")) {
-            Take();
-            auto n = Make(Node::Type::Or);
-            n->left = std::move(left);
-            n->right = And(depth + 1);
-            left = std::move(n);
-        }
-        return left;
+        return Chain(Node::Type::Or, L"OR", And(depth + 1), [&] { return And(depth + 1); });
     }
 
     std::unique_ptr<Node> And(int depth) {
         Deeper(depth);
-        auto left = Not(depth + 1);
-        while (IsWord(L"AND")) {
-            Take();
-            auto n = Make(Node::Type::And);
-            n->left = std::move(left);
-            n->right = Not(depth + 1);
-            left = std::move(n);
+        return Chain(Node::Type::And, L"AND", Not(depth + 1), [&] { return Not(depth + 1); });
+    }
+
+    // `first` alone, or `first` joined with every term after `word` into one node.
+    template <typename Term>
+    std::unique_ptr<Node> Chain(Node::Type type, const wchar_t* word, std::unique_ptr<Node> first,
+                                const Term& term) {
+        if (!IsWord(word)) {
+            return first;
         }
-        return left;
+        auto n = Make(type);
+        n->terms.push_back(std::move(first));
+        while (IsWord(word)) {
+            Take();
+            n->terms.push_back(term());
+        }
+        return n;
     }
 
     std::unique_ptr<Node> Not(int depth) {
@@ -417,27 +420,19 @@ Truth Evaluate(const Node& n, const CCriteria::Lookup& column) {
         const Truth t = Evaluate(*n.left, column);
         return t == Truth::Unknown ? t : FromBool(t == Truth::False);
     }
-    case Node::Type::And: {
-        const Truth a = Evaluate(*n.left, column);
-        if (a == Truth::False) {
-            return a;
-        }
-        const Truth b = Evaluate(*n.right, column);
-        if (b == Truth::False) {
-            return b;
-        }
-        return a == Truth::Unknown || b == Truth::Unknown ? Truth::Unknown : Truth::True;
-    }
+    case Node::Type::And:
     case Node::Type::Or: {
-        const Truth a = Evaluate(*n.left, column);
-        if (a == Truth::True) {
-            return a;
+        // Three-valued: a deciding term (False for And, True for Or) ends the walk.
+        const Truth decides = n.type == Node::Type::And ? Truth::False : Truth::True;
+        bool unknown = false;
+        for (const auto& term : n.terms) {
+            const Truth t = Evaluate(*term, column);
+            if (t == decides) {
+                return t;
+            }
+            unknown = unknown || t == Truth::Unknown;
         }
-        const Truth b = Evaluate(*n.right, column);
-        if (b == Truth::True) {
-            return b;
-        }
-        return a == Truth::Unknown || b == Truth::Unknown ? Truth::Unknown : Truth::False;
+        return unknown ? Truth::Unknown : (decides == Truth::False ? Truth::True : Truth::False);
     }
     case Node::Type::Compare: {
         const CDbValue a = Value(*n.left, column);
@@ -509,6 +504,9 @@ void CollectColumns(const Node* n, std::vector<std::wstring>& out) {
     }
     CollectColumns(n->left.get(), out);
     CollectColumns(n->right.get(), out);
+    for (const auto& term : n->terms) {
+        CollectColumns(term.get(), out);
+    }
 }
 
 // One character of a Like pattern against one character of text; `p` moves past the class.

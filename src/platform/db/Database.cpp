@@ -1,6 +1,7 @@
 #include "intake/Database.h"
 
 #include "platform/db/Statement.h"
+#include "platform/os/Secrets.h"
 #include "platform/os/Settings.h"
 #include "platform/os/Text.h"
 
@@ -14,17 +15,38 @@ constexpr int kBusyTimeoutMs = 2000;
 
 } // namespace
 
-// The password comes last and runs to the final ';', so it may hold ';' itself.
+// The documented form ";DATABASE=<path>;PWD=<password>;" is read as it stands: the path runs to
+// the first ";PWD=", the password to the final ';' (so it may hold ';' itself). A path the
+// component writes with ';', '=' or '"' in it is put in double quotes, an inner quote doubled, so
+// that a folder named "a;PWD=b" still names its own file.
 CConnectString CConnectString::Parse(const std::wstring& connect) {
     CConnectString result;
     const std::wstring pathKey = L"DATABASE=";
     const std::wstring passwordKey = L";PWD=";
-    const size_t pwd = connect.find(passwordKey);
+    size_t pwd = connect.find(passwordKey);
     const size_t db = connect.find(pathKey);
     if (db != std::wstring::npos && db < pwd) {
         const size_t begin = db + pathKey.size();
-        const size_t end = pwd != std::wstring::npos ? pwd : connect.find(L';', begin);
-        result.path = connect.substr(begin, end == std::wstring::npos ? end : end - begin);
+        bool quoted = false;
+        if (begin < connect.size() && connect[begin] == L'"') {
+            std::wstring path;
+            for (size_t i = begin + 1; i < connect.size(); ++i) {
+                if (connect[i] != L'"') {
+                    path += connect[i];
+                } else if (i + 1 < connect.size() && connect[i + 1] == L'"') {
+                    path += connect[++i];
+                } else {
+                    quoted = true;
+                    result.path = path;
+                    pwd = connect.find(passwordKey, i + 1);
+                    break;
+                }
+            }
+        }
+        if (!quoted) {
+            const size_t end = pwd != std::wstring::npos ? pwd : connect.find(L';', begin);
+            result.path = connect.substr(begin, end == std::wstring::npos ? end : end - begin);
+        }
     }
     if (pwd != std::wstring::npos) {
         const size_t begin = pwd + passwordKey.size();
@@ -38,7 +60,15 @@ CConnectString CConnectString::Parse(const std::wstring& connect) {
 }
 
 std::wstring CConnectString::Make(const std::wstring& path, const std::wstring& password) {
-    return L";DATABASE=" + path + L";PWD=" + password + L";";
+    std::wstring written = path;
+    if (path.find_first_of(L";=\"") != std::wstring::npos) {
+        written = L"\"";
+        for (const wchar_t c : path) {
+            written += c == L'"' ? L"\"\"" : std::wstring(1, c);
+        }
+        written += L"\"";
+    }
+    return L";DATABASE=" + written + L";PWD=" + password + L";";
 }
 
 CDatabase::~CDatabase() {
@@ -46,8 +76,14 @@ CDatabase::~CDatabase() {
 }
 
 void CDatabase::Open(const std::wstring& connect, bool create) {
-    const CConnectString parts = CConnectString::Parse(connect);
-    OpenFile(parts.path, parts.password, create);
+    CConnectString parts = CConnectString::Parse(connect);
+    try {
+        OpenFile(parts.path, parts.password, create);
+    } catch (...) {
+        WipeSecret(parts.password);
+        throw;
+    }
+    WipeSecret(parts.password);
 }
 
 void CDatabase::OpenFile(const std::wstring& path, const std::wstring& password, bool create) {
@@ -65,8 +101,11 @@ void CDatabase::OpenFile(const std::wstring& path, const std::wstring& password,
         throw CDbError(L"Cannot open the database file \"" + path + L"\": " + text + L".");
     }
     if (!password.empty()) {
-        const std::string key = ToUtf8(password);
-        if (sqlite3_key(db, key.data(), static_cast<int>(key.size())) != SQLITE_OK) {
+        KeepOutOfCoreDumps();
+        std::string key = ToUtf8(password);
+        const int keyed = sqlite3_key(db, key.data(), static_cast<int>(key.size()));
+        WipeSecret(key);
+        if (keyed != SQLITE_OK) {
             sqlite3_close(db);
             throw CDbError(L"Cannot open the database file \"" + path + L"\".");
         }
@@ -186,10 +225,11 @@ void CTransaction::Commit() {
 }
 
 std::wstring DatabasePassword() {
-    if (const char* env = std::getenv("INTAKE_DATABASE_PASSWORD")) {
-        return FromUtf8(env);
+    std::wstring password = SettingValue("DatabasePassword");
+    if (!password.empty()) {
+        KeepOutOfCoreDumps();
     }
-    return ReadSetting("DatabasePassword");
+    return password;
 }
 
 } // namespace intake

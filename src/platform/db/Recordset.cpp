@@ -2,6 +2,7 @@
 
 #include "platform/db/Criteria.h"
 #include "platform/db/Statement.h"
+#include "platform/db/StoredQueryCheck.h"
 #include "platform/os/Text.h"
 
 #include <algorithm>
@@ -236,6 +237,7 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
             source->baseTable = std::get<std::wstring>(probe.Column(0));
         } else {
             const CQueryDefinition definition = m_pDatabase->GetQueryDef(name);
+            CheckStoredQuery(db, definition, m_pDatabase->GetName());
             sql = definition.sql;
             source->baseTable = definition.baseTable;
         }

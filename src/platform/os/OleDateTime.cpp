@@ -31,6 +31,15 @@ void CivilFromDays(long long z, int& y, int& m, int& d) {
 
 constexpr long long kEpochOffset = 25569; // 1970-01-01 as an OLE day number
 
+// The days an OLE date can hold: 1 January 100 to the last second of 31 December 9999. Beyond
+// them (or NaN) the calendar parts would not fit their integers.
+constexpr double kFirstDay = -657435.0;
+constexpr double kLastDay = 2958466.0;
+
+bool InRange(double dt) {
+    return dt > kFirstDay && dt < kLastDay; // false for NaN too
+}
+
 struct Parts {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
@@ -38,6 +47,9 @@ struct Parts {
 // OLE dates before 1899-12-30 count the day backwards and the time forwards.
 Parts Split(double dt) {
     Parts p;
+    if (!InRange(dt)) {
+        return p;
+    }
     double days = std::floor(dt);
     double frac = dt - days;
     if (dt < 0) {
@@ -57,6 +69,8 @@ Parts Split(double dt) {
 }
 
 } // namespace
+
+COleDateTime::COleDateTime(double days) : m_dt(days), m_status(InRange(days) ? valid : invalid) {}
 
 COleDateTime::COleDateTime(int year, int month, int day, int hour, int minute, int second) {
     if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 ||
