@@ -4,13 +4,12 @@
 #include "process/ProcessOptional.h"
 #include "process/ProcessRequired.h"
 #include "process/ProcessValue.h"
+#include "records/SaveOutcome.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-
-enum class CSaveOutcome;
 
 // The process sheet: the pages "Required" and "Optional", OK and Cancel. Its title says
 // whether a process is added or edited; OK first checks the name itself, then lets every page

@@ -1,17 +1,12 @@
 #pragma once
 
 #include "process/ProcessValue.h"
+#include "records/SaveOutcome.h"
 
 #include <cstdint>
 #include <functional>
 
 class CProcessDialog;
-
-enum class CSaveOutcome {
-    Saved,
-    Failed,   // the message has been shown; nothing was written
-    Conflict, // someone else changed the row since it was loaded: nothing written, form stays
-};
 
 // Writes a process in one transaction of the project database: its [Process] row, every one of
 // its [Process-To-Project] rows, for a new process the link to the project's step "START" and

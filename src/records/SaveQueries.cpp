@@ -2,6 +2,7 @@
 
 #include "platform/db/Statement.h"
 #include "platform/os/Text.h"
+#include "records/IntakeRecordset.h"
 
 #include <limits>
 
@@ -53,5 +54,15 @@ intake::CDbValue IdOrNull(int32_t id) {
 void RequireRoomAbove(int64_t value, const std::wstring& text) {
     if (value >= std::numeric_limits<int32_t>::max()) {
         throw intake::CDbError(text);
+    }
+}
+
+bool ShowingErrors(const std::function<void()>& write) {
+    try {
+        write();
+        return true;
+    } catch (const intake::CDbError& error) {
+        ShowDatabaseError(error);
+        return false;
     }
 }

@@ -3,6 +3,7 @@
 #include "intake/Database.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,3 +28,7 @@ intake::CDbValue IdOrNull(int32_t id);
 // Raises CDbError with `text` when `value` cannot grow by one within 32 bits; counters and
 // orders stop there with a clear message instead of wrapping.
 void RequireRoomAbove(int64_t value, const std::wstring& text);
+
+// Runs a write; a database error is shown with its text and gives false, as a record set's
+// Guard does.
+bool ShowingErrors(const std::function<void()>& write);

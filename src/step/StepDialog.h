@@ -2,19 +2,43 @@
 
 #include "comments/StepComments.h"
 #include "platform/ui/PropertySheet.h"
+#include "records/SaveOutcome.h"
 #include "step/StepOptional.h"
 #include "step/StepRequired.h"
 #include "step/StepSheetContract.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+namespace intake {
+class CDatabase;
+}
+
+class CNewStepFile;
 class CStepSet;
 
+// The columns of an existing step's [Step] row that the sheet loads and the save writes; kept
+// as loaded so that the save can tell a change made meanwhile by someone else.
+struct CStepRowImage {
+    std::wstring Name;
+    std::wstring Version;
+    std::vector<int32_t> Ids; // plant, the six intermediates, both unit-of-measure sets
+    int32_t CleaningFlag = 0;
+
+    bool operator==(const CStepRowImage&) const = default;
+};
+
+// Whether placing a new step at `position` (3 before, 4 after) the reference step would put it
+// at order 0 or before: the message is then shown and true answered.
+bool RefusesStepPlacement(int32_t processID, int32_t position, int32_t referenceStepID);
+
 // The step sheet: the Required page (new or edit), "Optional" and "Comments", with the context
-// the pages and the save share. NewOrEditStep builds it, calls InitStepSheet, runs it and, after
-// OK, SaveStep.
+// the pages and the save share. NewOrEditStep builds it, calls InitStepSheet and runs it; once
+// every page has accepted, OK runs SaveStep, and a conflict with another host's change keeps
+// the sheet open.
 class CStepDialog : public intake::ui::CPropertySheet {
 public:
     // A new step when `stepID` is -1 (the new-step page), else an existing one (the edit page).
@@ -29,9 +53,16 @@ public:
                        int32_t referenceStepID, const std::wstring& proposedName,
                        const std::wstring& proposedVersion);
 
-    // After OK: writes what the Required page's outcome asks for. False after the failing
-    // operation has shown its message; what was written before stays.
-    bool SaveStep();
+    // Writes what the Required page's outcome asks for in one unit of work: a transaction on
+    // the project database and one on the step's file (a new step's file is built under a
+    // temporary name and takes its own only after the project's rows are committed). Any
+    // failure shows its message and leaves every database as it was. A mixture the user chose
+    // to delete goes after the commits.
+    CSaveOutcome SaveStep();
+    // When OK ran the save: its outcome.
+    const std::optional<CSaveOutcome>& SaveOutcome() const { return m_outcome; }
+    // Runs the save from OK (NewOrEditStep does); otherwise OK only checks the pages.
+    void SaveOnOK(bool save) { m_saveOnOK = save; }
 
     // Null only when the page could not be created.
     CStepRequired* RequiredPage() const { return m_required.get(); }
@@ -47,7 +78,7 @@ public:
 
     // The operations of the save, in the order SaveStep runs them.
     bool AddProjectStep();
-    bool CreateStepFile(std::wstring& path);
+    bool CreateStepFile(CNewStepFile& file);
     int32_t PrepareStepRecord(CStepSet& record);
     void WriteOptionalColumns(CStepSet& record);
     bool OutputMixtureInUse(int32_t stepID, int32_t materialID, const std::wstring& name);
@@ -66,6 +97,8 @@ private:
     bool LoadIntermediateNames();
     bool LoadPlantName();
     bool WriteStepRecord(int32_t& stepID);
+    // Empty while the step's row is as loaded; else the message naming what changed.
+    std::wstring ConflictWithStoredStep();
     // "Step Name (Version) - Output 2", after the given name and version.
     static std::wstring OutputMixtureName(const std::wstring& stepName,
                                           const std::wstring& stepVersionName, int which);
@@ -73,4 +106,9 @@ private:
     std::unique_ptr<CStepOptional> m_optional;
     std::unique_ptr<CStepComments> m_comments;
     std::unique_ptr<CStepRequired> m_required;
+    std::optional<CStepRowImage> m_loaded;
+    std::vector<int> m_mixturesToDelete; // output mixtures (2, 3) to delete after the commits
+    std::shared_ptr<intake::CDatabase> m_materialsForSave;
+    bool m_saveOnOK = false;
+    std::optional<CSaveOutcome> m_outcome;
 };

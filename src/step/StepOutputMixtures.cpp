@@ -1,13 +1,17 @@
 #include "intake/HostSession.h"
 #include "intake/MixtureSet.h"
 #include "materials/MaterialCommonSet.h"
+#include "materials/MaterialConnection.h"
 #include "materials/MaterialPropertySet.h"
 #include "platform/ui/MessageBox.h"
 #include "records/IntakeRecordset.h"
+#include "records/SaveQueries.h"
 #include "records/StepSet.h"
 #include "records/TblFieldMaterial.h"
 #include "step/StepDialog.h"
 #include "step/StepOptionalRow.h"
+
+#include <optional>
 
 using intake::ui::MessageAnswer;
 using intake::ui::MessageStyle;
@@ -26,6 +30,33 @@ std::wstring MaterialNamed(const std::wstring& name) {
         }
     }
     return L"[MaterialName] = \"" + quoted + L"\"";
+}
+
+// The first material of the host's materials database with exactly this name (the column
+// compares ignoring case, as the criteria did), by one query; none when there is none or the
+// database cannot be read. `materials` keeps the connection for the rest of the save.
+std::optional<int32_t> FindMixtureNamed(const std::wstring& name,
+                                        std::shared_ptr<intake::CDatabase>& materials) {
+    try {
+        if (!materials) {
+            materials = MaterialsConnection(SessionMaterialsDBFile());
+        }
+        if (!materials->IsOpen()) {
+            materials->Open(
+                intake::CConnectString::Make(SessionMaterialsDBFile(), intake::DatabasePassword()));
+        }
+        const auto row = QueryRow(*materials,
+                                  L"SELECT MaterialID FROM KZMaterial WHERE MaterialName = :name "
+                                  L"ORDER BY MaterialID LIMIT 1",
+                                  {{L"name", name}});
+        if (!row) {
+            return std::nullopt;
+        }
+        return IdValue((*row)[0]);
+    } catch (const intake::CDbError& error) {
+        ShowDatabaseError(error);
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -63,25 +94,18 @@ void CStepDialog::WriteOptionalColumns(CStepSet& record) {
         // No such output (any more): its mixture goes too, unless the step still uses it.
         const std::wstring name =
             OutputMixtureName(record.m_StepName, record.m_StepVersionName, output.which);
-        bool found = false;
-        bool inUse = false;
-        CMaterialCommonSet* materials = CMaterialCommonSet::GetShared();
-        if (materials->OpenForMaterial(-1, L"", L"")) {
-            materials->Guard([&] {
-                found = materials->FindFirst(MaterialNamed(name));
-                if (found && materials->GetMaterialID() != 0) {
-                    inUse = OutputMixtureInUse(record.m_StepID, materials->GetMaterialID(), name);
-                }
-            });
-            materials->CloseIfOpen();
-        }
+        const std::optional<int32_t> mixture = FindMixtureNamed(name, m_materialsForSave);
+        const bool found = mixture.has_value();
+        const bool inUse =
+            found && *mixture != 0 && OutputMixtureInUse(record.m_StepID, *mixture, name);
         if (inUse) {
             continue;
         }
         if (!found) {
             record.SetFieldNull(&output.column, true);
         } else if (ShowMessage(output.question, MessageStyle::Question) == MessageAnswer::Yes) {
-            DeleteOutputMixture(output.which);
+            // Deleted once the step's save has committed.
+            m_mixturesToDelete.push_back(output.which);
             record.SetFieldNull(&output.column, true);
         }
     }
