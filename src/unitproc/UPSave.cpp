@@ -1,4 +1,6 @@
+#include "intake/HostSession.h"
 #include "platform/ui/MessageBox.h"
+#include "records/IntakeRecordset.h"
 #include "records/OperationLibrarySet.h"
 #include "records/OperationSet.h"
 #include "records/OperationToUPSet.h"
@@ -27,6 +29,27 @@ template <class Set, class Write> bool WriteRow(Set& set, Write write) {
 } // namespace
 
 bool CUPDialog::Save() {
+    // One transaction of the step's database: the row and its links, or nothing.
+    intake::CDatabase* step = SessionStepDB(m_StepID);
+    if (step == nullptr || !step->IsOpen()) {
+        return WriteRows();
+    }
+    try {
+        intake::CTransaction unit(*step);
+        if (!WriteRows()) {
+            m_SavedUnitProcedureID = -1;
+            return false;
+        }
+        unit.Commit();
+        return true;
+    } catch (const intake::CDbError& error) {
+        ShowDatabaseError(error);
+        m_SavedUnitProcedureID = -1;
+        return false;
+    }
+}
+
+bool CUPDialog::WriteRows() {
     CUnitProcedureSet procedures;
     if (!procedures.OpenSet(m_StepID)) {
         ShowMessage(L"Can't open Unit Procedure table for update!");

@@ -230,6 +230,8 @@ TEST_F(UnitProcedureTest, AStartTypeSpelledInAnotherCaseIsNotFound) {
     sample.ProjectDB().Execute(
         L"UPDATE OperationsLibrary SET OperationTypeName = 'Start' WHERE OperationTypeID = 1");
     const int64_t operationLinks = Count(L"\"Operation-To-UnitProcedure\"");
+    const int64_t stepLinks = Count(L"\"UnitProcedure-To-Step\"");
+    const auto procedures = Procedures();
     ui.Type(kName, L"Charge").Choose(kEquipment, L"R-101").Ok();
     int32_t id = -1;
     std::wstring name;
@@ -237,13 +239,9 @@ TEST_F(UnitProcedureTest, AStartTypeSpelledInAnotherCaseIsNotFound) {
     EXPECT_EQ(Shown(), (std::vector<std::pair<std::wstring, MessageStyle>>{
                            {L"Can't find Start Operation in Operation Library table!",
                             MessageStyle::Plain}}));
-    // What was written before stays: the unit procedure and its step link.
-    const int64_t written = std::get<0>(Procedures().back());
-    EXPECT_EQ(std::get<1>(Procedures().back()), L"Charge");
-    EXPECT_EQ(sample.Value(Step(), L"SELECT COUNT(*) FROM \"UnitProcedure-To-Step\" WHERE "
-                                   L"UnitProcedureID = " +
-                                       std::to_wstring(written)),
-              CDbValue{int64_t{1}});
+    // The save is all or nothing: neither the unit procedure nor its step link stays.
+    EXPECT_EQ(Procedures(), procedures);
+    EXPECT_EQ(Count(L"\"UnitProcedure-To-Step\""), stepLinks);
     EXPECT_EQ(Count(L"\"Operation-To-UnitProcedure\""), operationLinks);
     EXPECT_EQ(id, -1);
 }
