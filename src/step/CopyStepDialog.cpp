@@ -7,6 +7,8 @@
 #include "siblings/ReplicorEntry.h"
 #include "step/StepDatabaseFile.h"
 
+#include <optional>
+
 using intake::ui::ShowMessage;
 
 CCopyStepDialog::CCopyStepDialog(int32_t sourceStepID, int32_t targetProcessID)
@@ -20,15 +22,25 @@ bool CCopyStepDialog::CopyExistingStep() {
         ShowMessage(L"Failed to copy the existing step as a temperary file!");
         return false;
     }
-    const int32_t copied = ReplicorEntry().copyStep(temporary, m_TargetProcessID);
+    // The copy goes to the new step's temporary name before its rows are committed, and takes
+    // its own name after: a failure on the way leaves no row, link or file.
+    std::optional<CNewStepFile> file;
+    const int32_t copied =
+        ReplicorEntry().copyStep(temporary, m_TargetProcessID, [&](int32_t newStepID) {
+            file.emplace(newStepID);
+            std::wstring failure;
+            if (file->Create(temporary, failure)) {
+                return true;
+            }
+            ShowMessage(L"Failed to copy the step to " + file->FinalPath() + L" !");
+            return false;
+        });
     if (copied == 0) {
         return false;
     }
     m_NewStepID = copied;
-    const std::wstring path = StepDatabasePath(m_NewStepID);
-    if (!intake::CopyFileOver(temporary, path, error)) {
-        ShowMessage(L"Failed to copy the step to " + path + L" !");
+    if (!file->Publish()) {
         return false;
     }
-    return OpenAndRegisterStepDatabase(m_NewStepID, path);
+    return OpenAndRegisterStepDatabase(m_NewStepID, file->FinalPath());
 }
