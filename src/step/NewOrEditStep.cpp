@@ -4,6 +4,7 @@
 #include "records/StepSet.h"
 #include "step/StepDatabaseFile.h"
 #include "step/StepDialog.h"
+#include "step/StepSave.h"
 
 namespace {
 

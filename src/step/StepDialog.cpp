@@ -9,6 +9,7 @@
 #include "step/EditStepRequired.h"
 #include "step/NewStepRequired.h"
 #include "step/StepOptionalRow.h"
+#include "step/StepSave.h"
 #include "units/DefaultUOMSet.h"
 
 #include <cwctype>
@@ -24,20 +25,6 @@ namespace {
 // An identifier column as the editor keeps it: -1 for null.
 int32_t IdOf(const CStepSet& row, const int32_t& member) {
     return row.IsFieldNull(&member) ? -1 : member;
-}
-
-CStepRowImage ImageOf(const CStepSet& row) {
-    CStepRowImage image;
-    image.Name = row.m_StepName;
-    image.Version = row.m_StepVersionName;
-    for (const int32_t* id :
-         {&row.m_PlantID, &row.m_KeyInputIntermediateID, &row.m_KeyOutputIntermediateID,
-          &row.m_InputIntermediate2ID, &row.m_InputIntermediate3ID, &row.m_OutputIntermediate2ID,
-          &row.m_OutputIntermediate3ID, &row.m_InputUOMSetID, &row.m_OutputUOMSetID}) {
-        image.Ids.push_back(IdOf(row, *id));
-    }
-    image.CleaningFlag = row.IsFieldNull(&row.m_CleaningFlag) || row.m_CleaningFlag == 0 ? 0 : 1;
-    return image;
 }
 
 std::wstring Trimmed(const std::wstring& text) {
@@ -148,7 +135,7 @@ bool CStepDialog::LoadExistingStep() {
 
         LoadStepOptionalValues(step, m_optional->Values());
         m_Flags.CleaningStep = m_optional->Values().CleaningStep ? 1 : 0;
-        m_loaded = ImageOf(step);
+        m_loaded = StepRowImageOf(step);
     });
     step.CloseSet();
     return read && found;
@@ -235,69 +222,41 @@ bool CStepDialog::OnOK() {
     return true;
 }
 
-std::wstring CStepDialog::ConflictWithStoredStep() {
-    if (!m_loaded) {
-        return {};
-    }
-    CStepSet step;
-    std::optional<CStepRowImage> stored;
-    if (step.OpenSet(m_StepID)) {
-        step.Guard([&] {
-            if (!step.IsEOF()) {
-                stored = ImageOf(step);
-            }
-        });
-        step.CloseSet();
-    }
-    if (!stored) {
-        return {}; // the save reports a missing row as it always did
-    }
-    // What this save writes: a field someone else set to the same value loses nothing (the
-    // sheet's own facility move is one).
+CStepValue CStepDialog::Value() const {
     const CStepRequired& required = *m_required;
-    const CStepOptionalValues& optional = m_optional->Values();
-    const bool cleaning = optional.CleaningStep;
-    const auto unlessCleaning = [&](int32_t id) { return cleaning ? -1 : id; };
-    const std::vector<int32_t> intended = {required.m_PlantID,
-                                           unlessCleaning(required.m_KeyInputIntermediateID),
-                                           unlessCleaning(required.m_KeyOutputIntermediateID),
-                                           unlessCleaning(optional.InputIntermediate2ID),
-                                           unlessCleaning(optional.InputIntermediate3ID),
-                                           unlessCleaning(optional.OutputIntermediate2ID),
-                                           unlessCleaning(optional.OutputIntermediate3ID),
-                                           required.m_InputUOMSetID,
-                                           required.m_OutputUOMSetID};
-    std::vector<std::wstring> changed;
-    if ((stored->Name != m_loaded->Name || stored->Version != m_loaded->Version) &&
-        (stored->Name != required.m_StepName || stored->Version != required.m_StepVersionName)) {
-        changed.push_back(L"its name and version are now \"" + stored->Name + L"\" \"" +
-                          stored->Version + L"\"");
+    CStepValue value;
+    value.OutcomeCode = required.m_OutcomeCode;
+    value.EditedStepID = required.m_EditedStepID;
+    value.NewStepID = required.m_NewStepID;
+    value.StepName = required.m_StepName;
+    value.StepVersionName = required.m_StepVersionName;
+    value.PlantID = required.m_PlantID;
+    value.KeyInputIntermediateID = required.m_KeyInputIntermediateID;
+    value.KeyOutputIntermediateID = required.m_KeyOutputIntermediateID;
+    value.InputUOMSetID = required.m_InputUOMSetID;
+    value.OutputUOMSetID = required.m_OutputUOMSetID;
+    value.StartUnitProcedureID = required.m_StartUnitProcedureID;
+    value.Optional = m_optional->Values();
+    value.OptionalShown = m_optional->PageShown();
+    value.ProcessID = m_ProcessID;
+    value.ProcessName = m_ProcessName;
+    value.ProcessVersionName = m_ProcessVersionName;
+    value.InsertPosition = m_InsertPosition;
+    value.ReferenceStepID = m_ReferenceStepID;
+    value.Loaded = m_loaded;
+    return value;
+}
+
+CSaveOutcome CStepDialog::SaveStep() {
+    if (!m_required) {
+        return CSaveOutcome::Failed;
     }
-    const wchar_t* const what[] = {L"its facility",
-                                   L"its key input intermediate",
-                                   L"its key output intermediate",
-                                   L"its second input",
-                                   L"its third input",
-                                   L"its second output",
-                                   L"its third output",
-                                   L"its input unit-of-measure set",
-                                   L"its output unit-of-measure set"};
-    for (size_t i = 0; i < stored->Ids.size() && i < std::size(what); ++i) {
-        if (stored->Ids[i] != m_loaded->Ids[i] && stored->Ids[i] != intended[i]) {
-            changed.push_back(what[i]);
-        }
+    CStepSave save({[this](int32_t stepID) { m_optional->Finish(stepID); },
+                    [this](int32_t stepID) { m_comments->Save(stepID); },
+                    {}});
+    const CSaveOutcome outcome = save.Save(Value());
+    if (outcome == CSaveOutcome::Saved) {
+        m_required->m_NewStepID = save.SavedStepID();
     }
-    if (stored->CleaningFlag != m_loaded->CleaningFlag &&
-        stored->CleaningFlag != (cleaning ? 1 : 0)) {
-        changed.push_back(L"its cleaning-step flag");
-    }
-    if (changed.empty()) {
-        return {};
-    }
-    std::wstring text = L"This step was changed by someone else after you opened it: ";
-    for (size_t i = 0; i < changed.size(); ++i) {
-        text += (i == 0 ? L"" : L"; ") + changed[i];
-    }
-    return text + L".\n\nNothing was saved. Press Cancel and open the step again to see the "
-                  L"other changes.";
+    return outcome;
 }

@@ -6,34 +6,13 @@
 #include "step/StepOptional.h"
 #include "step/StepRequired.h"
 #include "step/StepSheetContract.h"
+#include "step/StepValue.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace intake {
-class CDatabase;
-}
-
-class CNewStepFile;
-class CStepSet;
-
-// The columns of an existing step's [Step] row that the sheet loads and the save writes; kept
-// as loaded so that the save can tell a change made meanwhile by someone else.
-struct CStepRowImage {
-    std::wstring Name;
-    std::wstring Version;
-    std::vector<int32_t> Ids; // plant, the six intermediates, both unit-of-measure sets
-    int32_t CleaningFlag = 0;
-
-    bool operator==(const CStepRowImage&) const = default;
-};
-
-// Whether placing a new step at `position` (3 before, 4 after) the reference step would put it
-// at order 0 or before: the message is then shown and true answered.
-bool RefusesStepPlacement(int32_t processID, int32_t position, int32_t referenceStepID);
 
 // The step sheet: the Required page (new or edit), "Optional" and "Comments", with the context
 // the pages and the save share. NewOrEditStep builds it, calls InitStepSheet and runs it; once
@@ -53,11 +32,10 @@ public:
                        int32_t referenceStepID, const std::wstring& proposedName,
                        const std::wstring& proposedVersion);
 
-    // Writes what the Required page's outcome asks for in one unit of work: a transaction on
-    // the project database and one on the step's file (a new step's file is built under a
-    // temporary name and takes its own only after the project's rows are committed). Any
-    // failure shows its message and leaves every database as it was. A mixture the user chose
-    // to delete goes after the commits.
+    // What the pages hold, as the save takes it.
+    CStepValue Value() const;
+    // Writes the value with CStepSave (the pages' own rows and the comments inside its unit of
+    // work) and gives the Required page the saved step's identifier.
     CSaveOutcome SaveStep();
     // When OK ran the save: its outcome.
     const std::optional<CSaveOutcome>& SaveOutcome() const { return m_outcome; }
@@ -76,19 +54,6 @@ public:
     int32_t m_ReferenceStepID = -1;
     CStepSheetFlags m_Flags;
 
-    // The operations of the save, in the order SaveStep runs them.
-    bool AddProjectStep();
-    bool CreateStepFile(CNewStepFile& file);
-    int32_t PrepareStepRecord(CStepSet& record);
-    void WriteOptionalColumns(CStepSet& record);
-    bool OutputMixtureInUse(int32_t stepID, int32_t materialID, const std::wstring& name);
-    void DeleteOutputMixture(int which);
-    bool LinkStepToProcess();
-    bool LinkStartUnitProcedure();
-    bool AdvanceStepCounter();
-    // Places the new step's link in the process's order (a new, copied or linked step).
-    bool UpdateStepOrder();
-
 protected:
     bool OnOK() override;
 
@@ -96,19 +61,11 @@ private:
     bool LoadExistingStep();
     bool LoadIntermediateNames();
     bool LoadPlantName();
-    bool WriteStepRecord(int32_t& stepID);
-    // Empty while the step's row is as loaded; else the message naming what changed.
-    std::wstring ConflictWithStoredStep();
-    // "Step Name (Version) - Output 2", after the given name and version.
-    static std::wstring OutputMixtureName(const std::wstring& stepName,
-                                          const std::wstring& stepVersionName, int which);
 
     std::unique_ptr<CStepOptional> m_optional;
     std::unique_ptr<CStepComments> m_comments;
     std::unique_ptr<CStepRequired> m_required;
     std::optional<CStepRowImage> m_loaded;
-    std::vector<int> m_mixturesToDelete; // output mixtures (2, 3) to delete after the commits
-    std::shared_ptr<intake::CDatabase> m_materialsForSave;
     bool m_saveOnOK = false;
     std::optional<CSaveOutcome> m_outcome;
 };

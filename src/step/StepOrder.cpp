@@ -1,7 +1,7 @@
 #include "intake/HostSession.h"
 #include "platform/ui/MessageBox.h"
 #include "records/SaveQueries.h"
-#include "step/StepDialog.h"
+#include "step/StepSave.h"
 
 #include <optional>
 
@@ -77,7 +77,7 @@ bool RefusesStepPlacement(int32_t processID, int32_t position, int32_t reference
     return refused;
 }
 
-bool CStepDialog::UpdateStepOrder() {
+bool CStepSave::UpdateStepOrder() {
     CHostWaitCursor busy;
     intake::CDatabase* project = SessionProjectDB();
     if (project == nullptr || !project->IsOpen()) {
@@ -85,21 +85,21 @@ bool CStepDialog::UpdateStepOrder() {
         return false;
     }
     return ShowingErrors([&] {
-        const auto link = QueryRow(
-            *project,
-            L"SELECT rowid FROM \"Step-To-Process\" WHERE StepID = :step "
-            L"AND ProcessID = :process ORDER BY rowid LIMIT 1",
-            {{L"step", int64_t{m_required->m_NewStepID}}, {L"process", int64_t{m_ProcessID}}});
+        const auto link =
+            QueryRow(*project,
+                     L"SELECT rowid FROM \"Step-To-Process\" WHERE StepID = :step "
+                     L"AND ProcessID = :process ORDER BY rowid LIMIT 1",
+                     {{L"step", int64_t{m_stepID}}, {L"process", int64_t{m_value.ProcessID}}});
         if (!link) {
             return;
         }
         const int64_t row = std::get<int64_t>((*link)[0]);
-        const auto placement =
-            Place(*project, m_ProcessID, m_InsertPosition, m_ReferenceStepID, row);
+        const auto placement = Place(*project, m_value.ProcessID, m_value.InsertPosition,
+                                     m_value.ReferenceStepID, row);
         if (!placement) {
             throw intake::CDbError(kBeforeStart);
         }
-        const CQueryParams others{{L"process", int64_t{m_ProcessID}}, {L"except", row}};
+        const CQueryParams others{{L"process", int64_t{m_value.ProcessID}}, {L"except", row}};
         const auto highest = QueryRow(*project,
                                       L"SELECT MAX(StepOrder) FROM \"Step-To-Process\" WHERE "
                                       L"ProcessID = :process AND rowid <> :except",

@@ -1,3 +1,5 @@
+#include "step/StepSave.h"
+
 #include "StepEditorFixture.h"
 #include "platform/os/Files.h"
 #include "platform/os/Text.h"
@@ -201,4 +203,50 @@ TEST_F(StepSaveTest, WhatADeadSaveLeftIsCompletedOrRemoved) {
     const int32_t d = AddStep(process, L"D");
     EXPECT_EQ(d, committed + 1);
     EXPECT_EQ(Order(process), (Placed{{L"START", 0}, {L"A2", 1}, {L"B", 2}, {L"C", 3}, {L"D", 4}}));
+}
+
+TEST_F(StepSaveTest, TheServiceSavesAValueAndDeletesAMixtureOnlyOnceCommitted) {
+    intake::CDatabase materials;
+    materials.OpenFile(project.Host().MaterialsDBFile, L"");
+    materials.Execute(L"INSERT INTO KZMaterial (MaterialID, MaterialName, MaterialTypeID) "
+                      L"VALUES (40, 'A (1.0) - Output 2', 2)");
+    StepDB(a).Execute(L"UPDATE Step SET OutputIntermediate2ID = 40");
+    CStepValue value;
+    value.OutcomeCode = 2;
+    value.EditedStepID = a;
+    value.StepName = L"A";
+    value.StepVersionName = L"1.0";
+    value.ProcessID = process;
+    value.Optional.OutputIntermediate2ID = -1; // the user removed the second output
+
+    struct Case {
+        const char* title;
+        bool failLate;
+        CSaveOutcome outcome;
+        int64_t mixturesLeft;
+    };
+    for (const Case& c : {Case{"failed after the question", true, CSaveOutcome::Failed, 1},
+                          Case{"saved", false, CSaveOutcome::Saved, 0}}) {
+        SCOPED_TRACE(c.title);
+        ui.ClearMessages();
+        std::vector<std::wstring> asked;
+        CStepSave save({[&](int32_t) {
+                            if (c.failLate) {
+                                throw intake::CDbError(L"disk I/O error");
+                            }
+                        },
+                        {},
+                        [&](const std::wstring& question) {
+                            asked.push_back(question);
+                            return true;
+                        }});
+        EXPECT_EQ(save.Save(value), c.outcome);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(asked[0].find(L"second step output"), std::wstring::npos);
+        EXPECT_EQ(ui.MessageTexts(), c.failLate ? std::vector<std::wstring>{L"disk I/O error"}
+                                                : std::vector<std::wstring>{});
+        EXPECT_EQ(Number(materials, L"SELECT COUNT(*) FROM KZMaterial WHERE MaterialID = 40"),
+                  c.mixturesLeft);
+        EXPECT_EQ(IsNull(StepDB(a), L"SELECT OutputIntermediate2ID FROM Step"), !c.failLate);
+    }
 }
