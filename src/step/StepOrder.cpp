@@ -77,6 +77,31 @@ bool RefusesStepPlacement(int32_t processID, int32_t position, int32_t reference
     return refused;
 }
 
+int64_t CStepSave::MakeRoomInOrder(intake::CDatabase& project, int64_t exceptRow) {
+    const auto placement = Place(project, m_value.ProcessID, m_value.InsertPosition,
+                                 m_value.ReferenceStepID, exceptRow);
+    if (!placement) {
+        throw intake::CDbError(kBeforeStart);
+    }
+    const CQueryParams others{{L"process", int64_t{m_value.ProcessID}}, {L"except", exceptRow}};
+    const auto highest = QueryRow(project,
+                                  L"SELECT MAX(StepOrder) FROM \"Step-To-Process\" WHERE "
+                                  L"ProcessID = :process AND rowid <> :except",
+                                  others);
+    const auto* top = highest ? std::get_if<int64_t>(&(*highest)[0]) : nullptr;
+    RequireRoomAbove(std::max(placement->order - 1, top ? *top : 0),
+                     L"The step orders of the process are at their largest value; the step was "
+                     L"not saved.");
+    if (placement->shiftFrom) {
+        CQueryParams shifted = others;
+        shifted[L"from"] = *placement->shiftFrom;
+        project.Execute(L"UPDATE \"Step-To-Process\" SET StepOrder = StepOrder + 1 WHERE "
+                        L"ProcessID = :process AND rowid <> :except AND StepOrder >= :from",
+                        shifted);
+    }
+    return placement->order;
+}
+
 bool CStepSave::UpdateStepOrder() {
     CHostWaitCursor busy;
     intake::CDatabase* project = SessionProjectDB();
@@ -94,28 +119,8 @@ bool CStepSave::UpdateStepOrder() {
             return;
         }
         const int64_t row = std::get<int64_t>((*link)[0]);
-        const auto placement = Place(*project, m_value.ProcessID, m_value.InsertPosition,
-                                     m_value.ReferenceStepID, row);
-        if (!placement) {
-            throw intake::CDbError(kBeforeStart);
-        }
-        const CQueryParams others{{L"process", int64_t{m_value.ProcessID}}, {L"except", row}};
-        const auto highest = QueryRow(*project,
-                                      L"SELECT MAX(StepOrder) FROM \"Step-To-Process\" WHERE "
-                                      L"ProcessID = :process AND rowid <> :except",
-                                      others);
-        const auto* top = highest ? std::get_if<int64_t>(&(*highest)[0]) : nullptr;
-        const int64_t limitCheck = std::max(placement->order - 1, top ? *top : 0);
-        RequireRoomAbove(limitCheck, L"The step orders of the process are at their largest "
-                                     L"value; the step was not saved.");
-        if (placement->shiftFrom) {
-            CQueryParams shifted = others;
-            shifted[L"from"] = *placement->shiftFrom;
-            project->Execute(L"UPDATE \"Step-To-Process\" SET StepOrder = StepOrder + 1 WHERE "
-                             L"ProcessID = :process AND rowid <> :except AND StepOrder >= :from",
-                             shifted);
-        }
+        const int64_t order = MakeRoomInOrder(*project, row);
         project->Execute(L"UPDATE \"Step-To-Process\" SET StepOrder = :order WHERE rowid = :row",
-                         {{L"order", placement->order}, {L"row", row}});
+                         {{L"order", order}, {L"row", row}});
     });
 }

@@ -129,7 +129,7 @@ CSaveOutcome CStepSave::Save(const CStepValue& value) {
                 }
             }
         }
-        if (newStep && !UpdateStepOrder()) {
+        if (copied && !UpdateStepOrder()) {
             return CSaveOutcome::Failed;
         }
         // The step's own file first: a new one is not yet a step, and an edited one holds the
@@ -304,15 +304,19 @@ bool CStepSave::LinkStepToProcess() {
             name = step.m_StepName;
             version = step.m_StepVersionName;
         }
+        // The link is written once, at its place in the order.
+        const int64_t order = MakeRoomInOrder(*project, -1);
         project->Execute(L"INSERT INTO \"Step-To-Process\" (ProcessID, ProcessName, "
-                         L"ProcessVersionName, StepID, StepName, StepVersionName) VALUES "
-                         L"(:process, :processName, :processVersion, :step, :name, :version)",
+                         L"ProcessVersionName, StepID, StepName, StepVersionName, StepOrder) "
+                         L"VALUES (:process, :processName, :processVersion, :step, :name, "
+                         L":version, :order)",
                          {{L"process", int64_t{m_value.ProcessID}},
                           {L"processName", m_value.ProcessName},
                           {L"processVersion", m_value.ProcessVersionName},
                           {L"step", int64_t{m_stepID}},
                           {L"name", name},
-                          {L"version", version}});
+                          {L"version", version},
+                          {L"order", order}});
     });
     return written && linked;
 }

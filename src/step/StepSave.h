@@ -55,7 +55,10 @@ private:
     bool LinkStepToProcess();
     bool LinkStartUnitProcedure();
     bool AdvanceStepCounter();
-    // Places the new step's link in the process's order (a new, copied or linked step).
+    // Moves the process's links behind the new step's place down by one and answers that
+    // place; `exceptRow` is the new link when it exists already (a copied step), else -1.
+    int64_t MakeRoomInOrder(intake::CDatabase& project, int64_t exceptRow);
+    // Places a copied step's link, written by the copy without an order.
     bool UpdateStepOrder();
     // Empty while the step's row is as loaded; else the message naming what changed.
     std::wstring ConflictWithStoredStep();
