@@ -4,6 +4,7 @@
 #include "support/SampleProjectFixture.h"
 #include "unitproc/UPChecks.h"
 #include "unitproc/UPDialog.h"
+#include "unitproc/UPSave.h"
 
 #include <algorithm>
 #include <functional>
@@ -297,3 +298,21 @@ TEST(UnitProcedureChecks, NameFirstThenEquipment) {
     EXPECT_EQ(UPDialogTitle(-1), L"Add a Unit Procedure");
     EXPECT_EQ(UPDialogTitle(4), L"Edit a Unit Procedure");
 }
+
+namespace {
+
+TEST_F(UnitProcedureTest, TheServiceSavesAValueWithoutADialog) {
+    CUPSave save;
+    ASSERT_EQ(save.Save({kStep, -1, L"Charge", 2, -1}), CSaveOutcome::Saved);
+    const int32_t id = save.SavedUnitProcedureID();
+    EXPECT_EQ(Procedures().back(),
+              std::make_tuple(int64_t{id}, std::wstring(L"Charge"), int64_t{2}));
+    EXPECT_EQ(save.StartOperationID(), StartOperationID());
+    EXPECT_EQ(sample.Value(Step(), L"SELECT COUNT(*) FROM \"Operation-To-UnitProcedure\" WHERE "
+                                   L"UnitProcedureID = " +
+                                       std::to_wstring(id)),
+              CDbValue{int64_t{1}});
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+} // namespace
