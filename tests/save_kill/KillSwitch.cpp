@@ -6,12 +6,14 @@
 // The definitions below take the place of the engine's and the C library's for the whole
 // program (the executable comes first in symbol lookup); each passes on to the real one.
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace {
 
 int64_t g_counted = 0;
 int64_t g_killAt = 0; // 0: never
+std::vector<std::string> g_opened;
 
 void Count() {
     ++g_counted;
@@ -32,11 +34,23 @@ template <class Function> Function Real(const char* name) {
 
 void ArmKillAt(int64_t operation) {
     g_counted = 0;
+    g_opened.clear();
     g_killAt = operation;
 }
 
 int64_t CountedSinceArm() {
     return g_counted;
+}
+
+const std::vector<std::string>& OpenedSinceArm() {
+    return g_opened;
+}
+
+extern "C" int sqlite3_open_v2(const char* file, sqlite3** db, int flags, const char* vfs) {
+    using Open = int (*)(const char*, sqlite3**, int, const char*);
+    static const Open real = Real<Open>("sqlite3_open_v2");
+    g_opened.emplace_back(file);
+    return real(file, db, flags, vfs);
 }
 
 extern "C" int sqlite3_step(sqlite3_stmt* statement) {
