@@ -1,5 +1,4 @@
-// Faults while a new step is created or a process is saved: what stays afterwards is what the
-// save had written before the failure, no more.
+// Faults while a new step is created or a process is saved: nothing of the failed save stays.
 
 #include "intake/IntakeExport.h"
 #include "intake/ScriptedUi.h"
