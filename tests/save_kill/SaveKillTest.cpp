@@ -122,7 +122,10 @@ void CopyFolder(const std::string& from, const std::string& to) {
     fs::copy(from, to, fs::copy_options::recursive);
 }
 
-void KillAtEveryStatement(const CSave& save) {
+// Kill points are dealt round to shards, so that the shards of one save run side by side.
+constexpr int kShards = 4;
+
+void KillAtEveryStatement(const CSave& save, int shard) {
     CTempDir dir;
     const std::string pristine = dir.File("pristine");
     const std::string work = dir.File("work");
@@ -139,7 +142,9 @@ void KillAtEveryStatement(const CSave& save) {
     ASSERT_EQ(ProjectFaults(work), std::vector<std::string>{});
 
     int kills = 0;
-    for (int64_t at = 1; at <= operations; ++at) {
+    int tried = 0;
+    for (int64_t at = 1 + shard; at <= operations; at += kShards) {
+        ++tried;
         SCOPED_TRACE("killed at operation " + std::to_string(at) + " of " +
                      std::to_string(operations));
         CopyFolder(pristine, work);
@@ -151,7 +156,7 @@ void KillAtEveryStatement(const CSave& save) {
             return;
         }
     }
-    EXPECT_EQ(kills, operations);
+    EXPECT_EQ(kills, tried);
 }
 
 struct CKillCase {
@@ -219,13 +224,18 @@ void PrintTo(const CKillCase& c, std::ostream* out) {
     *out << c.title;
 }
 
-class SaveKillTest : public ::testing::TestWithParam<CKillCase> {};
+class SaveKillTest : public ::testing::TestWithParam<std::tuple<CKillCase, int>> {};
 
 } // namespace
 
 TEST_P(SaveKillTest, AKilledSaveLeavesNothingOrEverything) {
-    KillAtEveryStatement(GetParam().save);
+    KillAtEveryStatement(std::get<0>(GetParam()).save, std::get<1>(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, SaveKillTest, ::testing::ValuesIn(kKillCases),
-                         [](const auto& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Saves, SaveKillTest,
+                         ::testing::Combine(::testing::ValuesIn(kKillCases),
+                                            ::testing::Range(0, kShards)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).title) + "_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
