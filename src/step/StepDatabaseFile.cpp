@@ -13,6 +13,7 @@
 #include <fstream>
 #include <new>
 #include <regex>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -150,11 +151,20 @@ CStepSaveMarker::~CStepSaveMarker() {
 void RecoverInterruptedStepSaves() {
     intake::CDatabase* project = SessionProjectDB();
     const std::wstring folder = SessionProjectDirectory();
-    if (project == nullptr || !project->IsOpen() || folder.empty()) {
+    if (project == nullptr || !project->IsOpen() || project->InTransaction() || folder.empty()) {
+        return;
+    }
+    // A save builds its files while it holds the project's write lock, so with the lock held
+    // here no save of another host is half-way: what is left belongs to a dead one. When
+    // another host is saving, the recovery waits for the next time.
+    try {
+        project->Execute(L"BEGIN IMMEDIATE");
+    } catch (const intake::CDbError&) {
         return;
     }
     static const std::regex leftover(R"(STEP_(\d{1,9})\.WC(\.part|\.saving))");
     std::error_code error;
+    std::vector<fs::path> doneMarkers;
     for (const fs::directory_entry& entry : fs::directory_iterator(PathOf(folder), error)) {
         const std::string name = entry.path().filename().string();
         std::smatch match;
@@ -173,10 +183,22 @@ void RecoverInterruptedStepSaves() {
                 }
             } else {
                 CopyStepNameIntoLinks(*project, stepID);
-                fs::remove(entry.path(), error);
+                doneMarkers.push_back(entry.path());
             }
         } catch (const intake::CDbError&) {
             // Left for the next recovery; the save that follows reports what it meets.
         }
+    }
+    try {
+        project->Execute(L"COMMIT");
+    } catch (const intake::CDbError&) {
+        try {
+            project->Rollback();
+        } catch (const intake::CDbError&) {
+        }
+        return;
+    }
+    for (const fs::path& marker : doneMarkers) {
+        fs::remove(marker, error);
     }
 }

@@ -205,6 +205,21 @@ TEST_F(StepSaveTest, WhatADeadSaveLeftIsCompletedOrRemoved) {
     EXPECT_EQ(Order(process), (Placed{{L"START", 0}, {L"A2", 1}, {L"B", 2}, {L"C", 3}, {L"D", 4}}));
 }
 
+TEST_F(StepSaveTest, TheFileOfAnotherHostsLiveSaveIsLeftAlone) {
+    // Another host is half-way through a new step: its row is not committed yet.
+    intake::CDatabase other;
+    other.OpenFile(project.WFile("Project.db"), L"");
+    other.Execute(L"BEGIN IMMEDIATE");
+    other.Execute(L"INSERT INTO ProjectStep (StepName) VALUES ('Theirs')");
+    const std::wstring part = StepFile(static_cast<int32_t>(other.LastInsertRowid())) + L".part";
+    std::wstring error;
+    ASSERT_TRUE(intake::CopyFileOver(project.Host().StepTemplateFile, part, error));
+    ui.Cancel();
+    NewStep(process);
+    EXPECT_TRUE(intake::FileExists(part));
+    other.Execute(L"COMMIT");
+}
+
 TEST_F(StepSaveTest, TheServiceSavesAValueAndDeletesAMixtureOnlyOnceCommitted) {
     intake::CDatabase materials;
     materials.OpenFile(project.Host().MaterialsDBFile, L"");
