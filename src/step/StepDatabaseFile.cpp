@@ -89,6 +89,21 @@ bool OpenAndRegisterStepDatabase(int32_t stepID, const std::wstring& path) {
     return true;
 }
 
+bool RestoreStepLinkNames(int32_t stepID) {
+    intake::CDatabase* project = SessionProjectDB();
+    if (project == nullptr || !project->IsOpen()) {
+        return false;
+    }
+    try {
+        intake::CTransaction repair(*project);
+        CopyStepNameIntoLinks(*project, stepID);
+        repair.Commit();
+        return true;
+    } catch (const intake::CDbError&) {
+        return false;
+    }
+}
+
 CNewStepFile::CNewStepFile(int32_t stepID)
     : m_stepID(stepID), m_finalPath(StepDatabasePath(stepID)),
       m_partPath(m_finalPath + kPartSuffix) {}

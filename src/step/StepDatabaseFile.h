@@ -45,7 +45,7 @@ private:
     bool m_published = false;
 };
 
-// Marks an edited step's two commits (its own file, then the project's links): a marker left by
+// Marks an edited step's two commits (the project's links, then its own file): a marker left by
 // a dead save tells the recovery to copy the step's name into its links.
 class CStepSaveMarker {
 public:
@@ -60,6 +60,10 @@ private:
     std::wstring m_path;
     bool m_keep = false;
 };
+
+// Copies the step's name and version from its file into its links, in a transaction of the
+// project database; false when that failed (nothing shown).
+bool RestoreStepLinkNames(int32_t stepID);
 
 // Completes or removes what a save that died left in the project directory: a built step file
 // whose [ProjectStep] row was committed gets its name (and is registered with the host); one

@@ -132,24 +132,34 @@ CSaveOutcome CStepSave::Save(const CStepValue& value) {
         if (copied && !UpdateStepOrder()) {
             return CSaveOutcome::Failed;
         }
-        // The step's own file first: a new one is not yet a step, and an edited one holds the
-        // names its links copy (the marker lets the recovery finish a save killed in between).
-        if (!newStep && stepWrites) {
-            marker.emplace(m_stepID);
-        }
-        if (stepWrites) {
-            stepWrites->Commit();
-        }
-        if (file) {
-            file->Close();
-        }
-        try {
-            projectWrites.Commit();
-        } catch (const intake::CDbError&) {
-            if (marker) {
-                marker->Keep();
+        if (newStep) {
+            // The new step's file first: until the project's rows commit it is no step.
+            if (stepWrites) {
+                stepWrites->Commit();
             }
-            throw;
+            if (file) {
+                file->Close();
+            }
+            projectWrites.Commit();
+        } else {
+            // The links first, then the step's file, which holds the names the links copy: if
+            // the file's commit fails, or the process dies in between, the links take the
+            // file's names back (at once, or by the recovery the marker asks for).
+            if (stepWrites) {
+                marker.emplace(m_stepID);
+            }
+            projectWrites.Commit();
+            try {
+                if (stepWrites) {
+                    stepWrites->Commit();
+                }
+            } catch (const intake::CDbError&) {
+                stepWrites.reset();
+                if (!RestoreStepLinkNames(m_stepID)) {
+                    marker->Keep();
+                }
+                throw;
+            }
         }
         saved = true;
     } catch (const intake::CDbError& error) {

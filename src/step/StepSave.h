@@ -31,8 +31,8 @@ struct CStepSaveHooks {
 // Writes a step in one unit of work: a transaction on the project database and one on the
 // step's file, both rolled back on any failure (the failure's message shown first). A new
 // step's file is built under a temporary name and takes its own only after the project's rows
-// are committed; an edited step's file commits first, with a marker that lets the recovery copy
-// its name into the links should the process die in between. A mixture the user chose to
+// are committed; an edited step's links commit first and its file after, with a marker that
+// lets the recovery give the links the file's names back should the process die in between. A mixture the user chose to
 // delete goes after the commits. An edited step whose row another host changed since it was
 // loaded is not written: the conflict's message names what changed.
 class CStepSave {
