@@ -169,6 +169,20 @@ void RecoverInterruptedStepSaves() {
     if (project == nullptr || !project->IsOpen() || project->InTransaction() || folder.empty()) {
         return;
     }
+    static const std::regex leftover(R"(STEP_(\d{1,9})\.WC(\.part|\.saving))");
+    std::vector<std::pair<int32_t, bool>> found; // step, built file (else marker)
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(PathOf(folder), error)) {
+        const std::string name = entry.path().filename().string();
+        std::smatch match;
+        if (std::regex_match(name, match, leftover)) {
+            found.emplace_back(static_cast<int32_t>(std::stoi(match[1].str())),
+                               match[2].str() == ".part");
+        }
+    }
+    if (found.empty()) {
+        return;
+    }
     // A save builds its files while it holds the project's write lock, so with the lock held
     // here no save of another host is half-way: what is left belongs to a dead one. When
     // another host is saving, the recovery waits for the next time.
@@ -177,19 +191,11 @@ void RecoverInterruptedStepSaves() {
     } catch (const intake::CDbError&) {
         return;
     }
-    static const std::regex leftover(R"(STEP_(\d{1,9})\.WC(\.part|\.saving))");
-    std::error_code error;
-    std::vector<fs::path> doneMarkers;
-    for (const fs::directory_entry& entry : fs::directory_iterator(PathOf(folder), error)) {
-        const std::string name = entry.path().filename().string();
-        std::smatch match;
-        if (!std::regex_match(name, match, leftover)) {
-            continue;
-        }
-        const auto stepID = static_cast<int32_t>(std::stoi(match[1].str()));
+    std::vector<std::wstring> doneMarkers;
+    for (const auto& [stepID, built] : found) {
         const std::wstring finalPath = StepDatabasePath(stepID);
         try {
-            if (match[2].str() == ".part") {
+            if (built) {
                 if (!ProjectHasStep(*project, stepID)) {
                     RemoveWithJournal(finalPath + kPartSuffix);
                 } else if (RenameOver(finalPath + kPartSuffix, finalPath) &&
@@ -198,7 +204,7 @@ void RecoverInterruptedStepSaves() {
                 }
             } else {
                 CopyStepNameIntoLinks(*project, stepID);
-                doneMarkers.push_back(entry.path());
+                doneMarkers.push_back(finalPath + kMarkerSuffix);
             }
         } catch (const intake::CDbError&) {
             // Left for the next recovery; the save that follows reports what it meets.
@@ -213,7 +219,7 @@ void RecoverInterruptedStepSaves() {
         }
         return;
     }
-    for (const fs::path& marker : doneMarkers) {
-        fs::remove(marker, error);
+    for (const std::wstring& marker : doneMarkers) {
+        fs::remove(PathOf(marker), error);
     }
 }
