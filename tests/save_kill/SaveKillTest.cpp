@@ -173,6 +173,14 @@ const CKillCase kKillCases[] = {
                          const auto& arm) { NewStep(ui, e, L"N", 3, kStepB, arm); }},
     {"NewStepAfter", [](CScriptedUi& ui, CIntakeExport& e,
                         const auto& arm) { NewStep(ui, e, L"N", 4, kStepB, arm); }},
+    {"CopyStep",
+     [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
+         ui.Click(L"Copy an Existing Step").Choose(1011, L"A (1.0)").Then(arm).Ok();
+         int32_t id = -1;
+         std::wstring name;
+         std::wstring version;
+         e.NewOrEditStep(kProcess, L"P", L"1.0", -1, &id, &name, &version, L"", 2, -1);
+     }},
     {"NewProcess",
      [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
          ui.Type(1047, L"Q").Then(arm).Ok();
