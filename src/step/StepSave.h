@@ -32,9 +32,9 @@ struct CStepSaveHooks {
 // step's file, both rolled back on any failure (the failure's message shown first). A new
 // step's file is built under a temporary name and takes its own only after the project's rows
 // are committed; an edited step's links commit first and its file after, with a marker that
-// lets the recovery give the links the file's names back should the process die in between. A mixture the user chose to
-// delete goes after the commits. An edited step whose row another host changed since it was
-// loaded is not written: the conflict's message names what changed.
+// lets the recovery give the links the file's names back should the process die in between.
+// A mixture the user chose to delete goes after the commits. An edited step whose row another
+// host changed since it was loaded is not written: the conflict's message names what changed.
 class CStepSave {
 public:
     explicit CStepSave(CStepSaveHooks hooks = {});

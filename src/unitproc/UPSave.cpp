@@ -71,8 +71,7 @@ bool CUPSave::WriteRows() {
         return false;
     }
     if (!m_value.IsNew()) {
-        WalkTo(procedures,
-               [&] { return procedures.m_UnitProcedureID == m_value.UnitProcedureID; });
+        WalkTo(procedures, [&] { return procedures.m_UnitProcedureID == m_value.UnitProcedureID; });
     }
     const bool written = WriteRow(procedures, [&] {
         if (m_value.IsNew()) {
