@@ -13,3 +13,6 @@ class CDatabase;
 // happens.
 void RegisterOpenStepDatabase(intake::CDatabase* connection, int32_t stepID,
                               const std::wstring& path);
+
+// Removes the registry's entry of the connection (a save's temporary one), if any.
+void UnregisterStepDatabase(const intake::CDatabase* connection);

@@ -36,7 +36,8 @@ int32_t CIntakeExport::NewOrEditProcess(int32_t processID, int32_t* newProcessID
     } else {
         sheet.LoadProcess(processID);
     }
-    if (sheet.DoModal() != intake::ui::IDOK || !SaveProcess(sheet)) {
+    sheet.SetSave([&] { return SaveProcessOf(sheet); });
+    if (sheet.DoModal() != intake::ui::IDOK || sheet.SaveOutcome() != CSaveOutcome::Saved) {
         return 0;
     }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/MessageBox.h"
 #include "process/ProcessChecks.h"
+#include "process/ProcessSave.h"
 #include "process/ProcessTitles.h"
 
 using namespace intake::ui;
@@ -20,7 +21,14 @@ bool CProcessDialog::OnInitDialog() {
 }
 
 bool CProcessDialog::OnOK() {
-    return NameIsAcceptable() && ConfirmPages();
+    if (!NameIsAcceptable() || !ConfirmPages()) {
+        return false;
+    }
+    if (m_save) {
+        m_outcome = m_save();
+        return *m_outcome != CSaveOutcome::Conflict;
+    }
+    return true;
 }
 
 bool CProcessDialog::NameIsAcceptable() {

@@ -3,8 +3,12 @@
 #include "platform/ui/PropertySheet.h"
 #include "process/ProcessOptional.h"
 #include "process/ProcessRequired.h"
+#include "process/ProcessValue.h"
+#include "records/SaveOutcome.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 // The process sheet: the pages "Required" and "Optional", OK and Cancel. Its title says
@@ -22,6 +26,13 @@ public:
     CProcessRequired& Required() { return m_Required; }
     CProcessOptional& Optional() { return m_Optional; }
     const std::wstring& CommentFolder() const { return m_CommentFolder; }
+    // The [Process] row as LoadProcess read it; none for a new process.
+    const std::optional<CProcessRow>& LoadedRow() const { return m_loaded; }
+
+    // Runs when OK's checks have passed, before the sheet closes: a conflict keeps it open.
+    void SetSave(std::function<CSaveOutcome()> save) { m_save = std::move(save); }
+    // What the save answered; none when it did not run.
+    const std::optional<CSaveOutcome>& SaveOutcome() const { return m_outcome; }
 
 protected:
     bool OnInitDialog() override;
@@ -34,4 +45,7 @@ private:
     CProcessRequired m_Required;
     CProcessOptional m_Optional;
     std::wstring m_CommentFolder;
+    std::optional<CProcessRow> m_loaded;
+    std::function<CSaveOutcome()> m_save;
+    std::optional<CSaveOutcome> m_outcome;
 };

@@ -33,6 +33,19 @@ bool CProcessDialog::LoadProcess(int32_t processID) {
         if (!processes.IsFieldNull(&processes.m_StartDateTime)) {
             m_Optional.m_StartDateTime = processes.m_StartDateTime;
         }
+        const auto id = [&](const int32_t& member) {
+            return processes.IsFieldNull(&member) ? -1 : member;
+        };
+        CProcessRow loaded;
+        loaded.Name = processes.m_ProcessName;
+        loaded.Version = processes.m_ProcessVersionName;
+        loaded.KeyRawMaterialID = id(processes.m_KeyRawMaterialID);
+        loaded.FinalProductID = id(processes.m_FinalProductMaterialID);
+        loaded.OutputUOMSetID = id(processes.m_OutputUOMSetID);
+        if (!processes.IsFieldNull(&processes.m_StartDateTime)) {
+            loaded.StartDateTime = processes.m_StartDateTime.m_dt;
+        }
+        m_loaded = loaded;
     });
     processes.CloseSet();
     if (!found) {

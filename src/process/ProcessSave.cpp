@@ -4,194 +4,235 @@
 #include "platform/ui/MessageBox.h"
 #include "process/ProcessChecks.h"
 #include "process/ProcessDialog.h"
-#include "records/ProcessSet.h"
-#include "records/ProcessToProjectSet.h"
-#include "records/ProjectSet.h"
-#include "records/ProjectStepSet.h"
-#include "records/StepToProcessSet.h"
+#include "records/IntakeRecordset.h"
+#include "records/SaveQueries.h"
 #include "units/UOMSetDefaults.h"
 
-#include <functional>
+#include <vector>
 
+using intake::CDbValue;
 using intake::COleDateTime;
 using intake::ui::ShowMessage;
 
 namespace {
 
 constexpr wchar_t kStartStepName[] = L"START";
-constexpr wchar_t kStepLinksNotOpen[] =
-    L"Can't open Step-To-Process table in adding a new process!";
 
-// Runs a write on an open record set; the set is closed afterwards either way.
-bool WriteAndClose(CIntakeRecordset& set, const std::function<void()>& write) {
-    const bool written = set.Guard(write);
-    set.CloseSet();
-    return written;
+// The conflict found, as a message; empty when the stored row is still the loaded one.
+std::wstring ConflictWith(const CProcessRow& loaded, const std::optional<CProcessRow>& stored) {
+    if (!stored) {
+        return L"This process was deleted by someone else after you opened it.\n\nNothing was "
+               L"saved. Press Cancel to close the form.";
+    }
+    std::vector<std::wstring> changed;
+    if (stored->Name != loaded.Name || stored->Version != loaded.Version) {
+        changed.push_back(L"its name and version are now \"" + stored->Name + L"\" \"" +
+                          stored->Version + L"\"");
+    }
+    if (stored->KeyRawMaterialID != loaded.KeyRawMaterialID) {
+        changed.push_back(L"its key raw material");
+    }
+    if (stored->FinalProductID != loaded.FinalProductID) {
+        changed.push_back(L"its final product");
+    }
+    if (stored->OutputUOMSetID != loaded.OutputUOMSetID) {
+        changed.push_back(L"its output unit-of-measure set");
+    }
+    if (stored->StartDateTime != loaded.StartDateTime) {
+        changed.push_back(L"its start date and time");
+    }
+    if (changed.empty()) {
+        return {};
+    }
+    std::wstring text = L"This process was changed by someone else after you opened it: ";
+    for (size_t i = 0; i < changed.size(); ++i) {
+        text += (i == 0 ? L"" : L"; ") + changed[i];
+    }
+    return text + L".\n\nNothing was saved. Press Cancel and open the process again to see the "
+                  L"other changes.";
 }
 
-// A time of day typed without a date is meant for the day the process is saved.
-void DateTheStartTime(CProcessOptional& optional) {
-    if (optional.m_Shown && optional.m_StartDateTime.m_dt < 1.0) {
-        optional.m_StartDateTime =
-            optional.m_StartDateTime.WithDateOf(COleDateTime::GetCurrentTime());
+std::optional<CProcessRow> StoredProcess(intake::CDatabase& db, int32_t processID) {
+    const auto row = QueryRow(db,
+                              L"SELECT ProcessName, ProcessVersionName, KeyRawMaterialID, "
+                              L"FinalProductMaterialID, OutputUOMSetID, StartDateTime "
+                              L"FROM Process WHERE ProcessID = :id",
+                              {{L"id", int64_t{processID}}});
+    if (!row) {
+        return std::nullopt;
     }
-}
-
-bool WriteProcessRow(CProcessRequired& required, CProcessOptional& optional) {
-    CProcessSet processes;
-    if (!processes.OpenSet()) {
-        ShowMessage(L"Can't open Process table for update!");
-        return false;
+    CProcessRow stored;
+    stored.Name = TextValue((*row)[0]);
+    stored.Version = TextValue((*row)[1]);
+    stored.KeyRawMaterialID = IdValue((*row)[2]);
+    stored.FinalProductID = IdValue((*row)[3]);
+    stored.OutputUOMSetID = IdValue((*row)[4]);
+    if (const auto* when = std::get_if<double>(&(*row)[5])) {
+        stored.StartDateTime = *when;
+    } else if (const auto* whole = std::get_if<int64_t>(&(*row)[5])) {
+        stored.StartDateTime = static_cast<double>(*whole);
     }
-    return WriteAndClose(processes, [&] {
-        if (required.IsNewProcess()) {
-            processes.AddNew();
-        } else {
-            while (!processes.IsEOF() && processes.m_ProcessID != required.m_ProcessID) {
-                processes.MoveNext();
-            }
-            processes.Edit();
-        }
-        processes.m_ProcessName = required.m_ProcessName;
-        processes.m_ProcessVersionName = required.m_ProcessVersion;
-        processes.m_FinalProductMaterialID = required.m_FinalProductID;
-        processes.m_KeyRawMaterialID = required.m_KeyRawMaterialID;
-        DateTheStartTime(optional);
-        processes.m_StartDateTime = optional.m_StartDateTime;
-        optional.m_OutputUOMSetID = DefaultProcessUOMSetID(optional.m_OutputUOMSetID);
-        processes.m_OutputUOMSetID = optional.m_OutputUOMSetID;
-        processes.Update();
-        if (required.IsNewProcess()) {
-            processes.MoveLast();
-            required.m_NewProcessID = processes.m_ProcessID;
-        }
-    });
-}
-
-bool WriteProjectLink(const CProcessRequired& required, int32_t projectID) {
-    CProcessToProjectSet links;
-    if (!links.OpenSet()) {
-        ShowMessage(L"Can't open ProcessToProjectSet table for update!");
-        return false;
-    }
-    return WriteAndClose(links, [&] {
-        if (required.IsNewProcess()) {
-            links.AddNew();
-            links.m_ProjectID = projectID;
-            links.m_ProcessID = required.m_NewProcessID;
-        } else {
-            while (!links.IsEOF() && links.m_ProcessID != required.m_ProcessID) {
-                links.MoveNext();
-            }
-            links.Edit();
-        }
-        links.m_ProcessName = required.m_ProcessName;
-        links.m_ProcessVersionName = required.m_ProcessVersion;
-        links.Update();
-    });
-}
-
-// The project's step "START", spelled exactly so.
-bool FindStartStep(CProcessRequired& required) {
-    CProjectStepSet steps;
-    if (!steps.OpenSet()) {
-        ShowMessage(L"Can't open ProjectStep table to get StartStepID!");
-        return false;
-    }
-    bool found = false;
-    const bool read = WriteAndClose(steps, [&] {
-        for (; !steps.IsEOF(); steps.MoveNext()) {
-            if (steps.m_StepName == kStartStepName) {
-                required.m_StartStepID = steps.m_StepID;
-                required.m_StartStepName = steps.m_StepName;
-                found = true;
-                return;
-            }
-        }
-    });
-    if (read && !found) {
-        ShowMessage(L"Can't find START Step in Step table!");
-    }
-    return found;
-}
-
-// A new process begins with the step "START" at order 0.
-bool LinkStartStep(CProcessRequired& required) {
-    if (required.m_StartStepID == -1 && !FindStartStep(required)) {
-        return false;
-    }
-    CStepToProcessSet links;
-    if (!links.OpenSet(-1)) {
-        ShowMessage(kStepLinksNotOpen);
-        return false;
-    }
-    return WriteAndClose(links, [&] {
-        links.AddNew();
-        links.m_ProcessID = required.m_NewProcessID;
-        links.m_ProcessName = required.m_ProcessName;
-        links.m_ProcessVersionName = required.m_ProcessVersion;
-        links.m_StepID = required.m_StartStepID;
-        links.m_StepName = required.m_StartStepName;
-        links.m_StepOrder = 0;
-        links.Update();
-    });
-}
-
-// The step links carry copies of the process's name and version.
-bool RenameStepLinks(const CProcessRequired& required) {
-    CStepToProcessSet links;
-    if (!links.OpenSet(-1)) {
-        ShowMessage(kStepLinksNotOpen);
-        return false;
-    }
-    return WriteAndClose(links, [&] {
-        for (; !links.IsEOF(); links.MoveNext()) {
-            if (links.m_ProcessID == required.m_ProcessID) {
-                links.Edit();
-                links.m_ProcessName = required.m_ProcessName;
-                links.m_ProcessVersionName = required.m_ProcessVersion;
-                links.Update();
-            }
-        }
-    });
-}
-
-// The next proposed name moves on once the proposed one was taken.
-bool AdvanceProcessCounter(const CProcessRequired& required) {
-    CProjectSet project;
-    if (!project.OpenSet()) {
-        return true;
-    }
-    return WriteAndClose(project, [&] {
-        if (!project.IsEOF() && NameUsesCounter(required.m_ProcessName, project.m_ProcessCounter)) {
-            project.Edit();
-            project.m_ProcessCounter += 1;
-            project.Update();
-        }
-    });
+    return stored;
 }
 
 } // namespace
 
-bool SaveProcess(CProcessDialog& sheet) {
-    CProcessRequired& required = sheet.Required();
+CProcessSave::CProcessSave(std::function<void(int32_t)> saveComments)
+    : m_saveComments(std::move(saveComments)) {}
+
+CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
     const HostApp* app = HostApp::Get();
     if (app == nullptr) {
         ShowMessage(L"Can't get application pointer for updating Process table!");
-        return false;
+        return CSaveOutcome::Failed;
     }
-    if (!WriteProcessRow(required, sheet.Optional()) ||
-        !WriteProjectLink(required, app->CurrentProjectID)) {
-        return false;
+    intake::CDatabase* db = SessionProjectDB();
+    if (db == nullptr || !db->IsOpen()) {
+        if (db != nullptr) {
+            ShowNotOpen(NotOpenText::Opened);
+        }
+        ShowMessage(L"Can't open Process table for update!");
+        return CSaveOutcome::Failed;
+    }
+    const bool isNew = value.ProcessID == -1;
+    // A time of day typed without a date is meant for the day the process is saved.
+    m_startDateTime = value.StartDateTime;
+    if (value.OptionalShown && m_startDateTime.m_dt < 1.0) {
+        m_startDateTime = m_startDateTime.WithDateOf(COleDateTime::GetCurrentTime());
+    }
+    m_outputUOMSetID = DefaultProcessUOMSetID(value.OutputUOMSetID);
+
+    try {
+        intake::CTransaction unit(*db);
+        // The identifiers are written as they are, -1 included, as the record set wrote them.
+        CQueryParams row{{L"name", value.Name},
+                         {L"version", value.Version},
+                         {L"product", int64_t{value.FinalProductID}},
+                         {L"raw", int64_t{value.KeyRawMaterialID}},
+                         {L"start", CDbValue{}},
+                         {L"uom", int64_t{m_outputUOMSetID}}};
+        if (m_startDateTime.IsValid()) {
+            row[L"start"] = m_startDateTime.m_dt;
+        }
+        if (isNew) {
+            db->Execute(L"INSERT INTO Process (ProcessName, ProcessVersionName, "
+                        L"FinalProductMaterialID, KeyRawMaterialID, StartDateTime, "
+                        L"OutputUOMSetID) VALUES (:name, :version, :product, :raw, :start, :uom)",
+                        row);
+            m_processID = static_cast<int32_t>(db->LastInsertRowid());
+            db->Execute(L"INSERT INTO \"Process-To-Project\" (ProjectID, ProcessID, ProcessName, "
+                        L"ProcessVersionName) VALUES (:project, :process, :name, :version)",
+                        {{L"project", IdOrNull(app->CurrentProjectID)},
+                         {L"process", int64_t{m_processID}},
+                         {L"name", value.Name},
+                         {L"version", value.Version}});
+            const auto startStep = QueryRow(*db,
+                                            L"SELECT StepID, StepName FROM ProjectStep WHERE "
+                                            L"StepName = :start ORDER BY rowid LIMIT 1",
+                                            {{L"start", std::wstring(kStartStepName)}});
+            if (!startStep) {
+                ShowMessage(L"Can't find START Step in Step table!");
+                return CSaveOutcome::Failed;
+            }
+            db->Execute(L"INSERT INTO \"Step-To-Process\" (ProcessID, ProcessName, "
+                        L"ProcessVersionName, StepID, StepName, StepVersionName, StepOrder) "
+                        L"VALUES (:process, :name, :version, :step, :stepName, NULL, 0)",
+                        {{L"process", int64_t{m_processID}},
+                         {L"name", value.Name},
+                         {L"version", value.Version},
+                         {L"step", (*startStep)[0]},
+                         {L"stepName", (*startStep)[1]}});
+            // The next proposed name moves on once the proposed one was taken.
+            if (const auto counter =
+                    QueryRow(*db, L"SELECT rowid, ProcessCounter FROM Project ORDER BY rowid "
+                                  L"LIMIT 1")) {
+                const int64_t current =
+                    std::get_if<int64_t>(&(*counter)[1]) ? std::get<int64_t>((*counter)[1]) : 0;
+                if (NameUsesCounter(value.Name, static_cast<int32_t>(current))) {
+                    RequireRoomAbove(current, L"The project's process counter is at its largest "
+                                              L"value; the process was not saved.");
+                    db->Execute(L"UPDATE Project SET ProcessCounter = ProcessCounter + 1 "
+                                L"WHERE rowid = :row",
+                                {{L"row", (*counter)[0]}});
+                }
+            }
+        } else {
+            m_processID = value.ProcessID;
+            const std::optional<CProcessRow> stored = StoredProcess(*db, value.ProcessID);
+            if (value.Loaded) {
+                const std::wstring conflict = ConflictWith(*value.Loaded, stored);
+                if (!conflict.empty()) {
+                    ShowMessage(conflict, intake::ui::MessageStyle::Error);
+                    return CSaveOutcome::Conflict;
+                }
+            }
+            if (!stored) {
+                throw intake::CDbError(L"No current record.");
+            }
+            row[L"id"] = int64_t{value.ProcessID};
+            db->Execute(L"UPDATE Process SET ProcessName = :name, ProcessVersionName = :version, "
+                        L"FinalProductMaterialID = :product, KeyRawMaterialID = :raw, "
+                        L"StartDateTime = :start, OutputUOMSetID = :uom WHERE ProcessID = :id",
+                        row);
+            const CQueryParams renamed{{L"name", value.Name},
+                                       {L"version", value.Version},
+                                       {L"id", int64_t{value.ProcessID}}};
+            if (QueryRows(*db,
+                          L"SELECT 1 FROM \"Process-To-Project\" WHERE ProcessID = :id LIMIT 1",
+                          {{L"id", int64_t{value.ProcessID}}})
+                    .empty()) {
+                throw intake::CDbError(L"No current record.");
+            }
+            // Every copy of the name: each project link and each step link.
+            db->Execute(L"UPDATE \"Process-To-Project\" SET ProcessName = :name, "
+                        L"ProcessVersionName = :version WHERE ProcessID = :id",
+                        renamed);
+            db->Execute(L"UPDATE \"Step-To-Process\" SET ProcessName = :name, "
+                        L"ProcessVersionName = :version WHERE ProcessID = :id",
+                        renamed);
+        }
+        if (m_saveComments) {
+            m_saveComments(m_processID);
+        }
+        unit.Commit();
+    } catch (const intake::CDbError& error) {
+        ShowDatabaseError(error);
+        return CSaveOutcome::Failed;
+    }
+    return CSaveOutcome::Saved;
+}
+
+CProcessValue ProcessValueOf(CProcessDialog& sheet) {
+    const CProcessRequired& required = sheet.Required();
+    const CProcessOptional& optional = sheet.Optional();
+    CProcessValue value;
+    value.ProcessID = required.m_ProcessID;
+    value.Name = required.m_ProcessName;
+    value.Version = required.m_ProcessVersion;
+    value.KeyRawMaterialID = required.m_KeyRawMaterialID;
+    value.FinalProductID = required.m_FinalProductID;
+    value.OutputUOMSetID = optional.m_OutputUOMSetID;
+    value.StartDateTime = optional.m_StartDateTime;
+    value.OptionalShown = optional.m_Shown;
+    value.Loaded = sheet.LoadedRow();
+    return value;
+}
+
+CSaveOutcome SaveProcessOf(CProcessDialog& sheet) {
+    CProcessRequired& required = sheet.Required();
+    CProcessSave save([&](int32_t id) { required.m_Comments.Save(id); });
+    const CSaveOutcome outcome = save.Save(ProcessValueOf(sheet));
+    if (outcome != CSaveOutcome::Saved) {
+        return outcome;
     }
     if (required.IsNewProcess()) {
-        if (!LinkStartStep(required) || !AdvanceProcessCounter(required)) {
-            return false;
-        }
-    } else if (!RenameStepLinks(required)) {
-        return false;
+        required.m_NewProcessID = save.SavedProcessID();
     }
-    required.m_Comments.Save(required.IsNewProcess() ? required.m_NewProcessID
-                                                     : required.m_ProcessID);
-    return true;
+    sheet.Optional().m_OutputUOMSetID = save.OutputUOMSetID();
+    sheet.Optional().m_StartDateTime = save.StartDateTime();
+    return CSaveOutcome::Saved;
+}
+
+bool SaveProcess(CProcessDialog& sheet) {
+    return SaveProcessOf(sheet) == CSaveOutcome::Saved;
 }

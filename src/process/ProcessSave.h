@@ -1,10 +1,41 @@
 #pragma once
 
+#include "process/ProcessValue.h"
+#include "records/SaveOutcome.h"
+
+#include <cstdint>
+#include <functional>
+
 class CProcessDialog;
 
-// Writes the process of a confirmed sheet: its [Process] row, its [Process-To-Project] row, for
-// a new process the link to the project's step "START" and the process counter, for an edited
-// one the names in its step links, then its comments. Each table is written and closed before
-// the next; a failure shows its message and ends the save, and what was written stays. The
-// sheet receives the new process's identifier, the start step and any default it took.
+// Writes a process in one transaction of the project database: its [Process] row, every one of
+// its [Process-To-Project] rows, for a new process the link to the project's step "START" and
+// the process counter, for an edited one the names in its step links, then its comments. Any
+// failure shows its message and rolls everything back.
+class CProcessSave {
+public:
+    // `saveComments` writes the sheet's comments under the process identifier, inside the
+    // transaction.
+    explicit CProcessSave(std::function<void(int32_t processID)> saveComments = {});
+
+    CSaveOutcome Save(const CProcessValue& value);
+
+    int32_t SavedProcessID() const { return m_processID; }
+    int32_t OutputUOMSetID() const { return m_outputUOMSetID; }
+    const intake::COleDateTime& StartDateTime() const { return m_startDateTime; }
+
+private:
+    std::function<void(int32_t)> m_saveComments;
+    int32_t m_processID = -1;
+    int32_t m_outputUOMSetID = -1;
+    intake::COleDateTime m_startDateTime;
+};
+
+// The sheet's entries as a value (after OK's checks), and the row it loaded.
+CProcessValue ProcessValueOf(CProcessDialog& sheet);
+
+// Saves a confirmed sheet with CProcessSave and gives the sheet the new identifier and any
+// default taken.
+CSaveOutcome SaveProcessOf(CProcessDialog& sheet);
+// The same, true when saved.
 bool SaveProcess(CProcessDialog& sheet);

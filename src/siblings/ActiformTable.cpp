@@ -4,6 +4,7 @@
 #include "platform/db/Statement.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -53,7 +54,11 @@ bool ReadActiformTable(intake::CDatabase& database, int32_t stepID, CActiformCoe
 
 void WriteActiformTable(intake::CDatabase& database, int32_t stepID,
                         const CActiformCoefficients& coefficients) {
-    intake::CTransaction transaction(database);
+    // Inside a save's transaction the table is written as part of it.
+    std::optional<intake::CTransaction> transaction;
+    if (!database.InTransaction()) {
+        transaction.emplace(database);
+    }
     database.Execute(L"CREATE TABLE IF NOT EXISTS TblActivityModel ("
                      L"StepID INTEGER PRIMARY KEY, UseModel INTEGER, ModelID INTEGER)");
     database.Execute(L"CREATE TABLE IF NOT EXISTS TblActivityCoefficient ("
@@ -84,5 +89,7 @@ void WriteActiformTable(intake::CDatabase& database, int32_t stepID,
                          L"VALUES (:step, :position, :id, :value)",
                          row);
     }
-    transaction.Commit();
+    if (transaction) {
+        transaction->Commit();
+    }
 }

@@ -3,8 +3,12 @@
 #include "intake/Database.h"
 #include "intake/HostSession.h"
 #include "platform/db/Statement.h"
+#include "platform/os/Text.h"
+#include "platform/ui/TextCompare.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -42,9 +46,40 @@ std::optional<std::pair<std::wstring, std::wstring>> ReadProcess(intake::CDataba
     return std::make_pair(TextOf(query.Column(0)), TextOf(query.Column(1)));
 }
 
+// "<name> (copy)", or "(copy 2)", "(copy 3)"... : the first that no step of the project has with
+// the same version, ignoring case, so the copy and its original can each be saved.
+std::wstring NameOfCopy(intake::CDatabase& project, const std::wstring& name,
+                        const std::wstring& version) {
+    std::vector<std::wstring> taken;
+    intake::CStatement names(project.Handle(),
+                             "SELECT StepName FROM \"Step-To-Process\" WHERE StepVersionName = ?1 "
+                             "COLLATE NOCASE UNION SELECT StepName FROM ProjectStep");
+    names.Bind(1, version);
+    while (names.Step()) {
+        taken.push_back(TextOf(names.Column(0)));
+    }
+    for (int n = 1;; ++n) {
+        const std::wstring candidate =
+            name + (n == 1 ? L" (copy)" : L" (copy " + std::to_wstring(n) + L")");
+        if (std::none_of(taken.begin(), taken.end(), [&](const std::wstring& other) {
+                return intake::ui::EqualsNoCase(other, candidate);
+            })) {
+            return candidate;
+        }
+    }
+}
+
+bool HasTable(intake::CDatabase& db, const char* table) {
+    intake::CStatement query(db.Handle(),
+                             "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    query.Bind(1, intake::CDbValue{intake::FromUtf8(table)});
+    return query.Step();
+}
+
 } // namespace
 
-int32_t ReplicorEntry::copyStep(const std::wstring& stepCopyPath, int32_t targetProcessID) {
+int32_t ReplicorEntry::copyStep(const std::wstring& stepCopyPath, int32_t targetProcessID,
+                                const std::function<bool(int32_t)>& place) {
     intake::CDatabase* project = SessionProjectDB();
     if (project == nullptr || !project->IsOpen()) {
         return 0;
@@ -58,9 +93,9 @@ int32_t ReplicorEntry::copyStep(const std::wstring& stepCopyPath, int32_t target
             return 0;
         }
 
+        const std::wstring name = NameOfCopy(*project, step->name, step->version);
         intake::CTransaction projectWrites(*project);
-        project->Execute(L"INSERT INTO ProjectStep (StepName) VALUES (:name)",
-                         {{L"name", step->name}});
+        project->Execute(L"INSERT INTO ProjectStep (StepName) VALUES (:name)", {{L"name", name}});
         const int64_t newStepID = project->LastInsertRowid();
         project->Execute(L"INSERT INTO \"Step-To-Process\" (ProcessID, ProcessName, "
                          L"ProcessVersionName, StepID, StepName, StepVersionName) VALUES "
@@ -69,18 +104,33 @@ int32_t ReplicorEntry::copyStep(const std::wstring& stepCopyPath, int32_t target
                           {L"processName", process->first},
                           {L"processVersion", process->second},
                           {L"step", newStepID},
-                          {L"name", step->name},
+                          {L"name", name},
                           {L"version", step->version}});
 
         intake::CTransaction copyWrites(copy);
         const std::map<std::wstring, CDbValue> ids{{L"new", newStepID}, {L"old", step->stepID}};
-        copy.Execute(L"UPDATE Step SET StepID = :new", ids);
+        copy.Execute(L"UPDATE Step SET StepID = :new, StepName = :name",
+                     {{L"new", newStepID}, {L"name", name}});
         copy.Execute(L"UPDATE \"UnitProcedure-To-Step\" SET StepID = :new WHERE StepID IS :old",
                      ids);
         copy.Execute(L"UPDATE \"Operation-To-UnitProcedure\" SET StepID = :new "
                      L"WHERE StepID IS :old",
                      ids);
+        // The activity-coefficient model travels with the step.
+        for (const char* table : {"TblActivityModel", "TblActivityCoefficient"}) {
+            if (HasTable(copy, table)) {
+                copy.Execute(L"UPDATE " + intake::FromUtf8(table) +
+                                 L" SET StepID = :new WHERE StepID IS :old",
+                             ids);
+            }
+        }
         copyWrites.Commit();
+        copy.Close();
+        // The copy is put in place before anything is recorded: if that fails, the project's
+        // rows roll back and nothing of the copy stays.
+        if (place && !place(static_cast<int32_t>(newStepID))) {
+            return 0;
+        }
         projectWrites.Commit();
         return static_cast<int32_t>(newStepID);
     } catch (const intake::CDbError&) {

@@ -4,10 +4,25 @@
 #include "intake/HostSession.h"
 #include "platform/os/Files.h"
 #include "platform/ui/MessageBox.h"
+#include "records/SaveQueries.h"
 #include "siblings/ReplicorEntry.h"
 #include "step/StepDatabaseFile.h"
 
+#include <optional>
+
 using intake::ui::ShowMessage;
+
+namespace {
+
+void PlaceAtTheEnd(int32_t stepID, int32_t processID) {
+    SessionProjectDB()->Execute(
+        L"UPDATE \"Step-To-Process\" SET StepOrder = (SELECT MAX(1, COALESCE(MAX(StepOrder), 0) "
+        L"+ 1) FROM \"Step-To-Process\" WHERE ProcessID = :process AND StepID IS NOT :step) "
+        L"WHERE ProcessID = :process AND StepID = :step AND StepOrder IS NULL",
+        {{L"process", int64_t{processID}}, {L"step", int64_t{stepID}}});
+}
+
+} // namespace
 
 CCopyStepDialog::CCopyStepDialog(int32_t sourceStepID, int32_t targetProcessID)
     : m_SourceStepID(sourceStepID), m_TargetProcessID(targetProcessID) {}
@@ -20,15 +35,28 @@ bool CCopyStepDialog::CopyExistingStep() {
         ShowMessage(L"Failed to copy the existing step as a temperary file!");
         return false;
     }
-    const int32_t copied = ReplicorEntry().copyStep(temporary, m_TargetProcessID);
+    // The copy goes to the new step's temporary name before its rows are committed, and takes
+    // its own name after: a failure on the way leaves no row, link or file.
+    std::optional<CNewStepFile> file;
+    const int32_t copied =
+        ReplicorEntry().copyStep(temporary, m_TargetProcessID, [&](int32_t newStepID) {
+            file.emplace(newStepID);
+            std::wstring failure;
+            if (!file->Create(temporary, failure)) {
+                ShowMessage(L"Failed to copy the step to " + file->FinalPath() + L" !");
+                return false;
+            }
+            // Until the step sheet places it, the copy waits at the end of the process, never
+            // without an order.
+            file->Close();
+            return ShowingErrors([&] { PlaceAtTheEnd(newStepID, m_TargetProcessID); });
+        });
     if (copied == 0) {
         return false;
     }
     m_NewStepID = copied;
-    const std::wstring path = StepDatabasePath(m_NewStepID);
-    if (!intake::CopyFileOver(temporary, path, error)) {
-        ShowMessage(L"Failed to copy the step to " + path + L" !");
+    if (!file->Publish()) {
         return false;
     }
-    return OpenAndRegisterStepDatabase(m_NewStepID, path);
+    return OpenAndRegisterStepDatabase(m_NewStepID, file->FinalPath());
 }

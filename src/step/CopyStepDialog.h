@@ -8,10 +8,10 @@ class CCopyStepDialog {
 public:
     CCopyStepDialog(int32_t sourceStepID, int32_t targetProcessID);
 
-    // On success m_NewStepID holds the copy's identifier; the copy is linked to the target
-    // process without an order, and its database is open and registered with the host. Every
-    // failure has shown its message (none when the copy library refused); what was done until
-    // then stays.
+    // On success m_NewStepID holds the copy's identifier; the copy, named "<name> (copy)", is
+    // linked to the target process without an order, and its database is open and registered
+    // with the host. Every failure has shown its message (none when the copy library refused);
+    // nothing of the copy is recorded then.
     bool CopyExistingStep();
 
     int32_t m_NewStepID = -1;

@@ -2,7 +2,9 @@
 #include "intake/IntakeExport.h"
 #include "records/ProjectSet.h"
 #include "records/StepSet.h"
+#include "step/StepDatabaseFile.h"
 #include "step/StepDialog.h"
+#include "step/StepSave.h"
 
 namespace {
 
@@ -47,6 +49,10 @@ int32_t CIntakeExport::NewOrEditStep(int32_t processID, const std::wstring& proc
                                      const std::wstring& commentFolder, int32_t insertPosition,
                                      int32_t referenceStepID) {
     CHostWaitCursor busy;
+    RecoverInterruptedStepSaves();
+    if (stepID == -1 && RefusesStepPlacement(processID, insertPosition, referenceStepID)) {
+        return 0;
+    }
     CStepDialog sheet(commentFolder, stepID,
                       stepID == -1 ? L"Add a Step/Version" : L"Edit a Step/Version");
     std::wstring proposedName;
@@ -58,10 +64,12 @@ int32_t CIntakeExport::NewOrEditStep(int32_t processID, const std::wstring& proc
                         proposedName, proposedVersion);
 
     CStepRequired* required = sheet.RequiredPage();
+    sheet.SaveOnOK(true);
     if (sheet.DoModal() != intake::ui::IDOK) {
-        return required ? required->m_OutcomeCode : 0;
+        // Cancel after a refused save (a conflict) saved nothing.
+        return required && !sheet.SaveOutcome() ? required->m_OutcomeCode : 0;
     }
-    if (!sheet.SaveStep()) {
+    if (sheet.SaveOutcome() != CSaveOutcome::Saved) {
         return 0;
     }
     const int32_t outcome = required->m_OutcomeCode;

@@ -9,11 +9,14 @@
 #include "step/EditStepRequired.h"
 #include "step/NewStepRequired.h"
 #include "step/StepOptionalRow.h"
+#include "step/StepSave.h"
 #include "units/DefaultUOMSet.h"
 
 #include <cwctype>
 #include <iterator>
 #include <new>
+#include <optional>
+#include <vector>
 
 using namespace intake::ui;
 
@@ -132,6 +135,7 @@ bool CStepDialog::LoadExistingStep() {
 
         LoadStepOptionalValues(step, m_optional->Values());
         m_Flags.CleaningStep = m_optional->Values().CleaningStep ? 1 : 0;
+        m_loaded = StepRowImageOf(step);
     });
     step.CloseSet();
     return read && found;
@@ -208,5 +212,51 @@ bool CStepDialog::OnOK() {
         required.GotoDlgCtrl(required.NameBox());
         return false;
     }
-    return ConfirmPages();
+    if (!ConfirmPages()) {
+        return false;
+    }
+    if (m_saveOnOK) {
+        m_outcome = SaveStep();
+        return *m_outcome != CSaveOutcome::Conflict;
+    }
+    return true;
+}
+
+CStepValue CStepDialog::Value() const {
+    const CStepRequired& required = *m_required;
+    CStepValue value;
+    value.OutcomeCode = required.m_OutcomeCode;
+    value.EditedStepID = required.m_EditedStepID;
+    value.NewStepID = required.m_NewStepID;
+    value.StepName = required.m_StepName;
+    value.StepVersionName = required.m_StepVersionName;
+    value.PlantID = required.m_PlantID;
+    value.KeyInputIntermediateID = required.m_KeyInputIntermediateID;
+    value.KeyOutputIntermediateID = required.m_KeyOutputIntermediateID;
+    value.InputUOMSetID = required.m_InputUOMSetID;
+    value.OutputUOMSetID = required.m_OutputUOMSetID;
+    value.StartUnitProcedureID = required.m_StartUnitProcedureID;
+    value.Optional = m_optional->Values();
+    value.OptionalShown = m_optional->PageShown();
+    value.ProcessID = m_ProcessID;
+    value.ProcessName = m_ProcessName;
+    value.ProcessVersionName = m_ProcessVersionName;
+    value.InsertPosition = m_InsertPosition;
+    value.ReferenceStepID = m_ReferenceStepID;
+    value.Loaded = m_loaded;
+    return value;
+}
+
+CSaveOutcome CStepDialog::SaveStep() {
+    if (!m_required) {
+        return CSaveOutcome::Failed;
+    }
+    CStepSave save({[this](int32_t stepID) { m_optional->Finish(stepID); },
+                    [this](int32_t stepID) { m_comments->Save(stepID); },
+                    {}});
+    const CSaveOutcome outcome = save.Save(Value());
+    if (outcome == CSaveOutcome::Saved) {
+        m_required->m_NewStepID = save.SavedStepID();
+    }
+    return outcome;
 }

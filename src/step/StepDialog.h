@@ -2,19 +2,22 @@
 
 #include "comments/StepComments.h"
 #include "platform/ui/PropertySheet.h"
+#include "records/SaveOutcome.h"
 #include "step/StepOptional.h"
 #include "step/StepRequired.h"
 #include "step/StepSheetContract.h"
+#include "step/StepValue.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
-
-class CStepSet;
+#include <vector>
 
 // The step sheet: the Required page (new or edit), "Optional" and "Comments", with the context
-// the pages and the save share. NewOrEditStep builds it, calls InitStepSheet, runs it and, after
-// OK, SaveStep.
+// the pages and the save share. NewOrEditStep builds it, calls InitStepSheet and runs it; once
+// every page has accepted, OK runs SaveStep, and a conflict with another host's change keeps
+// the sheet open.
 class CStepDialog : public intake::ui::CPropertySheet {
 public:
     // A new step when `stepID` is -1 (the new-step page), else an existing one (the edit page).
@@ -29,9 +32,15 @@ public:
                        int32_t referenceStepID, const std::wstring& proposedName,
                        const std::wstring& proposedVersion);
 
-    // After OK: writes what the Required page's outcome asks for. False after the failing
-    // operation has shown its message; what was written before stays.
-    bool SaveStep();
+    // What the pages hold, as the save takes it.
+    CStepValue Value() const;
+    // Writes the value with CStepSave (the pages' own rows and the comments inside its unit of
+    // work) and gives the Required page the saved step's identifier.
+    CSaveOutcome SaveStep();
+    // When OK ran the save: its outcome.
+    const std::optional<CSaveOutcome>& SaveOutcome() const { return m_outcome; }
+    // Runs the save from OK (NewOrEditStep does); otherwise OK only checks the pages.
+    void SaveOnOK(bool save) { m_saveOnOK = save; }
 
     // Null only when the page could not be created.
     CStepRequired* RequiredPage() const { return m_required.get(); }
@@ -45,19 +54,6 @@ public:
     int32_t m_ReferenceStepID = -1;
     CStepSheetFlags m_Flags;
 
-    // The operations of the save, in the order SaveStep runs them.
-    bool AddProjectStep();
-    bool CreateStepFile(std::wstring& path);
-    int32_t PrepareStepRecord(CStepSet& record);
-    void WriteOptionalColumns(CStepSet& record);
-    bool OutputMixtureInUse(int32_t stepID, int32_t materialID, const std::wstring& name);
-    void DeleteOutputMixture(int which);
-    bool LinkStepToProcess();
-    bool LinkStartUnitProcedure();
-    bool AdvanceStepCounter();
-    // Places the new step's link in the process's order (a new, copied or linked step).
-    bool UpdateStepOrder();
-
 protected:
     bool OnOK() override;
 
@@ -65,12 +61,11 @@ private:
     bool LoadExistingStep();
     bool LoadIntermediateNames();
     bool LoadPlantName();
-    bool WriteStepRecord(int32_t& stepID);
-    // "Step Name (Version) - Output 2", after the given name and version.
-    static std::wstring OutputMixtureName(const std::wstring& stepName,
-                                          const std::wstring& stepVersionName, int which);
 
     std::unique_ptr<CStepOptional> m_optional;
     std::unique_ptr<CStepComments> m_comments;
     std::unique_ptr<CStepRequired> m_required;
+    std::optional<CStepRowImage> m_loaded;
+    bool m_saveOnOK = false;
+    std::optional<CSaveOutcome> m_outcome;
 };

@@ -1,10 +1,11 @@
 #include "step/StepEntryChecks.h"
 
 #include "forms/NameCheck.h"
+#include "intake/HostSession.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TextCompare.h"
-#include "records/QueryStepInProjectSet.h"
-#include "records/StepSet.h"
+#include "records/IntakeRecordset.h"
+#include "records/SaveQueries.h"
 
 using intake::ui::MessageStyle;
 using intake::ui::ShowMessage;
@@ -73,35 +74,30 @@ CStepEntryFailure CheckStepEntries(CStepEntries& entries, const CStepOptionalVal
 
 bool CheckUniqueStepName(const std::wstring& name, const std::wstring& version,
                          int32_t editedStepID) {
-    CQueryStepInProjectSet links;
-    if (!links.OpenSet()) {
+    intake::CDatabase* project = SessionProjectDB();
+    if (project == nullptr || !project->IsOpen()) {
         ShowMessage(L"Can't open ProjectStep table to check duplicated step name and version!");
         return false;
     }
-    bool unique = true;
-    const bool walked = links.Guard([&] {
-        for (; unique && !links.IsEOF(); links.MoveNext()) {
-            const int32_t stepID = links.m_StepID;
-            CStepSet step;
-            if (!step.OpenSet(stepID)) {
-                ShowMessage(L"Can't open Step table to check duplicated step name and version!");
-                unique = false;
-            } else if (step.IsEOF()) {
-                ShowMessage(L"Step table (ID = " + std::to_wstring(stepID) + L") is empty!");
-                unique = false;
-            } else if (intake::ui::EqualsNoCase(step.m_StepName, name) &&
-                       intake::ui::EqualsNoCase(step.m_StepVersionName, version) &&
-                       (editedStepID == -1 || editedStepID != stepID)) {
-                ShowMessage(L"The current step name and version already exists in the database. "
-                            L"Please enter a unique step name and version!");
-                unique = false;
-            }
-            step.CloseSet();
-            if (!unique) {
-                break;
-            }
+    // The step links carry each step's name and version: one read of the project database,
+    // whatever the number of steps.
+    std::vector<CQueryRow> steps;
+    try {
+        steps = QueryRows(*project,
+                          L"SELECT DISTINCT StepID, StepName, StepVersionName "
+                          L"FROM \"Step-To-Process\" WHERE StepID IS NOT :edited",
+                          {{L"edited", int64_t{editedStepID}}});
+    } catch (const intake::CDbError& error) {
+        ShowDatabaseError(error);
+        return false;
+    }
+    for (const CQueryRow& step : steps) {
+        if (intake::ui::EqualsNoCase(TextValue(step[1]), name) &&
+            intake::ui::EqualsNoCase(TextValue(step[2]), version)) {
+            ShowMessage(L"The current step name and version already exists in the database. "
+                        L"Please enter a unique step name and version!");
+            return false;
         }
-    });
-    links.CloseSet();
-    return walked && unique;
+    }
+    return true;
 }

@@ -1,103 +1,126 @@
 #include "intake/HostSession.h"
 #include "platform/ui/MessageBox.h"
-#include "records/QryStepByStepAndProcessIDSet.h"
-#include "records/StepInProcessSet.h"
-#include "step/StepDialog.h"
+#include "records/SaveQueries.h"
+#include "step/StepSave.h"
 
-#include <algorithm>
 #include <optional>
 
 using intake::ui::ShowMessage;
 
 namespace {
 
-// The order a step gets at the end of the process: after every other link.
-int32_t EndOfProcess(CStepInProcessSet& steps, int32_t newStepID) {
-    int32_t last = 0;
-    for (steps.MoveFirst(); !steps.IsEOF(); steps.MoveNext()) {
-        if (steps.m_StepID != newStepID && !steps.IsFieldNull(&steps.m_StepOrder)) {
-            last = std::max(last, steps.m_StepOrder);
+constexpr wchar_t kBeforeStart[] = L"A step cannot be placed before START!";
+
+// The first order of the reference step among the process's links other than `exceptRow`, in
+// the order the links are walked; none when it is not in the process or its order is not set.
+std::optional<int64_t> ReferenceOrder(intake::CDatabase& project, int32_t processID,
+                                      int32_t referenceStepID, int64_t exceptRow) {
+    const auto row = QueryRow(project,
+                              L"SELECT StepOrder FROM \"Step-To-Process\" WHERE ProcessID = "
+                              L":process AND StepID = :step AND rowid <> :except "
+                              L"ORDER BY StepOrder IS NULL, StepOrder, rowid LIMIT 1",
+                              {{L"process", int64_t{processID}},
+                               {L"step", int64_t{referenceStepID}},
+                               {L"except", exceptRow}});
+    if (!row || !std::holds_alternative<int64_t>((*row)[0])) {
+        return std::nullopt;
+    }
+    return std::get<int64_t>((*row)[0]);
+}
+
+// Where a new link goes and from which order the others move down (none: nobody moves). Only
+// set orders count: a null, duplicate or stray order never pulls a placement down to 1.
+struct CPlacement {
+    int64_t order = 1;
+    std::optional<int64_t> shiftFrom;
+};
+
+std::optional<CPlacement> Place(intake::CDatabase& project, int32_t processID, int32_t position,
+                                int32_t referenceStepID, int64_t exceptRow) {
+    const CQueryParams others{{L"process", int64_t{processID}}, {L"except", exceptRow}};
+    if (position == 1) {
+        return CPlacement{1, 1}; // behind START, which keeps order 0
+    }
+    if (position == 3 || position == 4) {
+        if (const auto reference = ReferenceOrder(project, processID, referenceStepID, exceptRow)) {
+            const int64_t order = position == 3 ? *reference : *reference + 1;
+            if (order <= 0) {
+                return std::nullopt;
+            }
+            return CPlacement{order, order};
         }
     }
-    return last + 1;
+    // The end: after the highest order of the process.
+    const auto highest = QueryRow(project,
+                                  L"SELECT MAX(StepOrder) FROM \"Step-To-Process\" WHERE "
+                                  L"ProcessID = :process AND rowid <> :except",
+                                  others);
+    const auto* value = highest ? std::get_if<int64_t>(&(*highest)[0]) : nullptr;
+    return CPlacement{value && *value > 0 ? *value + 1 : 1, std::nullopt};
 }
 
 } // namespace
 
-bool CStepDialog::UpdateStepOrder() {
+bool RefusesStepPlacement(int32_t processID, int32_t position, int32_t referenceStepID) {
+    intake::CDatabase* project = SessionProjectDB();
+    if ((position != 3 && position != 4) || project == nullptr || !project->IsOpen()) {
+        return false;
+    }
+    bool refused = false;
+    ShowingErrors([&] {
+        const auto reference = ReferenceOrder(*project, processID, referenceStepID, -1);
+        refused = reference && (position == 3 ? *reference : *reference + 1) <= 0;
+    });
+    if (refused) {
+        ShowMessage(kBeforeStart);
+    }
+    return refused;
+}
+
+int64_t CStepSave::MakeRoomInOrder(intake::CDatabase& project, int64_t exceptRow) {
+    const auto placement = Place(project, m_value.ProcessID, m_value.InsertPosition,
+                                 m_value.ReferenceStepID, exceptRow);
+    if (!placement) {
+        throw intake::CDbError(kBeforeStart);
+    }
+    const CQueryParams others{{L"process", int64_t{m_value.ProcessID}}, {L"except", exceptRow}};
+    const auto highest = QueryRow(project,
+                                  L"SELECT MAX(StepOrder) FROM \"Step-To-Process\" WHERE "
+                                  L"ProcessID = :process AND rowid <> :except",
+                                  others);
+    const auto* top = highest ? std::get_if<int64_t>(&(*highest)[0]) : nullptr;
+    RequireRoomAbove(std::max(placement->order - 1, top ? *top : 0),
+                     L"The step orders of the process are at their largest value; the step was "
+                     L"not saved.");
+    if (placement->shiftFrom) {
+        CQueryParams shifted = others;
+        shifted[L"from"] = *placement->shiftFrom;
+        project.Execute(L"UPDATE \"Step-To-Process\" SET StepOrder = StepOrder + 1 WHERE "
+                        L"ProcessID = :process AND rowid <> :except AND StepOrder >= :from",
+                        shifted);
+    }
+    return placement->order;
+}
+
+bool CStepSave::UpdateStepOrder() {
     CHostWaitCursor busy;
-    const int32_t newStepID = m_required->m_NewStepID;
-    CStepInProcessSet steps;
-    if (!steps.OpenSet(m_ProcessID)) {
+    intake::CDatabase* project = SessionProjectDB();
+    if (project == nullptr || !project->IsOpen()) {
         ShowMessage(L"Can't open Query QryStepInProcessVersion for updating step order!");
         return false;
     }
-    std::optional<int32_t> order;
-    const bool walked = steps.Guard([&] {
-        bool shifting = false;
-        bool stop = false;
-        while (!stop && !steps.IsEOF()) {
-            if (shifting) {
-                steps.Edit();
-                steps.m_StepOrder += 1;
-                steps.Update();
-                steps.MoveNext();
-                continue;
-            }
-            switch (m_InsertPosition) {
-            case 1: // first: behind START, which keeps order 0
-                order = 1;
-                shifting = true;
-                steps.MoveNext();
-                break;
-            case 2: // last: behind the link before the new one
-                steps.MoveLast();
-                steps.MovePrev();
-                if (!steps.IsBOF()) {
-                    order = steps.m_StepOrder + 1;
-                }
-                stop = true;
-                break;
-            case 3:
-            case 4:
-                if (steps.m_StepID != m_ReferenceStepID) {
-                    steps.MoveNext();
-                } else if (m_InsertPosition == 4) {
-                    order = steps.m_StepOrder + 1;
-                    shifting = true;
-                    steps.MoveNext();
-                } else {
-                    order = steps.m_StepOrder; // the reference step itself moves down
-                    shifting = true;
-                }
-                break;
-            default:
-                stop = true;
-                break;
-            }
+    return ShowingErrors([&] {
+        const auto link =
+            QueryRow(*project,
+                     L"SELECT rowid FROM \"Step-To-Process\" WHERE StepID = :step "
+                     L"AND ProcessID = :process ORDER BY rowid LIMIT 1",
+                     {{L"step", int64_t{m_stepID}}, {L"process", int64_t{m_value.ProcessID}}});
+        if (!link) {
+            return;
         }
-        // An unknown position, or a reference step that is not in the process: the end.
-        if (!order) {
-            order = EndOfProcess(steps, newStepID);
-        }
+        const int64_t row = std::get<int64_t>((*link)[0]);
+        const int64_t order = MakeRoomInOrder(*project, row);
+        project->Execute(L"UPDATE \"Step-To-Process\" SET StepOrder = :order WHERE rowid = :row",
+                         {{L"order", order}, {L"row", row}});
     });
-    steps.CloseSet();
-    if (!walked) {
-        return false;
-    }
-
-    CQryStepByStepAndProcessIDSet link;
-    if (!link.OpenSet(newStepID, m_ProcessID)) {
-        ShowMessage(L"Can't open Query QryStepByStepAndProcessID for creating new step order!");
-        return false;
-    }
-    const bool written = link.Guard([&] {
-        if (!link.IsEOF()) {
-            link.Edit();
-            link.m_StepOrder = *order;
-            link.Update();
-        }
-    });
-    link.CloseSet();
-    return written;
 }

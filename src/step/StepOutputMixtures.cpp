@@ -1,42 +1,58 @@
 #include "intake/HostSession.h"
 #include "intake/MixtureSet.h"
 #include "materials/MaterialCommonSet.h"
+#include "materials/MaterialConnection.h"
 #include "materials/MaterialPropertySet.h"
 #include "platform/ui/MessageBox.h"
 #include "records/IntakeRecordset.h"
+#include "records/SaveQueries.h"
 #include "records/StepSet.h"
 #include "records/TblFieldMaterial.h"
-#include "step/StepDialog.h"
 #include "step/StepOptionalRow.h"
+#include "step/StepSave.h"
 
-using intake::ui::MessageAnswer;
-using intake::ui::MessageStyle;
+#include <optional>
+
 using intake::ui::ShowMessage;
 
 namespace {
 
-// The criteria that finds a material by its exact name; a quote in the name is doubled, so the
-// name stays one text.
-std::wstring MaterialNamed(const std::wstring& name) {
-    std::wstring quoted;
-    for (wchar_t c : name) {
-        quoted += c;
-        if (c == L'"') {
-            quoted += c;
+// The first material of the host's materials database with exactly this name (the column
+// compares ignoring case, as the criteria did), by one query; none when there is none or the
+// database cannot be read. `materials` keeps the connection for the rest of the save.
+std::optional<int32_t> FindMixtureNamed(const std::wstring& name,
+                                        std::shared_ptr<intake::CDatabase>& materials) {
+    try {
+        if (!materials) {
+            materials = MaterialsConnection(SessionMaterialsDBFile());
         }
+        if (!materials->IsOpen()) {
+            materials->Open(
+                intake::CConnectString::Make(SessionMaterialsDBFile(), intake::DatabasePassword()));
+        }
+        const auto row = QueryRow(*materials,
+                                  L"SELECT MaterialID FROM KZMaterial WHERE MaterialName = :name "
+                                  L"ORDER BY MaterialID LIMIT 1",
+                                  {{L"name", name}});
+        if (!row) {
+            return std::nullopt;
+        }
+        return IdValue((*row)[0]);
+    } catch (const intake::CDbError& error) {
+        ShowDatabaseError(error);
+        return std::nullopt;
     }
-    return L"[MaterialName] = \"" + quoted + L"\"";
 }
 
 } // namespace
 
-std::wstring CStepDialog::OutputMixtureName(const std::wstring& stepName,
-                                            const std::wstring& stepVersionName, int which) {
+std::wstring OutputMixtureName(const std::wstring& stepName, const std::wstring& stepVersionName,
+                               int which) {
     return stepName + L" (" + stepVersionName + L") - Output " + std::to_wstring(which);
 }
 
-void CStepDialog::WriteOptionalColumns(CStepSet& record) {
-    const CStepOptionalValues& optional = m_optional->Values();
+void CStepSave::WriteOptionalColumns(CStepSet& record) {
+    const CStepOptionalValues& optional = m_value.Optional;
     SetIdOrNull(record, record.m_InputIntermediate2ID, optional.InputIntermediate2ID);
     SetIdOrNull(record, record.m_InputIntermediate3ID, optional.InputIntermediate3ID);
 
@@ -63,25 +79,17 @@ void CStepDialog::WriteOptionalColumns(CStepSet& record) {
         // No such output (any more): its mixture goes too, unless the step still uses it.
         const std::wstring name =
             OutputMixtureName(record.m_StepName, record.m_StepVersionName, output.which);
-        bool found = false;
-        bool inUse = false;
-        CMaterialCommonSet* materials = CMaterialCommonSet::GetShared();
-        if (materials->OpenForMaterial(-1, L"", L"")) {
-            materials->Guard([&] {
-                found = materials->FindFirst(MaterialNamed(name));
-                if (found && materials->GetMaterialID() != 0) {
-                    inUse = OutputMixtureInUse(record.m_StepID, materials->GetMaterialID(), name);
-                }
-            });
-            materials->CloseIfOpen();
-        }
+        const std::optional<int32_t> mixture = FindMixtureNamed(name, m_materials);
+        const bool found = mixture.has_value();
+        const bool inUse = found && *mixture != 0 && OutputMixtureInUse(*mixture, name);
         if (inUse) {
             continue;
         }
         if (!found) {
             record.SetFieldNull(&output.column, true);
-        } else if (ShowMessage(output.question, MessageStyle::Question) == MessageAnswer::Yes) {
-            DeleteOutputMixture(output.which);
+        } else if (Confirm(output.question)) {
+            // Deleted once the step's save has committed.
+            m_mixturesToDelete.push_back(*mixture);
             record.SetFieldNull(&output.column, true);
         }
     }
@@ -91,10 +99,10 @@ void CStepDialog::WriteOptionalColumns(CStepSet& record) {
     record.m_ExcludeGasPhaseFromKeyOutput = optional.ExcludeGasPhaseFromKeyOutput ? 1 : 0;
 }
 
-bool CStepDialog::OutputMixtureInUse(int32_t stepID, int32_t materialID, const std::wstring& name) {
+bool CStepSave::OutputMixtureInUse(int32_t materialID, const std::wstring& name) {
     CTblFieldMaterial fields;
     bool inUse = false;
-    if (fields.OpenSet(SessionStepDB(stepID), materialID)) {
+    if (fields.OpenSet(SessionStepDB(m_stepID), materialID)) {
         inUse = !fields.IsEOF();
     }
     if (inUse) {
@@ -105,21 +113,20 @@ bool CStepDialog::OutputMixtureInUse(int32_t stepID, int32_t materialID, const s
     return inUse;
 }
 
-void CStepDialog::DeleteOutputMixture(int which) {
-    const std::wstring name =
-        OutputMixtureName(m_required->m_StepName, m_required->m_StepVersionName, which);
+void CStepSave::DeleteOutputMixture(int32_t mixtureID) {
+    // Found by its name during the save: only its own rows are read.
     CMaterialCommonSet* materials = CMaterialCommonSet::GetShared();
-    if (!materials->OpenForMaterial(-1, L"", L"")) {
+    if (!materials->OpenForMaterial(mixtureID, L"", L"")) {
         return;
     }
-    int32_t mixtureID = -1;
+    bool found = false;
     const bool deleted = materials->Guard([&] {
-        if (materials->FindFirst(MaterialNamed(name))) {
-            mixtureID = materials->GetMaterialID();
+        if (!materials->IsEOF() && materials->GetMaterialID() == mixtureID) {
+            found = true;
             materials->Delete();
         }
     });
-    if (!deleted || mixtureID == -1) {
+    if (!deleted || !found) {
         materials->CloseIfOpen();
         return;
     }

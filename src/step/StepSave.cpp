@@ -1,80 +1,205 @@
+#include "step/StepSave.h"
+
 #include "intake/HostSession.h"
-#include "platform/os/Files.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TextCompare.h"
 #include "records/IntakeRecordset.h"
-#include "records/ProjectSet.h"
 #include "records/ProjectStepSet.h"
+#include "records/SaveQueries.h"
 #include "records/StepSet.h"
-#include "records/StepToProcessSet.h"
-#include "records/UnitProcedureSet.h"
-#include "records/UnitProcedureToStepSet.h"
 #include "step/StepDatabaseFile.h"
-#include "step/StepDialog.h"
 #include "step/StepOptionalRow.h"
+#include "step/StepRequired.h"
+
+#include <optional>
 
 using intake::ui::ShowMessage;
 
-bool CStepDialog::SaveStep() {
-    if (!m_required) {
-        return false;
-    }
-    CStepRequired& required = *m_required;
-    if (required.m_OutcomeCode == CStepRequired::kStepCopied) {
-        return UpdateStepOrder();
-    }
-    CHostWaitCursor busy;
-    const bool newStep = required.m_EditedStepID == -1;
-    const bool linked = required.m_OutcomeCode == CStepRequired::kStepLinked;
-    int32_t stepID = newStep ? required.m_NewStepID : required.m_EditedStepID;
+namespace {
 
-    if (!linked) {
-        if (newStep) {
-            std::wstring path;
-            if (!AddProjectStep() || !CreateStepFile(path) ||
-                !OpenAndRegisterStepDatabase(required.m_NewStepID, path)) {
-                return false;
-            }
-        }
-        if (!WriteStepRecord(stepID)) {
-            return false;
-        }
+// The project database for the save, or null after the message of the first set it would
+// have opened.
+intake::CDatabase* ProjectForSave(const wchar_t* cannotOpen) {
+    intake::CDatabase* project = SessionProjectDB();
+    if (project != nullptr && project->IsOpen()) {
+        return project;
     }
-    if (!LinkStepToProcess()) {
-        return false;
+    if (project != nullptr) {
+        ShowNotOpen(NotOpenText::Opened);
     }
-    if (newStep && !linked && (!LinkStartUnitProcedure() || !AdvanceStepCounter())) {
-        return false;
-    }
-    // A linked step is shared with other processes, and these pages were never loaded from
-    // it: writing their state would replace its cell types and comments everywhere.
-    if (!linked) {
-        m_optional->Finish(stepID);
-        m_comments->Save(stepID);
-    }
-    if (newStep && !UpdateStepOrder()) {
-        return false;
-    }
-    return true;
+    ShowMessage(cannotOpen);
+    return nullptr;
 }
 
-bool CStepDialog::WriteStepRecord(int32_t& stepID) {
-    CStepRequired& required = *m_required;
-    const CStepOptionalValues& optional = m_optional->Values();
+// An open connection, or null (a step whose file is missing is not written).
+intake::CDatabase* OpenOrNull(intake::CDatabase* db) {
+    return db != nullptr && db->IsOpen() ? db : nullptr;
+}
+
+} // namespace
+
+CStepRowImage StepRowImageOf(const CStepSet& row) {
+    CStepRowImage image;
+    image.Name = row.m_StepName;
+    image.Version = row.m_StepVersionName;
+    for (const int32_t* id :
+         {&row.m_PlantID, &row.m_KeyInputIntermediateID, &row.m_KeyOutputIntermediateID,
+          &row.m_InputIntermediate2ID, &row.m_InputIntermediate3ID, &row.m_OutputIntermediate2ID,
+          &row.m_OutputIntermediate3ID, &row.m_InputUOMSetID, &row.m_OutputUOMSetID}) {
+        image.Ids.push_back(row.IsFieldNull(id) ? -1 : *id);
+    }
+    image.CleaningFlag = row.IsFieldNull(&row.m_CleaningFlag) || row.m_CleaningFlag == 0 ? 0 : 1;
+    return image;
+}
+
+CStepSave::CStepSave(CStepSaveHooks hooks) : m_hooks(std::move(hooks)) {}
+
+CStepSave::~CStepSave() = default;
+
+bool CStepSave::Confirm(const std::wstring& question) {
+    if (m_hooks.Confirm) {
+        return m_hooks.Confirm(question);
+    }
+    return ShowMessage(question, intake::ui::MessageStyle::Question) ==
+           intake::ui::MessageAnswer::Yes;
+}
+
+CSaveOutcome CStepSave::Save(const CStepValue& value) {
+    m_value = value;
+    m_mixturesToDelete.clear();
+    CHostWaitCursor busy;
+    const int32_t outcome = m_value.OutcomeCode;
+    const bool newStep = m_value.EditedStepID == -1;
+    const bool linked = outcome == CStepRequired::kStepLinked;
+    const bool copied = outcome == CStepRequired::kStepCopied;
+    const bool entered = newStep && !linked && !copied;
+    m_stepID = newStep ? m_value.NewStepID : m_value.EditedStepID;
+
+    intake::CDatabase* project = ProjectForSave(
+        entered   ? L"Can't open Project Step table for update!"
+        : newStep ? L"Can't open Query QryStepInProcessVersion for updating step order!"
+                  : L"Can't open query: QryStepToProcessForStepID for update!");
+    if (project == nullptr) {
+        return CSaveOutcome::Failed;
+    }
+    bool saved = false;
+    std::optional<CNewStepFile> file;
+    std::optional<CStepSaveMarker> marker;
+    try {
+        intake::CTransaction projectWrites(*project);
+        std::optional<intake::CTransaction> stepWrites;
+        if (entered) {
+            if (!AddProjectStep()) {
+                return CSaveOutcome::Failed;
+            }
+            file.emplace(m_stepID);
+            if (!CreateStepFile(*file)) {
+                return CSaveOutcome::Failed;
+            }
+            stepWrites.emplace(file->Connection());
+        } else if (!newStep) {
+            if (intake::CDatabase* step = OpenOrNull(SessionStepDB(m_stepID))) {
+                stepWrites.emplace(*step);
+                const std::wstring conflict = ConflictWithStoredStep();
+                if (!conflict.empty()) {
+                    ShowMessage(conflict, intake::ui::MessageStyle::Error);
+                    return CSaveOutcome::Conflict;
+                }
+            }
+        }
+        if (!copied) {
+            if (!linked && !WriteStepRecord()) {
+                return CSaveOutcome::Failed;
+            }
+            if (!LinkStepToProcess()) {
+                return CSaveOutcome::Failed;
+            }
+            if (entered && (!LinkStartUnitProcedure() || !AdvanceStepCounter())) {
+                return CSaveOutcome::Failed;
+            }
+            // A linked step is shared with other processes, and these pages were never loaded
+            // from it: writing their state would replace its cell types and comments
+            // everywhere.
+            if (!linked) {
+                if (m_hooks.Finish) {
+                    m_hooks.Finish(m_stepID);
+                }
+                if (m_hooks.SaveComments) {
+                    m_hooks.SaveComments(m_stepID);
+                }
+            }
+        }
+        if (copied && !UpdateStepOrder()) {
+            return CSaveOutcome::Failed;
+        }
+        if (newStep) {
+            // The new step's file first: until the project's rows commit it is no step.
+            if (stepWrites) {
+                stepWrites->Commit();
+            }
+            if (file) {
+                file->Close();
+            }
+            projectWrites.Commit();
+        } else {
+            // The links first, then the step's file, which holds the names the links copy: if
+            // the file's commit fails, or the process dies in between, the links take the
+            // file's names back (at once, or by the recovery the marker asks for).
+            if (stepWrites) {
+                marker.emplace(m_stepID);
+            }
+            projectWrites.Commit();
+            try {
+                if (stepWrites) {
+                    stepWrites->Commit();
+                }
+            } catch (const intake::CDbError&) {
+                stepWrites.reset();
+                if (!RestoreStepLinkNames(m_stepID)) {
+                    marker->Keep();
+                }
+                throw;
+            }
+        }
+        saved = true;
+    } catch (const intake::CDbError& error) {
+        ShowDatabaseError(error);
+    }
+    if (!saved) {
+        m_materials.reset();
+        return CSaveOutcome::Failed;
+    }
+    if (file) {
+        // The rows are committed: the step exists. A failed rename is completed by the
+        // recovery before the next save.
+        if (file->Publish()) {
+            OpenAndRegisterStepDatabase(m_stepID, file->FinalPath());
+        }
+    }
+    for (int32_t mixture : m_mixturesToDelete) {
+        DeleteOutputMixture(mixture);
+    }
+    m_materials.reset();
+    return CSaveOutcome::Saved;
+}
+
+bool CStepSave::WriteStepRecord() {
+    const CStepValue& required = m_value;
+    const CStepOptionalValues& optional = m_value.Optional;
     CStepSet record;
-    stepID = PrepareStepRecord(record);
+    const int32_t stepID = PrepareStepRecord(record);
     if (stepID == 0) {
         return false;
     }
     record.m_StepID = stepID;
-    record.m_StepName = required.m_StepName;
-    record.m_StepVersionName = required.m_StepVersionName;
-    SetIdOrNull(record, record.m_PlantID, required.m_PlantID);
-    SetIdOrNull(record, record.m_InputUOMSetID, required.m_InputUOMSetID);
-    SetIdOrNull(record, record.m_OutputUOMSetID, required.m_OutputUOMSetID);
+    record.m_StepName = required.StepName;
+    record.m_StepVersionName = required.StepVersionName;
+    SetIdOrNull(record, record.m_PlantID, required.PlantID);
+    SetIdOrNull(record, record.m_InputUOMSetID, required.InputUOMSetID);
+    SetIdOrNull(record, record.m_OutputUOMSetID, required.OutputUOMSetID);
     if (!optional.CleaningStep) {
-        SetIdOrNull(record, record.m_KeyInputIntermediateID, required.m_KeyInputIntermediateID);
-        SetIdOrNull(record, record.m_KeyOutputIntermediateID, required.m_KeyOutputIntermediateID);
+        SetIdOrNull(record, record.m_KeyInputIntermediateID, required.KeyInputIntermediateID);
+        SetIdOrNull(record, record.m_KeyOutputIntermediateID, required.KeyOutputIntermediateID);
         record.m_CleaningFlag = 0;
         WriteOptionalColumns(record);
     } else {
@@ -88,7 +213,7 @@ bool CStepDialog::WriteStepRecord(int32_t& stepID) {
         record.m_ExcludeGasPhase = 0;
         record.m_ExcludeGasPhaseFromKeyOutput = 0;
     }
-    record.m_StartDateTime = StartTimeToStore(optional.StartTime, m_optional->PageShown(),
+    record.m_StartDateTime = StartTimeToStore(optional.StartTime, m_value.OptionalShown,
                                               intake::COleDateTime::GetCurrentTime());
     record.SetFieldNull(&record.m_StartDateTime, !record.m_StartDateTime.IsValid());
     SetIdOrNull(record, record.m_ActivityCoefficientModel, optional.ActivityCoefficientModel);
@@ -97,14 +222,11 @@ bool CStepDialog::WriteStepRecord(int32_t& stepID) {
         record.CloseSet();
         return false;
     }
-    if (required.m_EditedStepID != -1) {
-        required.m_NewStepID = required.m_EditedStepID;
-    }
     record.CloseSet();
     return true;
 }
 
-bool CStepDialog::AddProjectStep() {
+bool CStepSave::AddProjectStep() {
     CProjectStepSet steps;
     if (!steps.OpenSet()) {
         ShowMessage(L"Can't open Project Step table for update!");
@@ -112,45 +234,29 @@ bool CStepDialog::AddProjectStep() {
     }
     const bool added = steps.Guard([&] {
         steps.AddNew();
-        steps.m_StepName = m_required->m_StepName;
+        steps.m_StepName = m_value.StepName;
         steps.Update();
-        steps.MoveLast();
-        m_required->m_NewStepID = steps.m_StepID;
+        steps.MoveToLastModified();
+        m_stepID = steps.m_StepID;
     });
     steps.CloseSet();
     return added;
 }
 
-bool CStepDialog::CreateStepFile(std::wstring& path) {
+bool CStepSave::CreateStepFile(CNewStepFile& file) {
     const HostApp* app = HostApp::Get();
-    path = StepDatabasePath(m_required->m_NewStepID);
     std::wstring error;
-    if (intake::CopyFileOver(app ? app->StepTemplateFile : std::wstring(), path, error)) {
+    if (file.Create(app ? app->StepTemplateFile : std::wstring(), error)) {
         return true;
     }
-    ShowMessage(L"Failed to create the new step file \"" + path +
+    ShowMessage(L"Failed to create the new step file \"" + file.FinalPath() +
                 L"\" ! Check if there is enough disk space.");
-    CProjectStepSet steps;
-    if (!steps.OpenSet()) {
-        ShowMessage(L"Can't open Project Step table for update!");
-        return false;
-    }
-    steps.Guard([&] {
-        for (; !steps.IsEOF(); steps.MoveNext()) {
-            if (steps.m_StepID == m_required->m_NewStepID) {
-                steps.Delete();
-                break;
-            }
-        }
-    });
-    steps.CloseSet();
     return false;
 }
 
-int32_t CStepDialog::PrepareStepRecord(CStepSet& record) {
-    CStepRequired& required = *m_required;
-    const bool edited = required.m_EditedStepID != -1;
-    const int32_t stepID = edited ? required.m_EditedStepID : required.m_NewStepID;
+int32_t CStepSave::PrepareStepRecord(CStepSet& record) {
+    const bool edited = m_value.EditedStepID != -1;
+    const int32_t stepID = m_stepID;
     if (!record.OpenSet(stepID)) {
         ShowMessage(L"Can't open Step table for update!");
         return 0;
@@ -178,101 +284,159 @@ int32_t CStepDialog::PrepareStepRecord(CStepSet& record) {
     return stepID;
 }
 
-bool CStepDialog::LinkStepToProcess() {
-    CStepRequired& required = *m_required;
-    CStepToProcessSet links;
-    if (!links.OpenSet(required.m_EditedStepID)) {
+bool CStepSave::LinkStepToProcess() {
+    CStepValue& required = m_value;
+    intake::CDatabase* project = SessionProjectDB();
+    if (project == nullptr || !project->IsOpen()) {
         ShowMessage(L"Can't open query: QryStepToProcessForStepID for update!");
         return false;
     }
     bool linked = true;
-    const bool written = links.Guard([&] {
-        if (required.m_EditedStepID != -1) {
-            for (; !links.IsEOF(); links.MoveNext()) {
-                links.Edit();
-                links.m_StepName = required.m_StepName;
-                links.m_StepVersionName = required.m_StepVersionName;
-                links.Update();
-            }
+    const bool written = ShowingErrors([&] {
+        if (required.EditedStepID != -1) {
+            // Every link of the step carries its name and version.
+            project->Execute(L"UPDATE \"Step-To-Process\" SET StepName = :name, "
+                             L"StepVersionName = :version WHERE StepID = :id",
+                             {{L"name", required.StepName},
+                              {L"version", required.StepVersionName},
+                              {L"id", int64_t{required.EditedStepID}}});
             return;
         }
-        links.AddNew();
-        links.m_StepID = required.m_NewStepID;
-        if (required.m_OutcomeCode == CStepRequired::kStepLinked) {
+        std::wstring name = required.StepName;
+        std::wstring version = required.StepVersionName;
+        if (required.OutcomeCode == CStepRequired::kStepLinked) {
+            // The linked step's own names; a step without its row is not linked.
             CStepSet step;
-            if (!step.OpenSet(required.m_NewStepID) || step.IsEOF()) {
-                links.CancelUpdate();
+            if (!step.OpenSet(m_stepID) || step.IsEOF()) {
                 linked = false;
                 return;
             }
-            links.m_StepName = step.m_StepName;
-            links.m_StepVersionName = step.m_StepVersionName;
-            step.CloseSet();
-        } else {
-            links.m_StepName = required.m_StepName;
-            links.m_StepVersionName = required.m_StepVersionName;
+            name = step.m_StepName;
+            version = step.m_StepVersionName;
         }
-        links.m_ProcessID = m_ProcessID;
-        links.m_ProcessName = m_ProcessName;
-        links.m_ProcessVersionName = m_ProcessVersionName;
-        links.Update();
+        // The link is written once, at its place in the order.
+        const int64_t order = MakeRoomInOrder(*project, -1);
+        project->Execute(L"INSERT INTO \"Step-To-Process\" (ProcessID, ProcessName, "
+                         L"ProcessVersionName, StepID, StepName, StepVersionName, StepOrder) "
+                         L"VALUES (:process, :processName, :processVersion, :step, :name, "
+                         L":version, :order)",
+                         {{L"process", int64_t{m_value.ProcessID}},
+                          {L"processName", m_value.ProcessName},
+                          {L"processVersion", m_value.ProcessVersionName},
+                          {L"step", int64_t{m_stepID}},
+                          {L"name", name},
+                          {L"version", version},
+                          {L"order", order}});
     });
-    links.CloseSet();
     return written && linked;
 }
 
-bool CStepDialog::LinkStartUnitProcedure() {
-    CStepRequired& required = *m_required;
-    if (required.m_StartUnitProcedureID == -1) {
-        CUnitProcedureSet procedures;
-        if (!procedures.OpenSet(required.m_NewStepID)) {
-            ShowMessage(L"Can't open Unit Procedure table to get StartUnitProcedureID!");
-            return false;
-        }
-        procedures.Guard([&] {
-            for (; !procedures.IsEOF(); procedures.MoveNext()) {
-                if (procedures.m_UnitProcedureName == L"START") {
-                    required.m_StartUnitProcedureID = procedures.m_UnitProcedureID;
-                    break;
-                }
-            }
-        });
-        procedures.CloseSet();
-        if (required.m_StartUnitProcedureID == -1) {
-            ShowMessage(L"Can't find START Unit Procedure in Unit Procedure table!");
-            return false;
-        }
-    }
-    CUnitProcedureToStepSet links;
-    if (!links.OpenSet(required.m_NewStepID)) {
-        ShowMessage(L"Can't open UnitProcedure-To-Step table in adding a new step!");
+bool CStepSave::LinkStartUnitProcedure() {
+    CStepValue& required = m_value;
+    intake::CDatabase* step = SessionStepDB(m_stepID);
+    if (step == nullptr || !step->IsOpen()) {
+        ShowMessage(L"Can't open Unit Procedure table to get StartUnitProcedureID!");
         return false;
     }
-    const bool written = links.Guard([&] {
-        links.AddNew();
-        links.m_StepID = required.m_NewStepID;
-        links.m_UnitProcedureID = required.m_StartUnitProcedureID;
-        links.Update();
+    return ShowingErrors([&] {
+        if (required.StartUnitProcedureID == -1) {
+            const auto start = QueryRow(*step, L"SELECT UnitProcedureID FROM UnitProcedure "
+                                               L"WHERE UnitProcedureName = 'START' LIMIT 1");
+            if (!start) {
+                throw intake::CDbError(L"Can't find START Unit Procedure in Unit Procedure table!");
+            }
+            required.StartUnitProcedureID = IdValue((*start)[0]);
+        }
+        step->Execute(
+            L"INSERT INTO \"UnitProcedure-To-Step\" (StepID, UnitProcedureID) "
+            L"VALUES (:step, :procedure)",
+            {{L"step", int64_t{m_stepID}}, {L"procedure", int64_t{required.StartUnitProcedureID}}});
     });
-    links.CloseSet();
-    return written;
 }
 
-bool CStepDialog::AdvanceStepCounter() {
-    CProjectSet project;
-    if (!project.OpenSet()) {
-        return true;
-    }
-    const bool written = project.Guard([&] {
-        if (project.IsEOF() ||
-            !intake::ui::EqualsNoCase(m_required->m_StepName,
-                                      L"Step" + std::to_wstring(project.m_StepCounter))) {
+bool CStepSave::AdvanceStepCounter() {
+    intake::CDatabase* project = SessionProjectDB();
+    return ShowingErrors([&] {
+        const auto counter =
+            QueryRow(*project, L"SELECT rowid, StepCounter FROM Project ORDER BY rowid LIMIT 1");
+        if (!counter) {
             return;
         }
-        project.Edit();
-        project.m_StepCounter += 1;
-        project.Update();
+        const auto* value = std::get_if<int64_t>(&(*counter)[1]);
+        const int64_t current = value ? *value : 0;
+        if (!intake::ui::EqualsNoCase(m_value.StepName, L"Step" + std::to_wstring(current))) {
+            return;
+        }
+        RequireRoomAbove(current, L"The project's step counter is at its largest value; the "
+                                  L"step was not saved.");
+        project->Execute(L"UPDATE Project SET StepCounter = StepCounter + 1 WHERE rowid = :row",
+                         {{L"row", (*counter)[0]}});
     });
-    project.CloseSet();
-    return written;
+}
+
+std::wstring CStepSave::ConflictWithStoredStep() {
+    if (!m_value.Loaded) {
+        return {};
+    }
+    const CStepRowImage& loaded = *m_value.Loaded;
+    CStepSet step;
+    std::optional<CStepRowImage> stored;
+    if (step.OpenSet(m_stepID)) {
+        step.Guard([&] {
+            if (!step.IsEOF()) {
+                stored = StepRowImageOf(step);
+            }
+        });
+        step.CloseSet();
+    }
+    if (!stored) {
+        return {}; // the save reports a missing row as it always did
+    }
+    // What this save writes: a field someone else set to the same value loses nothing (the
+    // sheet's own facility move is one).
+    const CStepValue& required = m_value;
+    const CStepOptionalValues& optional = m_value.Optional;
+    const bool cleaning = optional.CleaningStep;
+    const auto unlessCleaning = [&](int32_t id) { return cleaning ? -1 : id; };
+    const std::vector<int32_t> intended = {required.PlantID,
+                                           unlessCleaning(required.KeyInputIntermediateID),
+                                           unlessCleaning(required.KeyOutputIntermediateID),
+                                           unlessCleaning(optional.InputIntermediate2ID),
+                                           unlessCleaning(optional.InputIntermediate3ID),
+                                           unlessCleaning(optional.OutputIntermediate2ID),
+                                           unlessCleaning(optional.OutputIntermediate3ID),
+                                           required.InputUOMSetID,
+                                           required.OutputUOMSetID};
+    std::vector<std::wstring> changed;
+    if ((stored->Name != loaded.Name || stored->Version != loaded.Version) &&
+        (stored->Name != required.StepName || stored->Version != required.StepVersionName)) {
+        changed.push_back(L"its name and version are now \"" + stored->Name + L"\" \"" +
+                          stored->Version + L"\"");
+    }
+    const wchar_t* const what[] = {L"its facility",
+                                   L"its key input intermediate",
+                                   L"its key output intermediate",
+                                   L"its second input",
+                                   L"its third input",
+                                   L"its second output",
+                                   L"its third output",
+                                   L"its input unit-of-measure set",
+                                   L"its output unit-of-measure set"};
+    for (size_t i = 0; i < stored->Ids.size() && i < std::size(what); ++i) {
+        if (stored->Ids[i] != loaded.Ids[i] && stored->Ids[i] != intended[i]) {
+            changed.push_back(what[i]);
+        }
+    }
+    if (stored->CleaningFlag != loaded.CleaningFlag && stored->CleaningFlag != (cleaning ? 1 : 0)) {
+        changed.push_back(L"its cleaning-step flag");
+    }
+    if (changed.empty()) {
+        return {};
+    }
+    std::wstring text = L"This step was changed by someone else after you opened it: ";
+    for (size_t i = 0; i < changed.size(); ++i) {
+        text += (i == 0 ? L"" : L"; ") + changed[i];
+    }
+    return text + L".\n\nNothing was saved. Press Cancel and open the step again to see the "
+                  L"other changes.";
 }

@@ -19,7 +19,7 @@
 //   2. calls SetStep(step) once from InitStepSheet (-1 for a new step: nothing is loaded);
 //   3. for an existing step, fills Values() from the step's [Step] row (and the four names from
 //      the materials database) before the page is first shown;
-//   4. reads Values() and PageShown() while it prepares the [Step] row at save (the sheet writes
+//   4. reads Values() and PageShown() into the value the save writes (the save writes
 //      every [Step] column itself; the page writes none);
 //   5. after the [Step] row is written, calls Finish(step) for a new or edited step (cell types,
 //      operating-instructions template, coefficient model). Finish is not called for a copied

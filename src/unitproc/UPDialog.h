@@ -26,8 +26,8 @@ public:
     // Turns the dialog into an edit of the unit procedure. Failures are shown and answer false;
     // what was loaded before the failure stays.
     bool Load(int32_t unitProcedureID);
-    // Writes the rows of the unit procedure (and, for a new one, its two links). Failures are
-    // shown and answer false; rows written before stay.
+    // Writes the unit procedure with CUPSave (one transaction of the step's database).
+    // Failures are shown and answer false; nothing is written then.
     bool Save();
 
     bool IsNew() const { return m_UnitProcedureID == -1; }
@@ -46,7 +46,5 @@ protected:
     void OnOK() override;
 
 private:
-    bool FindStartOperation();
-
     CMyComboBox m_EquipmentList;
 };

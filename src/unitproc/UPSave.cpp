@@ -1,4 +1,8 @@
+#include "unitproc/UPSave.h"
+
+#include "intake/HostSession.h"
 #include "platform/ui/MessageBox.h"
+#include "records/IntakeRecordset.h"
 #include "records/OperationLibrarySet.h"
 #include "records/OperationSet.h"
 #include "records/OperationToUPSet.h"
@@ -26,71 +30,105 @@ template <class Set, class Write> bool WriteRow(Set& set, Write write) {
 
 } // namespace
 
+CSaveOutcome CUPSave::Save(const CUPValue& value) {
+    m_value = value;
+    m_savedID = -1;
+    // One transaction of the step's database: the row and its links, or nothing.
+    intake::CDatabase* step = SessionStepDB(m_value.StepID);
+    if (step == nullptr || !step->IsOpen()) {
+        return WriteRows() ? CSaveOutcome::Saved : CSaveOutcome::Failed;
+    }
+    try {
+        intake::CTransaction unit(*step);
+        if (!WriteRows()) {
+            m_savedID = -1;
+            return CSaveOutcome::Failed;
+        }
+        unit.Commit();
+        return CSaveOutcome::Saved;
+    } catch (const intake::CDbError& error) {
+        ShowDatabaseError(error);
+        m_savedID = -1;
+        return CSaveOutcome::Failed;
+    }
+}
+
 bool CUPDialog::Save() {
+    CUPSave save;
+    if (save.Save({m_StepID, m_UnitProcedureID, m_Name, m_PrimaryEquipmentID,
+                   m_StartOperationID}) != CSaveOutcome::Saved) {
+        return false;
+    }
+    m_SavedUnitProcedureID = save.SavedUnitProcedureID();
+    m_StartOperationID = save.StartOperationID();
+    return true;
+}
+
+bool CUPSave::WriteRows() {
     CUnitProcedureSet procedures;
-    if (!procedures.OpenSet(m_StepID)) {
+    if (!procedures.OpenSet(m_value.StepID)) {
         ShowMessage(L"Can't open Unit Procedure table for update!");
         return false;
     }
-    if (!IsNew()) {
-        WalkTo(procedures, [&] { return procedures.m_UnitProcedureID == m_UnitProcedureID; });
+    if (!m_value.IsNew()) {
+        WalkTo(procedures, [&] { return procedures.m_UnitProcedureID == m_value.UnitProcedureID; });
     }
     const bool written = WriteRow(procedures, [&] {
-        if (IsNew()) {
+        if (m_value.IsNew()) {
             procedures.AddNew();
         } else {
             // At the end of the set (the row is gone) this raises the database's error.
             procedures.Edit();
         }
-        procedures.m_UnitProcedureName = m_Name;
-        if (m_PrimaryEquipmentID != -1) {
-            procedures.m_PrimaryEquipmentID = m_PrimaryEquipmentID;
+        procedures.m_UnitProcedureName = m_value.Name;
+        if (m_value.PrimaryEquipmentID != -1) {
+            procedures.m_PrimaryEquipmentID = m_value.PrimaryEquipmentID;
         }
         procedures.Update();
-        if (IsNew()) {
+        if (m_value.IsNew()) {
             procedures.MoveLast();
-            m_SavedUnitProcedureID = procedures.m_UnitProcedureID;
+            m_savedID = procedures.m_UnitProcedureID;
         } else {
-            m_SavedUnitProcedureID = m_UnitProcedureID;
+            m_savedID = m_value.UnitProcedureID;
         }
     });
     if (!written) {
         return false;
     }
     procedures.CloseSet();
-    if (!IsNew()) {
+    if (!m_value.IsNew()) {
         return true;
     }
 
     CUnitProcedureToStepSet stepLinks;
-    if (!stepLinks.OpenSet(m_StepID)) {
+    if (!stepLinks.OpenSet(m_value.StepID)) {
         ShowMessage(L"Can't open UnitProcedure-To-Step table for update!");
         return false;
     }
     if (!WriteRow(stepLinks, [&] {
             stepLinks.AddNew();
-            stepLinks.m_StepID = m_StepID;
-            stepLinks.m_UnitProcedureID = m_SavedUnitProcedureID;
+            stepLinks.m_StepID = m_value.StepID;
+            stepLinks.m_UnitProcedureID = m_savedID;
             stepLinks.Update();
         })) {
         return false;
     }
     stepLinks.CloseSet();
 
-    if (m_StartOperationID == -1 && !FindStartOperation()) {
+    if (m_value.StartOperationID == -1 && !FindStartOperation()) {
         return false;
     }
 
     COperationToUPSet operationLinks;
-    if (!operationLinks.OpenSet(m_StepID)) {
+    if (!operationLinks.OpenSet(m_value.StepID)) {
         ShowMessage(L"Can't open Operation-To-UnitProcedure table for update!");
         return false;
     }
     if (!WriteRow(operationLinks, [&] {
             operationLinks.AddNew();
-            operationLinks.m_StepID = m_StepID;
-            operationLinks.m_UnitProcedureID = m_SavedUnitProcedureID;
-            operationLinks.m_OperationID = m_StartOperationID;
+            operationLinks.m_StepID = m_value.StepID;
+            operationLinks.m_UnitProcedureID = m_savedID;
+            operationLinks.m_OperationID = m_value.StartOperationID;
             operationLinks.Update();
         })) {
         return false;
@@ -99,7 +137,7 @@ bool CUPDialog::Save() {
     return true;
 }
 
-bool CUPDialog::FindStartOperation() {
+bool CUPSave::FindStartOperation() {
     COperationLibrarySet library;
     if (!library.OpenSet()) {
         ShowMessage(L"Can't open Operation Library table to get StartOperationID!");
@@ -115,7 +153,7 @@ bool CUPDialog::FindStartOperation() {
     }
 
     COperationSet operations;
-    if (!operations.OpenSet(m_StepID, -1)) {
+    if (!operations.OpenSet(m_value.StepID, -1)) {
         ShowMessage(L"Can't open Operation table to get StartOperationID!");
         return false;
     }
@@ -127,6 +165,6 @@ bool CUPDialog::FindStartOperation() {
         ShowMessage(L"Can't find Start Operation in Operation table!");
         return false;
     }
-    m_StartOperationID = startOperation;
+    m_value.StartOperationID = startOperation;
     return true;
 }

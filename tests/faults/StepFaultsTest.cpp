@@ -1,5 +1,4 @@
-// Faults while a new step is created or a process is saved: what stays afterwards is what the
-// save had written before the failure, no more.
+// Faults while a new step is created or a process is saved: nothing of the failed save stays.
 
 #include "intake/IntakeExport.h"
 #include "intake/ScriptedUi.h"
@@ -64,26 +63,32 @@ TEST_F(StepFaults, AMissingTemplateLeavesNothing) {
     EXPECT_FALSE(std::filesystem::exists(StepFile()));
 }
 
-TEST_F(StepFaults, ACorruptTemplateLeavesTheProjectStepAndItsFile) {
+TEST_F(StepFaults, ACorruptTemplateLeavesNothing) {
     const std::string bad = project.Folder() + "/Corrupt.WC";
     std::ofstream(bad) << std::string(8192, '\x5a');
     project.Host().StepTemplateFile = intake::FromUtf8(bad);
     EXPECT_EQ(NewStep(L"Filter"), 0);
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_NE(ui.Messages()[0].text.find(L"STEP_2.WC"), std::wstring::npos);
-    EXPECT_EQ(ProjectSteps(), 2);
-    EXPECT_TRUE(std::filesystem::exists(StepFile()));
-    EXPECT_EQ(Links(), 1);
+    EXPECT_EQ(ProjectSteps(), 1);
+    EXPECT_FALSE(std::filesystem::exists(StepFile()));
+    EXPECT_FALSE(std::filesystem::exists(StepFile() + ".part"));
+    EXPECT_EQ(Links(), 1); // START only
     EXPECT_EQ(Number(L"SELECT StepCounter FROM Project"), 1);
 }
 
 TEST_F(StepFaults, AFullDiskDuringTheCopyLeavesNothing) {
-    std::filesystem::create_symlink("/dev/full", StepFile());
+    // The template is copied to the step file's temporary name first; the disk fills up once
+    // the sheet is open (a leftover of that name is cleaned before).
+    ui.Then([&](intake::ui::CScriptedUi&) {
+        std::filesystem::create_symlink("/dev/full", StepFile() + ".part");
+    });
     EXPECT_EQ(NewStep(L"Filter"), 0);
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_NE(ui.Messages()[0].text.find(kCopyFailed), std::wstring::npos);
     EXPECT_EQ(ProjectSteps(), 1);
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(StepFile())));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(StepFile() + ".part")));
+    EXPECT_FALSE(std::filesystem::exists(StepFile()));
 }
 
 TEST_F(StepFaults, AProjectDirectoryWhereNoFileCanBeMadeLeavesNothing) {

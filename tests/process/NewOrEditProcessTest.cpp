@@ -279,7 +279,7 @@ TEST_F(ProcessEditorTest, TheProcessCounterMovesOnOnlyForTheProposedName) {
     }
 }
 
-TEST_F(ProcessEditorTest, WithoutAStartStepTheRowsWrittenSoFarStay) {
+TEST_F(ProcessEditorTest, WithoutAStartStepNothingIsWritten) {
     Execute(L"UPDATE ProjectStep SET StepName = 'start'");
     ui.Type(1047, L"Process1").Ok();
     EXPECT_EQ(Run(), 0);
@@ -287,8 +287,8 @@ TEST_F(ProcessEditorTest, WithoutAStartStepTheRowsWrittenSoFarStay) {
               std::vector<std::wstring>{L"Can't find START Step in Step table!"});
     EXPECT_EQ(ui.LastRun().result, IDOK);
     EXPECT_EQ((std::tuple{newID, name, version}), (std::tuple{-7, L"unset", L"unset"}));
-    EXPECT_EQ(Count(L"Process"), 1);
-    EXPECT_EQ(Count(L"Process-To-Project"), 1);
+    EXPECT_EQ(Count(L"Process"), 0);
+    EXPECT_EQ(Count(L"Process-To-Project"), 0);
     EXPECT_EQ(Count(L"Step-To-Process"), 0);
     EXPECT_EQ(Int(L"SELECT ProcessCounter FROM Project"), 1);
 }
@@ -303,7 +303,7 @@ TEST_F(ProcessEditorTest, ADatabaseErrorStopsTheSaveAndIsShown) {
     EXPECT_EQ(ui.Messages()[0].style, MessageStyle::Plain);
     EXPECT_FALSE(ui.Messages()[0].text.empty());
     EXPECT_EQ(name, L"unset");
-    EXPECT_EQ(Text(L"SELECT ProcessName FROM Process"), L"Dryer B");
+    EXPECT_EQ(Text(L"SELECT ProcessName FROM Process"), L"Dryer");
     EXPECT_EQ(Text(L"SELECT ProcessName FROM \"Step-To-Process\""), L"Dryer");
 }
 

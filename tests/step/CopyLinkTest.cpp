@@ -1,6 +1,8 @@
 #include "StepEditorFixture.h"
 #include "platform/os/Files.h"
 
+#include <filesystem>
+
 using Placed = std::vector<std::pair<std::wstring, int64_t>>;
 using Rows = std::vector<std::vector<intake::CDbValue>>;
 
@@ -53,7 +55,8 @@ TEST_F(CopyLinkTest, CopyIsANewStepWithItsOwnDatabase) {
     ASSERT_EQ(result.code, 3) << testing::PrintToString(ui.MessageTexts());
     EXPECT_TRUE(ui.MessageTexts().empty());
     EXPECT_NE(result.stepID, a);
-    EXPECT_EQ(result.name, L"A");
+    // A name of its own, so that neither the copy nor the original is refused as a duplicate.
+    EXPECT_EQ(result.name, L"A (copy)");
     EXPECT_EQ(result.version, L"1.0");
     EXPECT_EQ(ProjectSteps(), 4);
     EXPECT_TRUE(intake::FileExists(StepFile(result.stepID)));
@@ -62,7 +65,7 @@ TEST_F(CopyLinkTest, CopyIsANewStepWithItsOwnDatabase) {
     EXPECT_EQ(Number(StepDB(result.stepID), L"SELECT StepID FROM \"UnitProcedure-To-Step\""),
               result.stepID);
     EXPECT_EQ(Number(StepDB(a), L"SELECT StepID FROM Step"), a);
-    EXPECT_EQ(Order(other), (Placed{{L"START", 0}, {L"A", 1}, {L"B", 2}}));
+    EXPECT_EQ(Order(other), (Placed{{L"START", 0}, {L"A (copy)", 1}, {L"B", 2}}));
     EXPECT_EQ(Order(process), (Placed{{L"START", 0}, {L"A", 1}}));
     EXPECT_EQ(Number(project.ProjectDB(), L"SELECT StepCounter FROM Project"), counter);
 }
@@ -123,4 +126,59 @@ TEST_F(CopyLinkTest, LinkWritesNothingOfTheOtherPagesIntoTheSharedStep) {
     EXPECT_EQ(Number(shared, L"SELECT CellID FROM CellType WHERE ID = 1"), 12);
     EXPECT_EQ(Text(shared, L"SELECT CommentText FROM TblCommentData WHERE CommentTypeID = 1"),
               L"Keep me");
+}
+
+TEST_F(CopyLinkTest, AFailedPlacementOfTheCopyLeavesNothingAndBlocksNothing) {
+    const int32_t next = static_cast<int32_t>(ProjectSteps()) + 1;
+    const std::string part = project.Folder() + "/STEP_" + std::to_string(next) + ".WC.part";
+    // The disk is full by the time the copy goes to its place.
+    ui.Click(L"Copy an Existing Step")
+        .Choose(1011, L"A (1.0)")
+        .Then([&](intake::ui::CScriptedUi&) { std::filesystem::create_symlink("/dev/full", part); })
+        .Ok()
+        .Cancel();
+    EXPECT_EQ(NewStep(other).code, 0);
+    EXPECT_EQ(ui.MessageTexts(),
+              (std::vector<std::wstring>{L"Failed to copy the step to " + StepFile(next) + L" !"}));
+    EXPECT_EQ(ProjectSteps(), 3);
+    EXPECT_EQ(Order(other), (Placed{{L"START", 0}, {L"B", 1}}));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(part)));
+    EXPECT_FALSE(intake::FileExists(StepFile(next)));
+
+    // The next new step is neither blocked nor confused by what the failure could have left.
+    ui.ClearMessages();
+    const int32_t c = AddStep(other, L"C");
+    EXPECT_EQ(c, next);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{});
+    EXPECT_EQ(Order(other), (Placed{{L"START", 0}, {L"B", 1}, {L"C", 2}}));
+}
+
+TEST_F(CopyLinkTest, ACopyHasANameOfItsOwnAndCarriesTheCoefficientModel) {
+    StepDB(a).Execute(L"CREATE TABLE TblActivityModel (StepID INTEGER PRIMARY KEY, UseModel "
+                      L"INTEGER, ModelID INTEGER)");
+    StepDB(a).Execute(L"INSERT INTO TblActivityModel VALUES (" + std::to_wstring(a) + L", 1, 4)");
+    std::vector<CResult> copies;
+    for (int i = 0; i < 2; ++i) {
+        ui.Click(L"Copy an Existing Step").Choose(1011, L"A (1.0)").Ok();
+        copies.push_back(NewStep(other));
+        ASSERT_EQ(copies.back().code, 3) << testing::PrintToString(ui.MessageTexts());
+    }
+    EXPECT_EQ(copies[0].name, L"A (copy)");
+    EXPECT_EQ(copies[1].name, L"A (copy 2)");
+    for (const CResult& copy : copies) {
+        intake::CDatabase& db = StepDB(copy.stepID);
+        EXPECT_EQ(Text(db, L"SELECT StepName FROM Step"), copy.name);
+        EXPECT_EQ(project.Rows(db, L"SELECT StepID, UseModel, ModelID FROM TblActivityModel"),
+                  (Rows{{int64_t{copy.stepID}, int64_t{1}, int64_t{4}}}));
+    }
+    // The original and the copy can each be saved as they are.
+    ui.ClearMessages();
+    ui.Ok();
+    EXPECT_EQ(EditStep(process, a).code, 2);
+    ui.Ok();
+    EXPECT_EQ(EditStep(other, copies[0].stepID).code, 2);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{});
+    // The user renames the copy as any step.
+    ui.Type(L"Step Name :", L"A2").Ok();
+    EXPECT_EQ(EditStep(other, copies[0].stepID).name, L"A2");
 }

@@ -190,7 +190,7 @@ TEST_F(CStepEditorTest, FailedTemplateCopyLeavesNoProjectStep) {
     EXPECT_EQ(Order(process), (Placed{{L"START", 0}}));
 }
 
-TEST_F(CStepEditorTest, TemplateWithoutStartUnitProcedureStopsAfterTheProcessLink) {
+TEST_F(CStepEditorTest, TemplateWithoutStartUnitProcedureWritesNothing) {
     const std::wstring otherTemplate = project.WFile("NoStart.WC");
     std::wstring error;
     ASSERT_TRUE(intake::CopyFileOver(project.Host().StepTemplateFile, otherTemplate, error));
@@ -204,12 +204,11 @@ TEST_F(CStepEditorTest, TemplateWithoutStartUnitProcedureStopsAfterTheProcessLin
     EXPECT_EQ(NewStep(process).code, 0);
     EXPECT_EQ(ui.MessageTexts(), (std::vector<std::wstring>{
                                      L"Can't find START Unit Procedure in Unit Procedure table!"}));
-    // Written before the failure: the project step, its file and record, the link without an
-    // order; not written: the unit-procedure link and the counter.
-    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT COUNT(*) FROM ProjectStep"), 2);
-    EXPECT_EQ(Order(process), (Placed{{L"START", 0}, {L"Step1", -1}}));
-    EXPECT_EQ(Number(StepDB(2), L"SELECT COUNT(*) FROM Step"), 1);
-    EXPECT_EQ(Number(StepDB(2), L"SELECT COUNT(*) FROM \"UnitProcedure-To-Step\""), 0);
+    // The save is all or nothing: no project step, file, link or counter change.
+    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT COUNT(*) FROM ProjectStep"), 1);
+    EXPECT_EQ(Order(process), (Placed{{L"START", 0}}));
+    EXPECT_FALSE(intake::FileExists(StepFile(2)));
+    EXPECT_FALSE(intake::FileExists(StepFile(2) + L".part"));
     EXPECT_EQ(Number(project.ProjectDB(), L"SELECT StepCounter FROM Project"), 1);
 }
 

@@ -4,6 +4,7 @@
 #include "support/SampleProjectFixture.h"
 #include "unitproc/UPChecks.h"
 #include "unitproc/UPDialog.h"
+#include "unitproc/UPSave.h"
 
 #include <algorithm>
 #include <functional>
@@ -230,6 +231,8 @@ TEST_F(UnitProcedureTest, AStartTypeSpelledInAnotherCaseIsNotFound) {
     sample.ProjectDB().Execute(
         L"UPDATE OperationsLibrary SET OperationTypeName = 'Start' WHERE OperationTypeID = 1");
     const int64_t operationLinks = Count(L"\"Operation-To-UnitProcedure\"");
+    const int64_t stepLinks = Count(L"\"UnitProcedure-To-Step\"");
+    const auto procedures = Procedures();
     ui.Type(kName, L"Charge").Choose(kEquipment, L"R-101").Ok();
     int32_t id = -1;
     std::wstring name;
@@ -237,13 +240,9 @@ TEST_F(UnitProcedureTest, AStartTypeSpelledInAnotherCaseIsNotFound) {
     EXPECT_EQ(Shown(), (std::vector<std::pair<std::wstring, MessageStyle>>{
                            {L"Can't find Start Operation in Operation Library table!",
                             MessageStyle::Plain}}));
-    // What was written before stays: the unit procedure and its step link.
-    const int64_t written = std::get<0>(Procedures().back());
-    EXPECT_EQ(std::get<1>(Procedures().back()), L"Charge");
-    EXPECT_EQ(sample.Value(Step(), L"SELECT COUNT(*) FROM \"UnitProcedure-To-Step\" WHERE "
-                                   L"UnitProcedureID = " +
-                                       std::to_wstring(written)),
-              CDbValue{int64_t{1}});
+    // The save is all or nothing: neither the unit procedure nor its step link stays.
+    EXPECT_EQ(Procedures(), procedures);
+    EXPECT_EQ(Count(L"\"UnitProcedure-To-Step\""), stepLinks);
     EXPECT_EQ(Count(L"\"Operation-To-UnitProcedure\""), operationLinks);
     EXPECT_EQ(id, -1);
 }
@@ -299,3 +298,21 @@ TEST(UnitProcedureChecks, NameFirstThenEquipment) {
     EXPECT_EQ(UPDialogTitle(-1), L"Add a Unit Procedure");
     EXPECT_EQ(UPDialogTitle(4), L"Edit a Unit Procedure");
 }
+
+namespace {
+
+TEST_F(UnitProcedureTest, TheServiceSavesAValueWithoutADialog) {
+    CUPSave save;
+    ASSERT_EQ(save.Save({kStep, -1, L"Charge", 2, -1}), CSaveOutcome::Saved);
+    const int32_t id = save.SavedUnitProcedureID();
+    EXPECT_EQ(Procedures().back(),
+              std::make_tuple(int64_t{id}, std::wstring(L"Charge"), int64_t{2}));
+    EXPECT_EQ(save.StartOperationID(), StartOperationID());
+    EXPECT_EQ(sample.Value(Step(), L"SELECT COUNT(*) FROM \"Operation-To-UnitProcedure\" WHERE "
+                                   L"UnitProcedureID = " +
+                                       std::to_wstring(id)),
+              CDbValue{int64_t{1}});
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "intake/Database.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Plain reads for the saves: one statement each, parameters bound by name (":name"), so a save
+// reads exactly the rows it needs instead of walking a whole table. Failures raise CDbError.
+
+using CQueryParams = std::map<std::wstring, intake::CDbValue>;
+using CQueryRow = std::vector<intake::CDbValue>;
+
+std::vector<CQueryRow> QueryRows(intake::CDatabase& db, const std::wstring& sql,
+                                 const CQueryParams& params = {});
+std::optional<CQueryRow> QueryRow(intake::CDatabase& db, const std::wstring& sql,
+                                  const CQueryParams& params = {});
+
+// An identifier column as the editors keep it: -1 for null (or anything not a number).
+int32_t IdValue(const intake::CDbValue& value);
+std::wstring TextValue(const intake::CDbValue& value);
+intake::CDbValue IdOrNull(int32_t id);
+
+// Raises CDbError with `text` when `value` cannot grow by one within 32 bits; counters and
+// orders stop there with a clear message instead of wrapping.
+void RequireRoomAbove(int64_t value, const std::wstring& text);
+
+// Runs a write; a database error is shown with its text and gives false, as a record set's
+// Guard does.
+bool ShowingErrors(const std::function<void()>& write);

@@ -1,0 +1,44 @@
+// Which database files a save opens: its own, and nothing it does not need.
+
+#include "KillSwitch.h"
+#include "ProjectOnDisk.h"
+#include "SampleProject.h"
+#include "intake/IntakeExport.h"
+#include "intake/ScriptedUi.h"
+#include "platform/os/Text.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> FileNames(const std::vector<std::string>& paths) {
+    std::vector<std::string> names;
+    for (const std::string& path : paths) {
+        names.push_back(std::filesystem::path(path).filename().string());
+    }
+    return names;
+}
+
+TEST(SaveOpensTest, ANewStepSaveOpensItsOwnFileAndTheMaterialsOnce) {
+    CTempDir dir;
+    intake::CreateSampleProject(intake::FromUtf8(dir.Path()), L"", false);
+    CProjectOnDisk project(dir.Path());
+    intake::ui::CScriptedUi ui;
+    CIntakeExport exporter;
+    ui.Type(1047, L"P").Ok();
+    int32_t id = -1;
+    std::wstring name;
+    std::wstring version;
+    ASSERT_EQ(exporter.NewOrEditProcess(-1, &id, &name, &version, L""), 1);
+    ui.Type(L"Step Name:", L"N").Then([](intake::ui::CScriptedUi&) { ArmKillAt(0); }).Ok();
+    ASSERT_EQ(exporter.NewOrEditStep(id, L"P", L"1.0", -1, &id, &name, &version, L"", 2, -1), 2);
+    const std::vector<std::string> opened = FileNames(OpenedSinceArm());
+    // The step's file while it is built and once it is named; the materials database once for
+    // both output mixtures; no equipment database, no step database of the other steps.
+    EXPECT_EQ(opened, (std::vector<std::string>{"STEP_2.WC.part", "Materials.db", "STEP_2.WC"}))
+        << testing::PrintToString(opened);
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "intake/Database.h"
+#include "intake/HostSession.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A project folder opened the way the host opens one: the project database and the database of
+// every step it lists, registered, the host's values filled in, main-host mode installed for the
+// object's lifetime.
+class CProjectOnDisk {
+public:
+    explicit CProjectOnDisk(const std::string& folder);
+    ~CProjectOnDisk();
+    CProjectOnDisk(const CProjectOnDisk&) = delete;
+    CProjectOnDisk& operator=(const CProjectOnDisk&) = delete;
+
+    intake::CDatabase& ProjectDB() { return m_project; }
+
+private:
+    class CManager : public CSessionHubMngr {
+    public:
+        int GetCalledFromVantrel() override { return 1; }
+    };
+
+    intake::CDatabase m_project;
+    std::vector<std::unique_ptr<intake::CDatabase>> m_steps;
+    HostApp m_host;
+    CManager m_manager;
+    HostApp* m_previousHost = nullptr;
+    CSessionHubMngr* m_previousManager = nullptr;
+};
+
+// Everything the project's files hold, file by file and table by table, with the columns that
+// take the time of the save left out: two folders that give the same text hold the same project.
+std::string ProjectContent(const std::string& folder);
+
+// What is unsound in the project folder, one line each; empty when everything is sound: every
+// file passes the integrity check; every step row has its file and every step file its row,
+// with its own [Step] row and its START unit-procedure link; no file left by a save; every
+// link names an existing process and step, with the names they have now; every process has its
+// project link and START at order 0, its other steps at distinct orders 1..n.
+std::vector<std::string> ProjectFaults(const std::string& folder);

@@ -1,0 +1,249 @@
+// A child process runs one save and is killed at its first, second, ... statement (or file
+// rename); after each kill the project, as the next host finds it, must hold either nothing of
+// the save or all of it, and be sound.
+
+#include "KillSwitch.h"
+#include "ProjectOnDisk.h"
+#include "SampleProject.h"
+#include "intake/IntakeExport.h"
+#include "intake/MaterialSet.h"
+#include "intake/ScriptedUi.h"
+#include "platform/os/Text.h"
+#include "step/StepDatabaseFile.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using intake::ui::CScriptedUi;
+
+namespace {
+
+// One save as the user makes it; `arm` runs just before the user presses OK.
+using CSave = std::function<void(CScriptedUi& ui, CIntakeExport& exporter,
+                                 const std::function<void(CScriptedUi&)>& arm)>;
+
+constexpr int32_t kProcess = 1;
+constexpr int32_t kStepA = 2;
+constexpr int32_t kStepB = 3;
+
+int32_t NewStep(CScriptedUi& ui, CIntakeExport& exporter, const std::wstring& name,
+                int32_t position, int32_t reference, const std::function<void(CScriptedUi&)>& arm) {
+    ui.Type(L"Step Name:", name).Then(arm).Ok();
+    int32_t id = -1;
+    std::wstring stepName;
+    std::wstring version;
+    return exporter.NewOrEditStep(kProcess, L"P", L"1.0", -1, &id, &stepName, &version, L"",
+                                  position, reference);
+}
+
+// A sample project with the process P (1) holding the steps A (2), B (3) and C (4).
+void PrepareProject(const std::string& folder) {
+    intake::CreateSampleProject(intake::FromUtf8(folder), L"", false);
+    CProjectOnDisk project(folder);
+    CScriptedUi ui;
+    CIntakeExport exporter;
+    ui.Type(1047, L"P").Ok();
+    int32_t id = -1;
+    std::wstring name;
+    std::wstring version;
+    ASSERT_EQ(exporter.NewOrEditProcess(-1, &id, &name, &version, L""), 1);
+    ASSERT_EQ(id, kProcess);
+    const auto none = [](CScriptedUi&) {};
+    for (const wchar_t* step : {L"A", L"B", L"C"}) {
+        ASSERT_EQ(NewStep(ui, exporter, step, 2, -1, none), 2) << intake::ToUtf8(step);
+    }
+    ASSERT_TRUE(ui.MessageTexts().empty());
+}
+
+// What the next opener of each file does first: a journal left by a dead writer is rolled back.
+void SettleJournals(const std::string& folder) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (std::regex_match(name, std::regex(R"(.*\.(db|WC))"))) {
+            intake::CDatabase db;
+            db.OpenFile(intake::FromUtf8(entry.path().string()), L"");
+            db.Execute(L"SELECT count(*) FROM sqlite_master");
+        }
+    }
+}
+
+// Runs the save in a child killed at `killAt` (0: never); answers the operations it counted
+// when it was not killed, -1 when it was.
+int64_t RunChild(const std::string& folder, const CSave& save, int64_t killAt) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
+        ADD_FAILURE() << "pipe";
+        return -2;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        {
+            CProjectOnDisk project(folder);
+            CScriptedUi ui;
+            CIntakeExport exporter;
+            save(ui, exporter, [killAt](CScriptedUi&) { ArmKillAt(killAt); });
+            const int64_t counted = CountedSinceArm();
+            [[maybe_unused]] const auto written = ::write(pipeEnds[1], &counted, sizeof counted);
+        }
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    int64_t counted = -1;
+    const bool read = ::read(pipeEnds[0], &counted, sizeof counted) == sizeof counted;
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
+        return -1;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && read);
+    return counted;
+}
+
+// The project as the next host finds it once it has opened it.
+std::string Reopened(const std::string& folder) {
+    SettleJournals(folder);
+    {
+        CProjectOnDisk project(folder);
+        RecoverInterruptedStepSaves();
+    }
+    return ProjectContent(folder);
+}
+
+void CopyFolder(const std::string& from, const std::string& to) {
+    fs::remove_all(to);
+    fs::copy(from, to, fs::copy_options::recursive);
+}
+
+// Kill points are dealt round to shards, so that the shards of one save run side by side.
+constexpr int kShards = 4;
+
+void KillAtEveryStatement(const CSave& save, int shard) {
+    CTempDir dir;
+    const std::string pristine = dir.File("pristine");
+    const std::string work = dir.File("work");
+    fs::create_directory(pristine);
+    PrepareProject(pristine);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const std::string before = ProjectContent(pristine);
+
+    CopyFolder(pristine, work);
+    const int64_t operations = RunChild(work, save, 0);
+    ASSERT_GT(operations, 0);
+    const std::string after = Reopened(work);
+    ASSERT_NE(after, before) << "the save wrote nothing";
+    ASSERT_EQ(ProjectFaults(work), std::vector<std::string>{});
+
+    int kills = 0;
+    int tried = 0;
+    for (int64_t at = 1 + shard; at <= operations; at += kShards) {
+        ++tried;
+        SCOPED_TRACE("killed at operation " + std::to_string(at) + " of " +
+                     std::to_string(operations));
+        CopyFolder(pristine, work);
+        kills += RunChild(work, save, at) == -1 ? 1 : 0;
+        const std::string found = Reopened(work);
+        EXPECT_TRUE(found == before || found == after) << found;
+        EXPECT_EQ(ProjectFaults(work), std::vector<std::string>{});
+        if (::testing::Test::HasFailure()) {
+            return;
+        }
+    }
+    EXPECT_EQ(kills, tried);
+}
+
+struct CKillCase {
+    const char* title;
+    CSave save;
+};
+
+const CKillCase kKillCases[] = {
+    {"NewStepFirst",
+     [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) { NewStep(ui, e, L"N", 1, -1, arm); }},
+    {"NewStepLast",
+     [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) { NewStep(ui, e, L"N", 2, -1, arm); }},
+    {"NewStepBefore", [](CScriptedUi& ui, CIntakeExport& e,
+                         const auto& arm) { NewStep(ui, e, L"N", 3, kStepB, arm); }},
+    {"NewStepAfter", [](CScriptedUi& ui, CIntakeExport& e,
+                        const auto& arm) { NewStep(ui, e, L"N", 4, kStepB, arm); }},
+    {"CopyStep",
+     [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
+         ui.Click(L"Copy an Existing Step").Choose(1011, L"A (1.0)").Then(arm).Ok();
+         int32_t id = -1;
+         std::wstring name;
+         std::wstring version;
+         e.NewOrEditStep(kProcess, L"P", L"1.0", -1, &id, &name, &version, L"", 2, -1);
+     }},
+    {"NewProcess",
+     [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
+         ui.Type(1047, L"Q").Then(arm).Ok();
+         int32_t id = -1;
+         std::wstring name;
+         std::wstring version;
+         e.NewOrEditProcess(-1, &id, &name, &version, L"");
+     }},
+    {"ProcessRename",
+     [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
+         ui.Type(1047, L"P renamed").Then(arm).Ok();
+         int32_t id = -1;
+         std::wstring name;
+         std::wstring version;
+         e.NewOrEditProcess(kProcess, &id, &name, &version, L"");
+     }},
+    {"StepRename",
+     [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
+         ui.Type(L"Step Name :", L"A renamed").Then(arm).Ok();
+         int32_t id = -1;
+         std::wstring name;
+         std::wstring version;
+         e.NewOrEditStep(kProcess, L"P", L"1.0", kStepA, &id, &name, &version, L"", 2, -1);
+     }},
+    {"UnitProcedure",
+     [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
+         ui.Type(L"Name :", L"Charge").Choose(L"Primary Equipment Unit :", L"R-101").Then(arm).Ok();
+         int32_t id = -1;
+         std::wstring name;
+         e.NewOrEditUnitProcedure(kStepA, -1, &id, &name);
+     }},
+    {"Material",
+     [](CScriptedUi& ui, CIntakeExport&, const auto& arm) {
+         CMaterialSet& service = *CMaterialSet::Instance();
+         service.OpenSet(-1, L"");
+         while (!service.IsEOF()) {
+             service.MoveNext();
+         }
+         service.Intake();
+         service.MaterialID = 900;
+         service.MaterialName = L"MATERIAL KILLED";
+         service.Prop30Text = L"K";
+         arm(ui);
+         service.Update();
+     }},
+};
+
+void PrintTo(const CKillCase& c, std::ostream* out) {
+    *out << c.title;
+}
+
+class SaveKillTest : public ::testing::TestWithParam<std::tuple<CKillCase, int>> {};
+
+} // namespace
+
+TEST_P(SaveKillTest, AKilledSaveLeavesNothingOrEverything) {
+    KillAtEveryStatement(std::get<0>(GetParam()).save, std::get<1>(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, SaveKillTest,
+                         ::testing::Combine(::testing::ValuesIn(kKillCases),
+                                            ::testing::Range(0, kShards)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).title) + "_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
