@@ -187,3 +187,27 @@ TEST(ScriptedUi, TheBusyCursorFollowsTheHostsCounter) {
     EXPECT_EQ(ui.BusyCursorShows(), 1);
     HostApp::Install(previous);
 }
+
+TEST(ScriptedUi, TheUserSeesTheNormalCursorWhileAFormOrBoxWaits) {
+    CScriptedUi ui;
+    ShowBusyCursor(true);
+    EXPECT_TRUE(ui.BusyCursorVisible());
+    bool visibleInRun = true;
+    ui.Then([&](CScriptedUi& scripted) {
+          visibleInRun = scripted.BusyCursorVisible();
+          ShowMessage(L"Not yet.");
+      }).Cancel();
+    CDialog dialog(CellTemplate());
+    dialog.DoModal();
+    ShowMessage(L"Saved.");
+
+    EXPECT_FALSE(visibleInRun);
+    EXPECT_FALSE(ui.LastRun().busyCursorSeen);
+    ASSERT_EQ(ui.Messages().size(), 2u);
+    EXPECT_FALSE(ui.Messages()[0].busyCursorSeen);
+    EXPECT_FALSE(ui.Messages()[1].busyCursorSeen); // a box is the user's turn too
+    EXPECT_TRUE(ui.BusyCursorVisible());           // back once the form is gone
+    EXPECT_TRUE(ui.BusyCursorShown());
+    ShowBusyCursor(false);
+    EXPECT_FALSE(ui.BusyCursorVisible());
+}

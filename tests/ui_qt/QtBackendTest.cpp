@@ -304,3 +304,38 @@ TEST_F(QtBackendTest, TheBusyCursorIsTheOverrideCursor) {
     ShowBusyCursor(false);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+
+TEST_F(QtBackendTest, TheBusyCursorGivesWayWhileTheUserHasTheTurn) {
+    CDialog dialog({1, L"Materials", {{1047, ControlKind::Edit, L"Name :"}}});
+    const auto shape = [] {
+        return QApplication::overrideCursor() == nullptr ? Qt::ArrowCursor
+                                                         : QApplication::overrideCursor()->shape();
+    };
+    ShowBusyCursor(true);
+    Qt::CursorShape inDialog = Qt::WaitCursor, inBox = Qt::WaitCursor, afterBox = Qt::ArrowCursor;
+    WhenOpen([&] {
+        inDialog = shape();
+        WhenOpen([&] {
+            inBox = shape();
+            qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->accept();
+        });
+        ShowMessage(L"Not yet.", MessageStyle::Plain);
+        afterBox = shape();
+        ui.ActiveDialog()->reject();
+    });
+    dialog.DoModal();
+    EXPECT_EQ(inDialog, Qt::ArrowCursor);
+    EXPECT_EQ(inBox, Qt::ArrowCursor);
+    EXPECT_EQ(afterBox, Qt::ArrowCursor); // still the dialog's turn
+    EXPECT_EQ(shape(), Qt::WaitCursor);   // the component works again
+
+    WhenOpen([&] {
+        inBox = shape();
+        qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->accept();
+    });
+    ShowMessage(L"Saved.", MessageStyle::Plain); // a box outside any form
+    EXPECT_EQ(inBox, Qt::ArrowCursor);
+    EXPECT_EQ(shape(), Qt::WaitCursor);
+    ShowBusyCursor(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}

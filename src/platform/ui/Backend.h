@@ -41,6 +41,10 @@ public:
     // A view for a page or dialog whose window is being built; null for none.
     virtual std::unique_ptr<IFormView> CreateFormView(CFormWindow& form) = 0;
     virtual void ShowBusyCursor(bool busy) = 0;
+    // The user's turn begins or ends: a modal run or a message box waits for the user. Meanwhile
+    // the busy cursor does not show (the user would think the program still works); it is back
+    // when the turn ends. Turns nest.
+    virtual void OnUserTurn(bool /*begins*/) {}
 };
 
 IBackend* GetBackend();
@@ -49,5 +53,17 @@ IBackend* SetBackend(IBackend* backend);
 // Shows or hides the busy cursor through the current backend. A host's busy-cursor counter
 // (HostApp::OnBusyCursor) calls it.
 void ShowBusyCursor(bool busy);
+
+// The user's turn for the lifetime of the object, told to the current backend.
+class CUserTurn {
+public:
+    CUserTurn();
+    ~CUserTurn();
+    CUserTurn(const CUserTurn&) = delete;
+    CUserTurn& operator=(const CUserTurn&) = delete;
+
+private:
+    IBackend* m_backend;
+};
 
 } // namespace intake::ui
