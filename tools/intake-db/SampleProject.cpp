@@ -53,7 +53,9 @@ void Remove(const std::wstring& path) {
     }
 }
 
-void AddSampleRows(const std::wstring& path, const std::wstring& password, const wchar_t* data) {
+// Fills the file at `path`; messages name it `shown`.
+void AddSampleRows(const std::wstring& path, const std::wstring& shown,
+                   const std::wstring& password, const wchar_t* data) {
     try {
         CDatabase db;
         db.OpenFile(path, password);
@@ -61,7 +63,7 @@ void AddSampleRows(const std::wstring& path, const std::wstring& password, const
         db.Execute(data);
         transaction.Commit();
     } catch (const CDbError& failure) {
-        throw CDbError(L"Cannot fill the sample database \"" + path + L"\": " + failure.Text());
+        throw CDbError(L"Cannot fill the sample database \"" + shown + L"\": " + failure.Text());
     }
 }
 
@@ -89,17 +91,19 @@ void CreateSampleProject(const std::wstring& folder, const std::wstring& passwor
             if (Exists(part)) {
                 Remove(part);
             }
-            CreateBlankDatabase(file.kind, part, password);
+            CreateBlankDatabase(file.kind, part, password, Join(folder, file.name));
             made.push_back(part);
             if (file.data != nullptr) {
-                AddSampleRows(part, password, file.data);
+                AddSampleRows(part, Join(folder, file.name), password, file.data);
             }
         }
         for (const SampleFile& file : kSampleFiles) {
             const std::wstring path = Join(folder, file.name);
-            std::filesystem::rename(ToUtf8(path + L".part"), ToUtf8(path), error);
-            if (error) {
-                throw CDbError(L"Cannot write \"" + path + L"\": " + FromUtf8(error.message()));
+            std::error_code renamed;
+            std::filesystem::rename(ToUtf8(path + L".part"), ToUtf8(path), renamed);
+            if (renamed) {
+                throw CDbError(L"Cannot write \"" + path + L"\": " + FromUtf8(renamed.message()) +
+                               L".");
             }
         }
     } catch (const CDbError&) {

@@ -33,6 +33,7 @@ const char* const kHelp =
     "  --force               replace files that exist already (other files of a sample\n"
     "                        folder, such as the files of further steps, stay as they are)\n"
     "  --help                show this text\n"
+    "  --version             show the version\n"
     "\n"
     "The files are encrypted when a database password is set: the environment variable\n"
     "INTAKE_DATABASE_PASSWORD, else the line DatabasePassword=... of\n"
@@ -67,12 +68,13 @@ void CreateDatabase(intake::SchemaKind kind, const std::wstring& path, const std
     }
     const std::wstring part = path + L".part";
     std::filesystem::remove(intake::ToUtf8(part), error);
-    intake::CreateBlankDatabase(kind, part, password);
-    std::filesystem::rename(intake::ToUtf8(part), intake::ToUtf8(path), error);
-    if (error) {
+    intake::CreateBlankDatabase(kind, part, password, path);
+    std::error_code renamed;
+    std::filesystem::rename(intake::ToUtf8(part), intake::ToUtf8(path), renamed);
+    if (renamed) {
         std::filesystem::remove(intake::ToUtf8(part), error);
         throw intake::CDbError(L"Cannot replace \"" + path + L"\": " +
-                               intake::FromUtf8(error.message()));
+                               intake::FromUtf8(renamed.message()) + L".");
     }
 }
 
@@ -85,6 +87,10 @@ int main(int argc, char** argv) {
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
             std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (argument == "--version") {
+            std::printf("intake-db %s\n", INTAKE_VERSION);
             return 0;
         }
         if (argument == "--force") {
