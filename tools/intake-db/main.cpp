@@ -27,7 +27,9 @@ const char* const kHelp =
     "  materials <file>      a blank materials database\n"
     "  sample <folder>       a sample project folder, made when missing, holding\n"
     "                        Project.db, Materials.db, Equipment.db, StepTemplate.WC and\n"
-    "                        STEP_1.WC, the step file of the step \"START\"\n"
+    "                        STEP_1.WC, the step file of the step \"START\", and a small\n"
+    "                        process \"Ethyl Acetate\" with three steps (STEP_2.WC to\n"
+    "                        STEP_4.WC), unit procedures and comments\n"
     "\n"
     "Options:\n"
     "  --force               replace files that exist already (other files of a sample\n"
@@ -123,7 +125,7 @@ int main(int argc, char** argv) {
             std::printf("Created the %s database %s (%s).\n", command.c_str(), operands[1].c_str(),
                         protection);
         } else {
-            intake::CreateSampleProject(path, password, force);
+            intake::CreateDemoProject(path, password, force);
             std::printf("Created the sample project in %s (%s).\n", operands[1].c_str(),
                         protection);
         }
