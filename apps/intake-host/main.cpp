@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
     config.Settings = LoadSettings(config.SettingsPath);
     config.HelpFolder = FindHelpFolder(QApplication::applicationDirPath().toStdWString());
     config.WorkFolder = WorkFolder();
+    config.StatePath = WindowStatePath();
 
     intake::ui::CQtUi ui;
     CHostApplication host;
@@ -123,6 +125,14 @@ int main(int argc, char** argv) {
 
     CMainWindow window(host, config);
     QString folder = positional.value(0);
+    if (folder.isEmpty()) {
+        // The project of the last run, while it is still there.
+        const QString last = LastProjectFolder(config.StatePath);
+        if (!last.isEmpty() &&
+            QFileInfo::exists(QDir(last).filePath(QStringLiteral("Project.db")))) {
+            folder = last;
+        }
+    }
     if (folder.isEmpty()) {
         const std::wstring sample = SampleProjectFolder();
         try {
