@@ -288,12 +288,14 @@ bool CMainWindow::OpenProject(const QString& folder, QString* error) {
         Fill(selected);
         setWindowTitle(m_session ? Q(m_session->ProjectName()) : QString());
         m_projectLabel->setText(m_session ? QDir::toNativeSeparators(m_folder) : QString());
+        statusBar()->showMessage(failure);
+        std::printf("intake-host: %s\n", failure.toLocal8Bit().constData());
+        std::fflush(stdout);
         if (error != nullptr) {
             *error = failure;
         } else {
             QMessageBox::critical(this, QApplication::applicationDisplayName(), failure);
         }
-        statusBar()->showMessage(failure);
         return false;
     }
     m_folder = folder;
@@ -302,6 +304,8 @@ bool CMainWindow::OpenProject(const QString& folder, QString* error) {
     m_projectLabel->setText(QDir::toNativeSeparators(folder));
     statusBar()->showMessage(tr("Opened the project in %1.").arg(folder));
     Reload();
+    std::printf("intake-host: opened %s", ToUtf8(FormatProjectTree(m_tree)).c_str());
+    std::fflush(stdout);
     SaveWindowState();
     return true;
 }

@@ -137,7 +137,7 @@ protected:
         int pipe[2];
         ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
         xvfb = std::make_unique<CChild>(
-            std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x900x24",
+            std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1366x768x24",
                                      "-nolisten", "tcp"},
             std::map<std::string, std::string>{}, dir.File("xvfb.log"), pipe[1]);
         ::close(pipe[1]);
@@ -150,14 +150,29 @@ protected:
         ::close(pipe[0]);
         ASSERT_FALSE(number.empty()) << Read(dir.File("xvfb.log"));
         display = std::stoi(number);
-        const std::string name = ":" + number;
-
+        // A window manager, as a user has one: frames, focus and placement are its.
+        if (Installed("openbox")) {
+            windowManager = std::make_unique<CChild>(
+                std::vector<std::string>{"openbox", "--sm-disable"},
+                std::map<std::string, std::string>{{"DISPLAY", ":" + number}},
+                dir.File("openbox.log"));
+            std::this_thread::sleep_for(500ms);
+        }
         project = dir.File("project");
-        intake::CreateSampleProject(intake::FromUtf8(project), L"", false);
         hostLog = dir.File("host.log");
+    }
+
+    // Starts the host on the sample project made for the test, or with no folder (its first
+    // start: it makes its own sample in XDG_DATA_HOME).
+    void StartHost(bool firstStart = false) {
+        std::vector<std::string> argv{INTAKE_HOST_PROGRAM};
+        if (!firstStart) {
+            intake::CreateSampleProject(intake::FromUtf8(project), L"", false);
+            argv.push_back(project);
+        }
         host = std::make_unique<CChild>(
-            std::vector<std::string>{INTAKE_HOST_PROGRAM, project},
-            std::map<std::string, std::string>{{"DISPLAY", name},
+            argv,
+            std::map<std::string, std::string>{{"DISPLAY", ":" + std::to_string(display)},
                                                {"QT_QPA_PLATFORM", "xcb"},
                                                {"XDG_CONFIG_HOME", dir.File("config")},
                                                {"XDG_DATA_HOME", dir.File("data")},
@@ -165,7 +180,8 @@ protected:
                                                {"INTAKE_DATABASE_PASSWORD", ""}},
             hostLog);
         ASSERT_TRUE(host->Started());
-        mainWindow = WaitWindow("^Intake - Sample Project", 30);
+        // The window manager shows "Sample Project — Intake".
+        mainWindow = WaitWindow("^Sample Project", 30);
         ASSERT_FALSE(mainWindow.empty()) << Read(hostLog);
     }
 
@@ -181,6 +197,7 @@ protected:
             host->Stop(3000ms);
         }
         host.reset();
+        windowManager.reset();
         xvfb.reset();
     }
 
@@ -237,7 +254,8 @@ protected:
                 : fs::canonical("/proc/self/exe").parent_path().parent_path().string() +
                       "/test-artifacts/host";
         fs::create_directories(folder);
-        EXPECT_FALSE(X("import", "-window " + window + " " + Quote(folder + "/" + name)).empty())
+        EXPECT_FALSE(
+            X("import", "-frame -window " + window + " " + Quote(folder + "/" + name)).empty())
             << name;
     }
 
@@ -259,12 +277,14 @@ protected:
     std::string hostLog;
     std::string mainWindow;
     std::unique_ptr<CChild> xvfb;
+    std::unique_ptr<CChild> windowManager;
     std::unique_ptr<CChild> host;
 };
 
 } // namespace
 
 TEST_F(HostUnderXvfbTest, AProcessAStepAndAUnitProcedureThroughTheWindows) {
+    StartHost();
     // A process: its name box has the focus with the proposed name selected.
     Focus(mainWindow);
     Keys("ctrl+n");
@@ -334,7 +354,53 @@ TEST_F(HostUnderXvfbTest, AProcessAStepAndAUnitProcedureThroughTheWindows) {
                                 " AND UnitProcedureID = " + std::to_string(procedureID)),
               1);
 
-    // The tree shows all three; the picture goes into the README.
+    // The tree shows all three.
+    std::this_thread::sleep_for(300ms);
+    Screenshot(mainWindow, "main-window-after-editing.png");
+}
+
+TEST_F(HostUnderXvfbTest, TheFirstStartShowsTheSampleProcess) {
+    StartHost(/*firstStart*/ true);
+    const std::string sample = dir.File("data/intake/sample");
+    ASSERT_TRUE(WaitReport("Process \"Ethyl Acetate\" version 1.0")) << Read(hostLog);
+    for (const char* line : {"1. Step \"Charge Reactor\"", "2. Step \"Esterification\"",
+                             "3. Step \"Distillation\"", "Unit procedure \"Heat to reflux\""}) {
+        EXPECT_NE(Read(hostLog).find(line), std::string::npos) << line << "\n" << Read(hostLog);
+    }
+    EXPECT_TRUE(fs::exists(sample + "/STEP_4.WC"));
     std::this_thread::sleep_for(300ms);
     Screenshot(mainWindow, "main-window.png");
+}
+
+TEST_F(HostUnderXvfbTest, AFailedOpenKeepsTheProjectOpen) {
+    StartHost();
+    const std::string empty = dir.File("not a project");
+    fs::create_directories(empty);
+    Focus(mainWindow);
+    Keys("ctrl+o");
+    const std::string chooser = WaitWindow("^Open Project", 15);
+    ASSERT_FALSE(chooser.empty()) << Read(hostLog);
+    Focus(chooser);
+    Keys("ctrl+a");
+    Type(empty);
+    Keys("Return");
+    std::this_thread::sleep_for(400ms);
+    if (!WaitWindow("^Open Project", 1).empty()) {
+        Keys("Return"); // the chooser went into the folder; this takes it
+    }
+    ASSERT_TRUE(WaitReport("Cannot open the project in " + empty)) << Read(hostLog);
+    const std::string box = WaitWindow("^Intake$", 15);
+    ASSERT_FALSE(box.empty()) << Read(hostLog);
+    Focus(box);
+    Keys("Return");
+
+    // Still the sample project: its title, and the editors work on it.
+    EXPECT_EQ(WaitWindow("^Sample Project", 5), mainWindow);
+    Focus(mainWindow);
+    Keys("ctrl+n");
+    const std::string sheet = WaitWindow("^Add a new Process/Version", 15);
+    ASSERT_FALSE(sheet.empty()) << Read(hostLog);
+    Focus(sheet);
+    Keys("Escape");
+    ASSERT_TRUE(WaitReport("New Process: NewOrEditProcess returned 0")) << Read(hostLog);
 }
