@@ -81,6 +81,13 @@ QIcon ApplicationIcon() {
     return icon;
 }
 
+// A folder as the user knows it: the home folder written "~".
+QString Shown(const QString& folder) {
+    const QString home = QDir::homePath() + QLatin1Char('/');
+    const QString native = QDir::toNativeSeparators(folder);
+    return native.startsWith(home) ? QStringLiteral("~/") + native.mid(home.size()) : native;
+}
+
 std::unique_ptr<QSettings> StateFile(const std::wstring& path) {
     if (path.empty()) {
         return nullptr;
@@ -287,7 +294,7 @@ bool CMainWindow::OpenProject(const QString& folder, QString* error) {
         LoadTree();
         Fill(selected);
         setWindowTitle(m_session ? Q(m_session->ProjectName()) : QString());
-        m_projectLabel->setText(m_session ? QDir::toNativeSeparators(m_folder) : QString());
+        m_projectLabel->setText(m_session ? Shown(m_folder) : QString());
         statusBar()->showMessage(failure);
         std::printf("intake-host: %s\n", failure.toLocal8Bit().constData());
         std::fflush(stdout);
@@ -301,8 +308,8 @@ bool CMainWindow::OpenProject(const QString& folder, QString* error) {
     m_folder = folder;
     // The desktop adds the program's name: "Sample Project — Intake".
     setWindowTitle(Q(m_session->ProjectName()));
-    m_projectLabel->setText(QDir::toNativeSeparators(folder));
-    statusBar()->showMessage(tr("Opened the project in %1.").arg(folder));
+    m_projectLabel->setText(Shown(folder));
+    statusBar()->showMessage(tr("Opened the project in %1.").arg(Shown(folder)));
     Reload();
     std::printf("intake-host: opened %s", ToUtf8(FormatProjectTree(m_tree)).c_str());
     std::fflush(stdout);
@@ -433,7 +440,7 @@ void CMainWindow::ShowDetails() {
         return;
     }
     QString html = tr("<h3>%1</h3>").arg(Q(m_session->ProjectName()).toHtmlEscaped());
-    html += tr("<p>Folder: %1</p>").arg(Q(m_session->Files().Folder).toHtmlEscaped());
+    html += tr("<p>Folder: %1</p>").arg(Shown(Q(m_session->Files().Folder)).toHtmlEscaped());
     const CSelection s = Selected();
     const CProcessNode* process = m_tree.FindProcess(s.ProcessID);
     if (process != nullptr) {
@@ -446,13 +453,14 @@ void CMainWindow::ShowDetails() {
             if (step.StepID != s.StepID) {
                 continue;
             }
-            html += tr("<p><b>Step</b> %1, version %2 (ID %3), order %4<br>Database: %5</p>")
-                        .arg(Q(step.Name).toHtmlEscaped(), Q(step.Version).toHtmlEscaped())
-                        .arg(step.StepID)
-                        .arg(step.Order < 0 ? tr("not placed") : QString::number(step.Order))
-                        .arg(step.DatabaseOpen
-                                 ? Q(m_session->Files().StepFile(step.StepID)).toHtmlEscaped()
-                                 : tr("not open"));
+            html +=
+                tr("<p><b>Step</b> %1, version %2 (ID %3), order %4<br>Database: %5</p>")
+                    .arg(Q(step.Name).toHtmlEscaped(), Q(step.Version).toHtmlEscaped())
+                    .arg(step.StepID)
+                    .arg(step.Order < 0 ? tr("not placed") : QString::number(step.Order))
+                    .arg(step.DatabaseOpen
+                             ? Shown(Q(m_session->Files().StepFile(step.StepID))).toHtmlEscaped()
+                             : tr("not open"));
             for (const CUnitProcedureNode& procedure : step.UnitProcedures) {
                 if (procedure.UnitProcedureID == s.UnitProcedureID) {
                     html += tr("<p><b>Unit procedure</b> %1 (ID %2)</p>")

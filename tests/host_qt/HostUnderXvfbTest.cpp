@@ -158,7 +158,7 @@ protected:
                 dir.File("openbox.log"));
             std::this_thread::sleep_for(500ms);
         }
-        project = dir.File("project");
+        project = dir.File("home/Projects/Sample");
         hostLog = dir.File("host.log");
     }
 
@@ -174,9 +174,10 @@ protected:
             argv,
             std::map<std::string, std::string>{{"DISPLAY", ":" + std::to_string(display)},
                                                {"QT_QPA_PLATFORM", "xcb"},
-                                               {"XDG_CONFIG_HOME", dir.File("config")},
-                                               {"XDG_DATA_HOME", dir.File("data")},
-                                               {"XDG_CACHE_HOME", dir.File("cache")},
+                                               {"HOME", dir.File("home")},
+                                               {"XDG_CONFIG_HOME", dir.File("home/.config")},
+                                               {"XDG_DATA_HOME", dir.File("home/.local/share")},
+                                               {"XDG_CACHE_HOME", dir.File("home/.cache")},
                                                {"INTAKE_DATABASE_PASSWORD", ""}},
             hostLog);
         ASSERT_TRUE(host->Started());
@@ -246,10 +247,11 @@ protected:
     }
     // Pictures go to the build's test artifacts; INTAKE_UPDATE_SCREENSHOTS=1 renews the
     // committed ones in docs/screenshots instead.
-    void Screenshot(const std::string& window, const std::string& name) {
+    // Pictures not `forReadme` are always artifacts.
+    void Screenshot(const std::string& window, const std::string& name, bool forReadme = true) {
         const char* update = std::getenv("INTAKE_UPDATE_SCREENSHOTS");
         const std::string folder =
-            update != nullptr && std::string(update) == "1"
+            forReadme && update != nullptr && std::string(update) == "1"
                 ? std::string(INTAKE_SOURCE_DIR) + "/docs/screenshots"
                 : fs::canonical("/proc/self/exe").parent_path().parent_path().string() +
                       "/test-artifacts/host";
@@ -296,13 +298,13 @@ TEST_F(HostUnderXvfbTest, AProcessAStepAndAUnitProcedureThroughTheWindows) {
     ASSERT_FALSE(sheet.empty()) << Read(hostLog);
     Focus(sheet);
     Keys("ctrl+a");
-    Type("Xvfb Process");
+    Type("Solvent Recovery");
     Screenshot(sheet, "process-editor.png");
     Keys("Return");
-    ASSERT_TRUE(WaitReport("New Process: NewOrEditProcess returned 1; saved \"Xvfb Process\""))
+    ASSERT_TRUE(WaitReport("New Process: NewOrEditProcess returned 1; saved \"Solvent Recovery\""))
         << Read(hostLog);
     const int64_t processID =
-        Int("Project.db", "SELECT ProcessID FROM Process WHERE ProcessName = 'Xvfb Process'");
+        Int("Project.db", "SELECT ProcessID FROM Process WHERE ProcessName = 'Solvent Recovery'");
     ASSERT_GT(processID, 0);
     const std::string inProcess = " WHERE ProcessID = " + std::to_string(processID);
     EXPECT_EQ(Int("Project.db", "SELECT COUNT(*) FROM \"Process-To-Project\"" + inProcess), 1);
@@ -318,20 +320,20 @@ TEST_F(HostUnderXvfbTest, AProcessAStepAndAUnitProcedureThroughTheWindows) {
     ASSERT_FALSE(sheet.empty()) << Read(hostLog);
     Focus(sheet);
     Keys("Tab ctrl+a");
-    Type("Xvfb Step");
+    Type("Evaporation");
     Screenshot(sheet, "step-editor.png");
     Keys("Return");
-    ASSERT_TRUE(WaitReport("NewOrEditStep returned 2 (entered or edited); saved \"Xvfb Step\""))
+    ASSERT_TRUE(WaitReport("NewOrEditStep returned 2 (entered or edited); saved \"Evaporation\""))
         << Read(hostLog);
     const int64_t stepID =
-        Int("Project.db", "SELECT StepID FROM ProjectStep WHERE StepName = 'Xvfb Step'");
+        Int("Project.db", "SELECT StepID FROM ProjectStep WHERE StepName = 'Evaporation'");
     ASSERT_GT(stepID, 1);
     EXPECT_EQ(Int("Project.db", "SELECT StepOrder FROM \"Step-To-Process\"" + inProcess +
                                     " AND StepID = " + std::to_string(stepID)),
               1);
     const std::string stepFile = "STEP_" + std::to_string(stepID) + ".WC";
     ASSERT_TRUE(fs::exists(project + "/" + stepFile));
-    EXPECT_EQ(Value(stepFile, "SELECT StepName FROM Step"), intake::CDbValue(L"Xvfb Step"));
+    EXPECT_EQ(Value(stepFile, "SELECT StepName FROM Step"), intake::CDbValue(L"Evaporation"));
 
     // A unit procedure of the new step: a name, then an equipment unit from the list.
     Focus(mainWindow);
@@ -339,15 +341,15 @@ TEST_F(HostUnderXvfbTest, AProcessAStepAndAUnitProcedureThroughTheWindows) {
     const std::string dialog = WaitWindow("^Add a Unit Procedure", 15);
     ASSERT_FALSE(dialog.empty()) << Read(hostLog);
     Focus(dialog);
-    Type("Xvfb Charge");
+    Type("Charge feed");
     Keys("Tab Down");
     Screenshot(dialog, "unit-procedure-editor.png");
     Keys("Return");
-    ASSERT_TRUE(WaitReport("NewOrEditUnitProcedure returned 1; saved \"Xvfb Charge\""))
+    ASSERT_TRUE(WaitReport("NewOrEditUnitProcedure returned 1; saved \"Charge feed\""))
         << Read(hostLog);
     const int64_t procedureID =
         Int(stepFile, "SELECT UnitProcedureID FROM UnitProcedure WHERE UnitProcedureName = "
-                      "'Xvfb Charge' AND PrimaryEquipmentID IS NOT NULL");
+                      "'Charge feed' AND PrimaryEquipmentID IS NOT NULL");
     ASSERT_GT(procedureID, 1);
     EXPECT_EQ(Int(stepFile, "SELECT COUNT(*) FROM \"UnitProcedure-To-Step\" WHERE StepID = " +
                                 std::to_string(stepID) +
@@ -356,20 +358,32 @@ TEST_F(HostUnderXvfbTest, AProcessAStepAndAUnitProcedureThroughTheWindows) {
 
     // The tree shows all three.
     std::this_thread::sleep_for(300ms);
-    Screenshot(mainWindow, "main-window-after-editing.png");
+    Screenshot(mainWindow, "main-window-after-editing.png", /*forReadme*/ false);
 }
 
 TEST_F(HostUnderXvfbTest, TheFirstStartShowsTheSampleProcess) {
     StartHost(/*firstStart*/ true);
-    const std::string sample = dir.File("data/intake/sample");
+    const std::string sample = dir.File("home/.local/share/intake/sample");
     ASSERT_TRUE(WaitReport("Process \"Ethyl Acetate\" version 1.0")) << Read(hostLog);
     for (const char* line : {"1. Step \"Charge Reactor\"", "2. Step \"Esterification\"",
                              "3. Step \"Distillation\"", "Unit procedure \"Heat to reflux\""}) {
         EXPECT_NE(Read(hostLog).find(line), std::string::npos) << line << "\n" << Read(hostLog);
     }
     EXPECT_TRUE(fs::exists(sample + "/STEP_4.WC"));
+    // Folders are shown as the user knows them, not as long paths.
+    EXPECT_NE(Read(hostLog).find("the project in " + sample), std::string::npos);
+    Focus(mainWindow);
+    Keys("Down Down Down Down Down Down Down"); // a unit procedure of the first step
     std::this_thread::sleep_for(300ms);
     Screenshot(mainWindow, "main-window.png");
+
+    Keys("ctrl+m");
+    const std::string browser = WaitWindow("^Materials", 15);
+    ASSERT_FALSE(browser.empty()) << Read(hostLog);
+    std::this_thread::sleep_for(300ms);
+    Screenshot(browser, "material-browser.png");
+    Focus(browser);
+    Keys("Escape");
 }
 
 TEST_F(HostUnderXvfbTest, AFailedOpenKeepsTheProjectOpen) {

@@ -22,9 +22,9 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <filesystem>
@@ -256,9 +256,7 @@ protected:
         }
         return nullptr;
     }
-    QString Details() {
-        return window->findChild<QLabel*>(QStringLiteral("itemDetails"))->text();
-    }
+    QString Details() { return window->findChild<QLabel*>(QStringLiteral("itemDetails"))->text(); }
     QString Status() { return window->statusBar()->currentMessage(); }
 
     CTempDir dir;
