@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -440,4 +441,40 @@ TEST_F(QtBackendTest, EveryFieldLabelHasItsOwnMnemonicLeadingToItsField) {
         window->reject();
     });
     sheet.DoModal();
+}
+
+TEST_F(QtBackendTest, AListFilledAtOnceIsOneModelReset) {
+    struct CListDialog : CDialog {
+        CListDialog()
+            : CDialog({1, L"Materials", {{1024, ControlKind::DropList, L"Material :"}}}) {}
+        bool OnInitDialog() override {
+            GetComboBox(1024)->AddEntry(L"Water", 5);
+            GetComboBox(1024)->SetCurSel(0);
+            return CDialog::OnInitDialog();
+        }
+    } dialog;
+    WhenOpen([&] {
+        auto* combo = Widget<QComboBox>(ui.ActiveDialog(), 1024);
+        QSignalSpy resets(combo->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(combo->model(), &QAbstractItemModel::rowsInserted);
+        std::vector<CComboBox::Entry> entries;
+        for (int i = 0; i < 500; ++i) {
+            entries.push_back({L"Component " + std::to_wstring(999 - i), i});
+        }
+        dialog.GetComboBox(1024)->AddEntries(entries);
+        EXPECT_EQ(resets.count(), 1);
+        EXPECT_EQ(inserts.count(), 0);
+        ASSERT_EQ(combo->count(), 501);
+        EXPECT_EQ(combo->itemText(0), QStringLiteral("Component 500"));
+        EXPECT_EQ(combo->itemData(0).toInt(), 499);
+        EXPECT_EQ(combo->currentText(), QStringLiteral("Water")); // still the selection
+
+        dialog.GetComboBox(1024)->AddEntry(L"Argon", 77); // one entry: one inserted row
+        EXPECT_EQ(inserts.count(), 1);
+        EXPECT_EQ(combo->findText(QStringLiteral("Argon")), 0);
+        EXPECT_EQ(combo->itemData(0).toInt(), 77);
+        EXPECT_EQ(combo->currentText(), QStringLiteral("Water"));
+        ui.ActiveDialog()->reject();
+    });
+    dialog.DoModal();
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/FormWindow.h"
 #include "platform/ui/RichTextView.h"
+#include "platform/ui/qt/QtListModel.h"
 #include "platform/ui/qt/QtRichText.h"
 #include "platform/ui/qt/QtText.h"
 
@@ -228,6 +229,7 @@ QWidget* CQtFormView::MakeWidget(CControl& control) {
     case ControlKind::DropList: {
         auto* list = new QComboBox(m_widget);
         list->setEditable(false);
+        list->setModel(new CQtListModel(list));
         // The width does not follow the entries, so a window keeps its size as lists fill; the
         // open list shows long entries whole.
         list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -373,20 +375,10 @@ void CQtFormView::Sync(CItem& item) {
 }
 
 void CQtFormView::SyncEntries(CItem& item) {
-    auto* list = static_cast<QComboBox*>(item.widget.data());
+    auto* model = static_cast<CQtListModel*>(static_cast<QComboBox*>(item.widget.data())->model());
     const auto& entries = static_cast<const CComboBox&>(*item.control).Entries();
-    if (list->count() == static_cast<int>(entries.size())) {
-        bool same = true;
-        for (int i = 0; i < list->count() && same; ++i) {
-            same = FromQString(list->itemText(i)) == entries[static_cast<size_t>(i)].text;
-        }
-        if (same) {
-            return;
-        }
-    }
-    list->clear();
-    for (const CComboBox::Entry& entry : entries) {
-        list->addItem(ToQString(entry.text), entry.value);
+    if (!model->Shows(entries)) {
+        model->Reset(entries); // one reset, however many entries
     }
 }
 
@@ -397,19 +389,20 @@ void CQtFormView::OnControlChanged(CControl& control, Change what, int index) {
     }
     auto* list = qobject_cast<QComboBox*>(item->widget.data());
     if (list != nullptr && (what == Change::EntryInserted || what == Change::EntryRemoved)) {
-        // One entry at a time, so that filling a long list stays linear.
         const QSignalBlocker blocker(list);
         const auto& combo = static_cast<const CComboBox&>(control);
+        auto* model = static_cast<CQtListModel*>(list->model());
         if (what == Change::EntryInserted) {
-            list->insertItem(index, ToQString(combo.GetLBText(index)), combo.GetItemData(index));
+            model->Insert(index, combo.Entries()[static_cast<size_t>(index)]);
         } else {
-            list->removeItem(index);
+            model->Remove(index);
         }
         list->setCurrentIndex(combo.GetCurSel());
         return;
     }
     if (list != nullptr && what == Change::EntryValue) {
-        list->setItemData(index, static_cast<const CComboBox&>(control).GetItemData(index));
+        static_cast<CQtListModel*>(list->model())
+            ->SetValue(index, static_cast<const CComboBox&>(control).GetItemData(index));
         return;
     }
     if (list != nullptr && what == Change::Selection) {
