@@ -245,7 +245,7 @@ void CMainWindow::BuildActions() {
         {m_newProcess, "folder-new"},
         {m_editProcess, "document-properties"},
         {m_newStep, "list-add"},
-        {m_editStep, "document-edit"},
+        {m_editStep, "accessories-text-editor"},
         {m_newUnitProcedure, "insert-object"},
         {m_editUnitProcedure, "edit-find-replace"},
     };

@@ -12,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("intake-host"));
     QApplication::setApplicationDisplayName(QStringLiteral("Intake"));
     QApplication::setApplicationVersion(QStringLiteral(INTAKE_VERSION));
+    // Tool-bar icons from the desktop's theme; outside a desktop, from Adwaita when it is
+    // installed. Without either the buttons show their texts.
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
