@@ -141,3 +141,17 @@ TEST(CallOutcomeTest, TheSummarySaysWhatHappenedInTheUsersWords) {
         EXPECT_EQ(c.outcome.Summary(), c.text);
     }
 }
+
+TEST_F(EditorCallsTest, TheUserSeesTheNormalCursorWhileAnEditorWaits) {
+    CScriptedUi ui;
+    ui.Type(L"Process Name :", L"").Ok().Cancel(); // a refusal's message box, then Cancel
+    NewProcess(work);
+    ASSERT_FALSE(ui.Runs().empty());
+    EXPECT_GE(ui.BusyCursorShows(), 1); // the call works under the busy cursor
+    EXPECT_FALSE(ui.LastRun().busyCursorSeen);
+    ASSERT_FALSE(ui.Messages().empty());
+    for (const auto& message : ui.Messages()) {
+        EXPECT_FALSE(message.busyCursorSeen) << intake::ToUtf8(message.text);
+    }
+    EXPECT_FALSE(ui.BusyCursorVisible()); // and it is gone after the call
+}
