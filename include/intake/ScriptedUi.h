@@ -103,7 +103,7 @@ public:
     bool BusyCursorShown() const { return m_busy; }
     int BusyCursorShows() const { return m_busyShows; }
     // What the user sees: the busy cursor is asked for and no form waits for the user.
-    bool BusyCursorVisible() const { return m_busy && m_userTurns == 0; }
+    bool BusyCursorVisible() const { return m_busy && m_userTurns <= 0; }
 
     // IBackend and IMessageHandler.
     int RunModal(CModal& modal) override;

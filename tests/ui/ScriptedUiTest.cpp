@@ -211,3 +211,25 @@ TEST(ScriptedUi, TheUserSeesTheNormalCursorWhileAFormOrBoxWaits) {
     ShowBusyCursor(false);
     EXPECT_FALSE(ui.BusyCursorVisible());
 }
+
+TEST(ScriptedUi, TheBusyCursorIsBackWhileAClickIsHandled) {
+    CScriptedUi ui;
+    ShowBusyCursor(true);
+    struct CWorkingDialog : CDialog {
+        CWorkingDialog() : CDialog({1, L"Cells", {{7, ControlKind::Button, L"Fill"}}}) {
+            OnClicked(7, [this] {
+                busyInHandler = GetBackend() != nullptr &&
+                                static_cast<CScriptedUi*>(GetBackend())->BusyCursorVisible();
+                ShowMessage(L"Filled.");
+            });
+        }
+        bool busyInHandler = false;
+    } dialog;
+    ui.Click(7).Cancel();
+    dialog.DoModal();
+    EXPECT_TRUE(dialog.busyInHandler);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_FALSE(ui.Messages()[0].busyCursorSeen); // the box is the user's turn again
+    EXPECT_FALSE(ui.LastRun().busyCursorSeen);
+    ShowBusyCursor(false);
+}

@@ -478,3 +478,26 @@ TEST_F(QtBackendTest, AListFilledAtOnceIsOneModelReset) {
     });
     dialog.DoModal();
 }
+
+TEST_F(QtBackendTest, TheBusyCursorIsBackWhileAClickIsHandled) {
+    struct CWorkingDialog : CDialog {
+        CWorkingDialog() : CDialog({1, L"Cells", {{7, ControlKind::Button, L"Fill"}}}) {
+            OnClicked(7, [this] {
+                const QCursor* cursor = QApplication::overrideCursor();
+                busyInHandler = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+            });
+        }
+        bool busyInHandler = false;
+    } dialog;
+    ShowBusyCursor(true);
+    bool busyAfterClick = true;
+    WhenOpen([&] {
+        QTest::mouseClick(Widget<QPushButton>(ui.ActiveDialog(), 7), Qt::LeftButton);
+        busyAfterClick = QApplication::overrideCursor() != nullptr;
+        ui.ActiveDialog()->reject();
+    });
+    dialog.DoModal();
+    ShowBusyCursor(false);
+    EXPECT_TRUE(dialog.busyInHandler);
+    EXPECT_FALSE(busyAfterClick); // the dialog waits for the user again
+}

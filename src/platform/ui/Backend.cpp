@@ -36,4 +36,16 @@ CUserTurn::~CUserTurn() {
     }
 }
 
+CComponentWork::CComponentWork() : m_backend(g_backend) {
+    if (m_backend != nullptr) {
+        m_backend->OnUserTurn(false);
+    }
+}
+
+CComponentWork::~CComponentWork() {
+    if (m_backend != nullptr) {
+        m_backend->OnUserTurn(true);
+    }
+}
+
 } // namespace intake::ui

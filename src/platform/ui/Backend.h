@@ -66,4 +66,18 @@ private:
     IBackend* m_backend;
 };
 
+// The component works in the middle of the user's turn (a click's or a choice's handler, the
+// checks of OK) for the lifetime of the object: the busy cursor shows again while the host asks
+// for it. A message box or dialog opened meanwhile is the user's turn again.
+class CComponentWork {
+public:
+    CComponentWork();
+    ~CComponentWork();
+    CComponentWork(const CComponentWork&) = delete;
+    CComponentWork& operator=(const CComponentWork&) = delete;
+
+private:
+    IBackend* m_backend;
+};
+
 } // namespace intake::ui

@@ -156,6 +156,11 @@ int CScriptedUi::RunModal(CModal& modal) {
         } else {
             CAction action = std::move(m_actions.front());
             m_actions.pop_front();
+            // What the user does sets the component to work, except test code's own steps.
+            std::optional<CComponentWork> work;
+            if (action.kind != CAction::Step) {
+                work.emplace();
+            }
             problem = Perform(action, modal);
         }
         if (!problem.empty()) {

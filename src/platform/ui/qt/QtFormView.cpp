@@ -299,6 +299,7 @@ void CQtFormView::Connect(CItem& item) {
         });
     } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
         connect(list, qOverload<int>(&QComboBox::activated), this, [this, control](int index) {
+            const CComponentWork work;
             static_cast<CComboBox*>(control)->UserChoose(index);
             if (CItem* it = Find(*control)) {
                 Sync(*it);
@@ -307,6 +308,7 @@ void CQtFormView::Connect(CItem& item) {
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         connect(button, &QAbstractButton::clicked, this, [this, control] {
             if (auto* b = dynamic_cast<CButton*>(control)) {
+                const CComponentWork work;
                 b->UserClick();
             }
             // The click may have closed the window and destroyed this view's controls.
@@ -487,6 +489,7 @@ bool CQtFormView::eventFilter(QObject* watched, QEvent* event) {
     CControl& control = *item->control;
     const Key mapped = KeyOf(key->key());
     const QString text = key->text();
+    const CComponentWork work;
     bool used = false;
     if (mapped != Key::Other) {
         used = control.OnKeyDown(mapped);

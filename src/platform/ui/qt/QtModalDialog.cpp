@@ -47,10 +47,17 @@ CQtModalDialog::CQtModalDialog(CModal& modal, QWidget* parent)
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("sheetOk"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("sheetCancel"));
     m_layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { m_modal.UserOk(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { m_modal.UserCancel(); });
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        const CComponentWork work;
+        m_modal.UserOk();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] {
+        const CComponentWork work;
+        m_modal.UserCancel();
+    });
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (!m_syncing && index != m_sheet->GetActiveIndex()) {
+            const CComponentWork work;
             m_sheet->UserSelectPage(index);
         }
     });

@@ -68,7 +68,7 @@ void CQtUi::OnUserTurn(bool begins) {
 
 // While the user has the turn no override shows, so each widget shows its own cursor.
 void CQtUi::ApplyCursor() {
-    const bool wanted = m_busy && m_userTurns == 0;
+    const bool wanted = m_busy && m_userTurns <= 0;
     if (wanted == m_overridden) {
         return;
     }
