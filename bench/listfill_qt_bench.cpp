@@ -2,8 +2,10 @@
 // real Qt combo box (offscreen), against the fairest plain code doing the same work: copying the
 // entries into a vector and sorting it once, stably, with the same case-blind comparison.
 //
-// Each pair is BM_<What>/ours and BM_<What>/baseline. The repetitions run interleaved in random
-// order (so that a slower stretch of the machine hits both sides alike); compare the medians.
+// Each pair is BM_<What>/ours and BM_<What>/baseline; the OneByOne pairs show the cost of adding
+// the entries one at a time, as the record-based fillers do. The repetitions run interleaved in
+// random order (so that a slower stretch of the machine hits both sides alike); compare the
+// medians.
 
 #include "intake/QtUi.h"
 #include "intake/ScriptedUi.h"
@@ -66,6 +68,21 @@ void Fill(benchmark::State& state) {
     form.DestroyWindow();
 }
 
+// The same entries added one by one, as the record-based fillers add them.
+void FillOneByOne(benchmark::State& state) {
+    CDialog form({0, L"List", {{1, ControlKind::DropList, L"Pure components :"}}});
+    form.CreateFromTemplate();
+    CComboBox* list = form.GetComboBox(1);
+    for (auto _ : state) {
+        list->ResetContent();
+        for (const CComboBox::Entry& entry : Entries()) {
+            list->AddEntry(entry.text, entry.value);
+        }
+        benchmark::DoNotOptimize(list->GetCount());
+    }
+    form.DestroyWindow();
+}
+
 void QtApplication() {
     static int argc = 1;
     static char name[] = "bench";
@@ -86,6 +103,17 @@ void SortedListQt(benchmark::State& state) {
     Fill(state);
 }
 
+void OneByOneScripted(benchmark::State& state) {
+    CScriptedUi ui;
+    FillOneByOne(state);
+}
+
+void OneByOneQt(benchmark::State& state) {
+    QtApplication();
+    CQtUi ui;
+    FillOneByOne(state);
+}
+
 void Register(const char* name, void (*function)(benchmark::State&)) {
     benchmark::RegisterBenchmark(name, function)
         ->Unit(benchmark::kMillisecond)
@@ -101,6 +129,10 @@ int main(int argc, char** argv) {
     Register("BM_SortedListScripted/baseline", Baseline);
     Register("BM_SortedListQt/ours", SortedListQt);
     Register("BM_SortedListQt/baseline", Baseline);
+    Register("BM_SortedListOneByOneScripted/ours", OneByOneScripted);
+    Register("BM_SortedListOneByOneScripted/baseline", Baseline);
+    Register("BM_SortedListOneByOneQt/ours", OneByOneQt);
+    Register("BM_SortedListOneByOneQt/baseline", Baseline);
     // Interleaved repetitions unless the command line says otherwise.
     std::vector<char*> arguments(argv, argv + argc);
     static char interleave[] = "--benchmark_enable_random_interleaving=true";

@@ -399,7 +399,9 @@ void CQtFormView::OnControlChanged(CControl& control, Change what, int index) {
         } else {
             model->Remove(index);
         }
-        list->setCurrentIndex(combo.GetCurSel());
+        if (list->currentIndex() != combo.GetCurSel()) {
+            list->setCurrentIndex(combo.GetCurSel());
+        }
         return;
     }
     if (list != nullptr && what == Change::EntryValue) {
