@@ -229,7 +229,7 @@ QWidget* CQtFormView::MakeWidget(CControl& control) {
     case ControlKind::DropList: {
         auto* list = new QComboBox(m_widget);
         list->setEditable(false);
-        list->setModel(new CQtListModel(list));
+        list->setModel(new CQtListModel(static_cast<const CComboBox&>(control), list));
         // The width does not follow the entries, so a window keeps its size as lists fill; the
         // open list shows long entries whole.
         list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -376,11 +376,11 @@ void CQtFormView::Sync(CItem& item) {
     m_syncing = false;
 }
 
+// Every change of the entries is told to the model as it happens; this only catches up.
 void CQtFormView::SyncEntries(CItem& item) {
     auto* model = static_cast<CQtListModel*>(static_cast<QComboBox*>(item.widget.data())->model());
-    const auto& entries = static_cast<const CComboBox&>(*item.control).Entries();
-    if (!model->Shows(entries)) {
-        model->Reset(entries); // one reset, however many entries
+    if (model->rowCount() != static_cast<const CComboBox&>(*item.control).GetCount()) {
+        model->Reset();
     }
 }
 
@@ -395,9 +395,9 @@ void CQtFormView::OnControlChanged(CControl& control, Change what, int index) {
         const auto& combo = static_cast<const CComboBox&>(control);
         auto* model = static_cast<CQtListModel*>(list->model());
         if (what == Change::EntryInserted) {
-            model->Insert(index, combo.Entries()[static_cast<size_t>(index)]);
+            model->Inserted(index);
         } else {
-            model->Remove(index);
+            model->Reset(); // the entry is gone already; a removal is rare
         }
         if (list->currentIndex() != combo.GetCurSel()) {
             list->setCurrentIndex(combo.GetCurSel());
@@ -405,9 +405,12 @@ void CQtFormView::OnControlChanged(CControl& control, Change what, int index) {
         return;
     }
     if (list != nullptr && what == Change::EntryValue) {
-        static_cast<CQtListModel*>(list->model())
-            ->SetValue(index, static_cast<const CComboBox&>(control).GetItemData(index));
+        static_cast<CQtListModel*>(list->model())->ValueChanged(index);
         return;
+    }
+    if (list != nullptr && what == Change::EntriesReset) {
+        const QSignalBlocker blocker(list);
+        static_cast<CQtListModel*>(list->model())->Reset(); // one reset, however many entries
     }
     if (list != nullptr && what == Change::Selection) {
         const QSignalBlocker blocker(list);

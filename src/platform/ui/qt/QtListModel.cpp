@@ -4,69 +4,42 @@
 
 namespace intake::ui {
 
-bool CQtListModel::Shows(const std::vector<CComboBox::Entry>& entries) const {
-    if (entries.size() != m_rows.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].value != m_rows[i].value || FromQString(m_rows[i].text) != entries[i].text) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void CQtListModel::Reset(const std::vector<CComboBox::Entry>& entries) {
+void CQtListModel::Reset() {
     beginResetModel();
-    m_rows.clear();
-    m_rows.reserve(entries.size());
-    for (const CComboBox::Entry& entry : entries) {
-        m_rows.push_back({ToQString(entry.text), entry.value});
-    }
+    m_rows = m_list.GetCount();
     endResetModel();
 }
 
-void CQtListModel::Insert(int index, const CComboBox::Entry& entry) {
-    if (index < 0 || index > rowCount()) {
+void CQtListModel::Inserted(int index) {
+    if (index < 0 || index > m_rows || m_list.GetCount() != m_rows + 1) {
+        Reset(); // out of step: start again from the control
         return;
     }
     beginInsertRows({}, index, index);
-    m_rows.insert(m_rows.begin() + index, CRow{ToQString(entry.text), entry.value});
+    m_rows = m_list.GetCount();
     endInsertRows();
 }
 
-void CQtListModel::Remove(int index) {
-    if (index < 0 || index >= rowCount()) {
-        return;
+void CQtListModel::ValueChanged(int index) {
+    if (index >= 0 && index < m_rows) {
+        emit dataChanged(this->index(index), this->index(index), {Qt::UserRole});
     }
-    beginRemoveRows({}, index, index);
-    m_rows.erase(m_rows.begin() + index);
-    endRemoveRows();
-}
-
-void CQtListModel::SetValue(int index, int32_t value) {
-    if (index < 0 || index >= rowCount()) {
-        return;
-    }
-    m_rows[static_cast<size_t>(index)].value = value;
-    emit dataChanged(this->index(index), this->index(index), {Qt::UserRole});
 }
 
 int CQtListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : m_rows;
 }
 
 QVariant CQtListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) {
+    if (!index.isValid() || index.row() >= m_rows || index.row() >= m_list.GetCount()) {
         return {};
     }
-    const CRow& row = m_rows[static_cast<size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return row.text;
+        return ToQString(m_list.GetLBText(index.row()));
     case Qt::UserRole:
-        return row.value;
+        return m_list.GetItemData(index.row());
     default:
         return {};
     }

@@ -3,35 +3,31 @@
 #include "platform/ui/ComboBox.h"
 
 #include <QAbstractListModel>
-#include <QString>
-#include <vector>
 
-// The entries of a drop-down list as its QComboBox shows them: the texts (display role) and
-// item values (user role) of the control, kept in step one change at a time, or all at once with
-// one model reset when the control's entries were filled or emptied together.
+// The entries of a drop-down list as its QComboBox shows them: the control's texts (display
+// role) and item values (user role), read from the control itself, so that an entry added costs
+// the view one inserted row and a fill of many entries one model reset. The view tells the model
+// of every change of the entries, after the control made it.
 
 namespace intake::ui {
 
 class CQtListModel final : public QAbstractListModel {
 public:
-    explicit CQtListModel(QObject* parent) : QAbstractListModel(parent) {}
+    CQtListModel(const CComboBox& list, QObject* parent)
+        : QAbstractListModel(parent), m_list(list), m_rows(list.GetCount()) {}
 
-    // True when the model shows exactly these entries.
-    bool Shows(const std::vector<CComboBox::Entry>& entries) const;
-    void Reset(const std::vector<CComboBox::Entry>& entries);
-    void Insert(int index, const CComboBox::Entry& entry);
-    void Remove(int index);
-    void SetValue(int index, int32_t value);
+    // The entries changed all at once (or were removed): one reset.
+    void Reset();
+    // The entry at `index` was added.
+    void Inserted(int index);
+    void ValueChanged(int index);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    struct CRow {
-        QString text;
-        int32_t value;
-    };
-    std::vector<CRow> m_rows;
+    const CComboBox& m_list;
+    int m_rows; // the rows the views know of
 };
 
 } // namespace intake::ui
