@@ -6,7 +6,7 @@ packages=(
     libsqlcipher-dev sqlcipher sqlite3 libbz2-dev bzip2
     qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    xvfb xauth x11-apps xdotool imagemagick
+    xvfb xauth x11-apps xdotool imagemagick openbox
     clang libclang-rt-14-dev clang-format
     units abiword
 )

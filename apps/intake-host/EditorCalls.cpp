@@ -53,6 +53,27 @@ std::wstring CCallOutcome::Describe() const {
     return text + L".";
 }
 
+std::wstring CCallOutcome::Summary() const {
+    if (!Saved()) {
+        return Command + L": nothing was saved.";
+    }
+    const std::wstring kind = Kind(Method);
+    std::wstring verb = L"Saved ";
+    if (kind == L"step" && Result == 3) {
+        verb = L"Copied ";
+    } else if (kind == L"step" && Result == 4) {
+        verb = L"Linked ";
+    }
+    std::wstring text = verb + kind + (Name.empty() ? L"" : L" " + Quoted(Name));
+    if (!Version.empty()) {
+        text += L" (" + Version + L")";
+    }
+    if (kind == L"step" && Position >= 0) {
+        text += L" at position " + std::to_wstring(Position);
+    }
+    return text + L".";
+}
+
 CCallOutcome NewProcess(const std::wstring& commentFolder) {
     CCallOutcome outcome;
     outcome.Command = L"New Process";

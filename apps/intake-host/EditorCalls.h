@@ -24,10 +24,14 @@ struct CCallOutcome {
     int32_t ID = -1;      // the item saved (new or edited); -1 when none
     std::wstring Name;
     std::wstring Version;
+    int64_t Position = -1; // a step's place in its process after the call; -1 when not known
 
     bool Saved() const { return Result != 0; }
-    // One line for the status bar and the tour: the method, its answer and what was saved.
+    // One line for the log and the tour: the method, its answer and what was saved.
     std::wstring Describe() const;
+    // What happened in the user's words, for the status bar: "Saved step "Reactor" (1.0) at
+    // position 2."
+    std::wstring Summary() const;
 };
 
 // Folder arguments end with a slash: the component appends file names to them.

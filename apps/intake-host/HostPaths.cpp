@@ -24,6 +24,11 @@ bool IsFolder(const fs::path& path) {
 
 } // namespace
 
+std::wstring WindowStatePath() {
+    const std::wstring config = UserFolder("XDG_CONFIG_HOME", ".config");
+    return config.empty() ? std::wstring() : config + L"/intake/intake-host-state.conf";
+}
+
 bool MakePrivateFolder(const std::wstring& folder) {
     std::error_code error;
     const fs::path path(ToUtf8(folder));

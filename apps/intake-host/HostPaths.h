@@ -24,6 +24,10 @@ std::wstring FindHelpFolder(const std::wstring& programFolder);
 // has no page. Empty when the folder has neither.
 std::wstring HelpPagePath(const std::wstring& helpFile, int32_t topic);
 
+// Where the host remembers its window and the last project:
+// $XDG_CONFIG_HOME/intake/intake-host-state.conf (~/.config/intake/intake-host-state.conf).
+std::wstring WindowStatePath();
+
 // Makes `folder` and its missing parents with mode 0700. False when it cannot.
 bool MakePrivateFolder(const std::wstring& folder);
 

@@ -9,13 +9,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -48,13 +52,56 @@ int32_t IntOf(const QTreeWidgetItem* item, int role) {
     return item == nullptr ? -1 : item->data(NameColumn, role).toInt();
 }
 
+// The program's icon, drawn here so that it needs no image plugin: a project tree on blue.
+QIcon ApplicationIcon() {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(size / 64.0, size / 64.0);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x2f, 0x6f, 0x8f));
+        painter.drawRoundedRect(QRectF(4, 4, 56, 56), 10, 10);
+        painter.setPen(QPen(Qt::white, 2.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(QPolygonF({QPointF(21, 24), QPointF(21, 40)}));
+        painter.drawPolyline(QPolygonF({QPointF(28, 19), QPointF(43, 19), QPointF(43, 27)}));
+        painter.drawPolyline(QPolygonF({QPointF(43, 37), QPointF(43, 45), QPointF(28, 45)}));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(14, 14, 14, 10), 2, 2);
+        painter.drawRoundedRect(QRectF(14, 40, 14, 10), 2, 2);
+        painter.setBrush(QColor(0xcf, 0xe8, 0xf3));
+        painter.drawRoundedRect(QRectF(36, 27, 14, 10), 2, 2);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+// A folder as the user knows it: the home folder written "~".
+QString Shown(const QString& folder) {
+    const QString home = QDir::homePath() + QLatin1Char('/');
+    const QString native = QDir::toNativeSeparators(folder);
+    return native.startsWith(home) ? QStringLiteral("~/") + native.mid(home.size()) : native;
+}
+
+std::unique_ptr<QSettings> StateFile(const std::wstring& path) {
+    if (path.empty()) {
+        return nullptr;
+    }
+    return std::make_unique<QSettings>(Q(path), QSettings::IniFormat);
+}
+
 } // namespace
 
 CMainWindow::CMainWindow(CHostApplication& host, CHostConfig config)
     : m_host(host), m_config(std::move(config)), m_view(new QTreeWidget(this)),
       m_details(new QLabel(this)), m_projectLabel(new QLabel(this)) {
     setObjectName(QStringLiteral("intakeMainWindow"));
-    setWindowTitle(tr("Intake"));
+    setWindowIcon(ApplicationIcon());
     m_host.MainWindow = this;
     m_host.AtmosphericPressure = m_config.Settings.AtmosphericPressure;
 
@@ -87,6 +134,28 @@ CMainWindow::CMainWindow(CHostApplication& host, CHostConfig config)
     BuildActions();
     UpdateActions();
     resize(1000, 640);
+    if (const auto state = StateFile(m_config.StatePath)) {
+        restoreGeometry(state->value(QStringLiteral("window/geometry")).toByteArray());
+    }
+}
+
+QString LastProjectFolder(const std::wstring& statePath) {
+    const auto state = StateFile(statePath);
+    return state ? state->value(QStringLiteral("project/last")).toString() : QString();
+}
+
+void CMainWindow::closeEvent(QCloseEvent* event) {
+    SaveWindowState();
+    QMainWindow::closeEvent(event);
+}
+
+void CMainWindow::SaveWindowState() const {
+    if (const auto state = StateFile(m_config.StatePath)) {
+        state->setValue(QStringLiteral("window/geometry"), saveGeometry());
+        if (!m_folder.isEmpty()) {
+            state->setValue(QStringLiteral("project/last"), m_folder);
+        }
+    }
 }
 
 CMainWindow::~CMainWindow() {
@@ -169,12 +238,22 @@ void CMainWindow::BuildActions() {
 
     QToolBar* bar = addToolBar(tr("Editors"));
     bar->setObjectName(QStringLiteral("editorToolBar"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Icons of the desktop's theme where it has them; a button without one shows its text alone.
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->setMovable(false);
-    for (QAction* action : {m_newProcess, m_editProcess, m_newStep, m_editStep, m_newUnitProcedure,
-                            m_editUnitProcedure}) {
+    const std::pair<QAction*, const char*> buttons[] = {
+        {m_newProcess, "folder-new"},
+        {m_editProcess, "document-properties"},
+        {m_newStep, "list-add"},
+        {m_editStep, "accessories-text-editor"},
+        {m_newUnitProcedure, "insert-object"},
+        {m_editUnitProcedure, "edit-find-replace"},
+    };
+    for (const auto& [action, iconName] : buttons) {
         // The tool bar shows the command without its ellipsis.
-        QAction* button = bar->addAction(action->text().remove(QStringLiteral("...")).remove('&'));
+        QAction* button = bar->addAction(QIcon::fromTheme(QString::fromLatin1(iconName)),
+                                         action->text().remove(QStringLiteral("...")).remove('&'));
+        action->setIcon(button->icon());
         button->setToolTip(action->text().remove('&') + QStringLiteral(" (") +
                            action->shortcut().toString(QKeySequence::NativeText) +
                            QStringLiteral(")"));
@@ -184,10 +263,9 @@ void CMainWindow::BuildActions() {
     }
 }
 
-bool CMainWindow::OpenProject(const QString& folder, QString* error) {
-    m_session.reset();
+bool CMainWindow::OpenSession(const QString& folder, QString& failure) {
+    m_session.reset(); // one session at a time holds the host's values and step registry
     m_tree = {};
-    QString failure;
     try {
         CSessionOptions options;
         options.Password = m_config.Settings.DatabasePassword;
@@ -195,23 +273,47 @@ bool CMainWindow::OpenProject(const QString& folder, QString* error) {
         options.WorkFolder = m_config.WorkFolder;
         options.AtmosphericPressure = m_config.Settings.AtmosphericPressure;
         m_session = std::make_unique<CProjectSession>(m_host, folder.toStdWString(), options);
+        return true;
     } catch (const CDbError& e) {
-        failure = tr("Cannot open the project in %1: %2").arg(folder, Q(e.Text()));
+        failure = Q(e.Text());
+        return false;
     }
-    if (m_session == nullptr) {
+}
+
+bool CMainWindow::OpenProject(const QString& folder, QString* error) {
+    const QString previous = m_folder;
+    const CSelection selected = Selected();
+    QString reason;
+    if (!OpenSession(folder, reason)) {
+        const QString failure = tr("Cannot open the project in %1: %2").arg(folder, reason);
+        // The project that was open stays open: it is opened again as it was.
+        QString ignored;
+        if (previous.isEmpty() || !OpenSession(previous, ignored)) {
+            m_folder.clear();
+        }
+        LoadTree();
+        Fill(selected);
+        setWindowTitle(m_session ? Q(m_session->ProjectName()) : QString());
+        m_projectLabel->setText(m_session ? Shown(m_folder) : QString());
+        statusBar()->showMessage(failure);
+        std::printf("intake-host: %s\n", failure.toLocal8Bit().constData());
+        std::fflush(stdout);
         if (error != nullptr) {
             *error = failure;
         } else {
-            QMessageBox::critical(this, windowTitle(), failure);
+            QMessageBox::critical(this, QApplication::applicationDisplayName(), failure);
         }
-        m_projectLabel->clear();
-        Fill({});
         return false;
     }
-    setWindowTitle(tr("Intake - %1").arg(Q(m_session->ProjectName())));
-    m_projectLabel->setText(QDir::toNativeSeparators(folder));
-    statusBar()->showMessage(tr("Opened the project in %1.").arg(folder));
+    m_folder = folder;
+    // The desktop adds the program's name: "Sample Project — Intake".
+    setWindowTitle(Q(m_session->ProjectName()));
+    m_projectLabel->setText(Shown(folder));
+    statusBar()->showMessage(tr("Opened the project in %1.").arg(Shown(folder)));
     Reload();
+    std::printf("intake-host: opened %s", ToUtf8(FormatProjectTree(m_tree)).c_str());
+    std::fflush(stdout);
+    SaveWindowState();
     return true;
 }
 
@@ -320,7 +422,9 @@ void CMainWindow::UpdateActions() {
     m_editProcess->setEnabled(open && s.ProcessID >= 0);
     m_newStep->setEnabled(open && s.ProcessID >= 0);
     m_newStepFirst->setEnabled(open && s.ProcessID >= 0);
-    m_newStepBefore->setEnabled(open && s.StepID >= 0);
+    // Nothing goes before START, the first step of every process (order 0).
+    const CStepNode* step = SelectedStep();
+    m_newStepBefore->setEnabled(open && s.StepID >= 0 && (step == nullptr || step->Order != 0));
     m_newStepAfter->setEnabled(open && s.StepID >= 0);
     m_editStep->setEnabled(open && s.StepID >= 0);
     m_newUnitProcedure->setEnabled(open && s.StepID >= 0);
@@ -336,25 +440,27 @@ void CMainWindow::ShowDetails() {
         return;
     }
     QString html = tr("<h3>%1</h3>").arg(Q(m_session->ProjectName()).toHtmlEscaped());
-    html += tr("<p>Folder: %1</p>").arg(Q(m_session->Files().Folder).toHtmlEscaped());
+    html += tr("<p>Folder: %1</p>").arg(Shown(Q(m_session->Files().Folder)).toHtmlEscaped());
     const CSelection s = Selected();
     const CProcessNode* process = m_tree.FindProcess(s.ProcessID);
     if (process != nullptr) {
-        html += tr("<p><b>Process</b> %1, version %2 (ID %3): %4 steps</p>")
+        const int steps = static_cast<int>(process->Steps.size());
+        html += tr("<p><b>Process</b> %1, version %2 (ID %3): %4</p>")
                     .arg(Q(process->Name).toHtmlEscaped(), Q(process->Version).toHtmlEscaped())
                     .arg(process->ProcessID)
-                    .arg(process->Steps.size());
+                    .arg(steps == 1 ? tr("1 step") : tr("%1 steps").arg(steps));
         for (const CStepNode& step : process->Steps) {
             if (step.StepID != s.StepID) {
                 continue;
             }
-            html += tr("<p><b>Step</b> %1, version %2 (ID %3), order %4<br>Database: %5</p>")
-                        .arg(Q(step.Name).toHtmlEscaped(), Q(step.Version).toHtmlEscaped())
-                        .arg(step.StepID)
-                        .arg(step.Order < 0 ? tr("not placed") : QString::number(step.Order))
-                        .arg(step.DatabaseOpen
-                                 ? Q(m_session->Files().StepFile(step.StepID)).toHtmlEscaped()
-                                 : tr("not open"));
+            html +=
+                tr("<p><b>Step</b> %1, version %2 (ID %3), order %4<br>Database: %5</p>")
+                    .arg(Q(step.Name).toHtmlEscaped(), Q(step.Version).toHtmlEscaped())
+                    .arg(step.StepID)
+                    .arg(step.Order < 0 ? tr("not placed") : QString::number(step.Order))
+                    .arg(step.DatabaseOpen
+                             ? Shown(Q(m_session->Files().StepFile(step.StepID))).toHtmlEscaped()
+                             : tr("not open"));
             for (const CUnitProcedureNode& procedure : step.UnitProcedures) {
                 if (procedure.UnitProcedureID == s.UnitProcedureID) {
                     html += tr("<p><b>Unit procedure</b> %1 (ID %2)</p>")
@@ -373,15 +479,36 @@ void CMainWindow::ShowDetails() {
     m_details->setText(html);
 }
 
-CCallOutcome CMainWindow::Finish(const CCallOutcome& outcome, const CSelection& select) {
-    m_last = outcome;
-    const std::wstring line = outcome.Describe();
-    std::printf("intake-host: %s\n", ToUtf8(line).c_str());
+CCallOutcome CMainWindow::Finish(CCallOutcome outcome, const CSelection& select) {
+    std::printf("intake-host: %s\n", ToUtf8(outcome.Describe()).c_str());
     std::fflush(stdout);
     LoadTree();
     Fill(select);
-    statusBar()->showMessage(Q(line));
+    if (outcome.Method == L"NewOrEditStep" && outcome.Saved()) {
+        if (const CProcessNode* process = m_tree.FindProcess(select.ProcessID)) {
+            for (const CStepNode& step : process->Steps) {
+                if (step.StepID == outcome.ID) {
+                    outcome.Position = step.Order;
+                }
+            }
+        }
+    }
+    m_last = outcome;
+    statusBar()->showMessage(Q(outcome.Summary()));
     return outcome;
+}
+
+// The selected step's node, or null.
+const CStepNode* CMainWindow::SelectedStep() const {
+    const CSelection s = Selected();
+    if (const CProcessNode* process = m_tree.FindProcess(s.ProcessID)) {
+        for (const CStepNode& step : process->Steps) {
+            if (step.StepID == s.StepID) {
+                return &step;
+            }
+        }
+    }
+    return nullptr;
 }
 
 CCallOutcome CMainWindow::NewProcess() {
@@ -407,6 +534,11 @@ CCallOutcome CMainWindow::NewStep(StepPosition position) {
     }
     const bool relative = position == StepPosition::Before || position == StepPosition::After;
     if (relative && s.StepID < 0) {
+        return {};
+    }
+    if (const CStepNode* step = SelectedStep();
+        position == StepPosition::Before && step != nullptr && step->Order == 0) {
+        statusBar()->showMessage(tr("No step can go before START."));
         return {};
     }
     const CCallOutcome outcome = intake::host::NewStep(

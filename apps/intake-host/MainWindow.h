@@ -8,10 +8,12 @@
 
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QString>
 #include <memory>
 #include <string>
 
 class QAction;
+class QCloseEvent;
 class QMenu;
 class QLabel;
 class QTreeWidget;
@@ -25,7 +27,12 @@ struct CHostConfig {
     std::string SettingsPath;
     std::wstring HelpFolder;
     std::wstring WorkFolder; // ends with a slash
+    // Where the window's size and place and the last project are remembered; empty: nowhere.
+    std::wstring StatePath;
 };
+
+// The project folder the host had open when it was last closed, or empty.
+QString LastProjectFolder(const std::wstring& statePath);
 
 // The host's main window: the open project as a tree (processes with their versions, each
 // process's steps in their order, each step's unit procedures), the editor commands in menus,
@@ -38,8 +45,8 @@ public:
     CMainWindow(CHostApplication& host, CHostConfig config);
     ~CMainWindow() override;
 
-    // Opens the project in `folder`, closing the one open. On failure says why (in a message
-    // box, or into `error` when given) and answers false.
+    // Opens the project in `folder` in place of the one open. On failure says why (in a message
+    // box, or into `error` when given), keeps the project that was open and answers false.
     bool OpenProject(const QString& folder, QString* error = nullptr);
     CProjectSession* Session() const { return m_session.get(); }
     const CProjectTree& Tree() const { return m_tree; }
@@ -63,6 +70,9 @@ public:
 
     intptr_t SendMessage(uint32_t message, intptr_t wParam) override;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     struct CSelection {
         int32_t ProcessID = -1;
@@ -81,7 +91,11 @@ private:
     QTreeWidgetItem* Find(const CSelection& item) const;
     void UpdateActions();
     void ShowDetails();
-    CCallOutcome Finish(const CCallOutcome& outcome, const CSelection& select);
+    CCallOutcome Finish(CCallOutcome outcome, const CSelection& select);
+    // Opens the session of `folder`; false, with the reason in `failure`, when it cannot.
+    bool OpenSession(const QString& folder, QString& failure);
+    const CStepNode* SelectedStep() const;
+    void SaveWindowState() const;
     void EditSelected();
     void OpenProjectFolder();
     void OpenSampleProject();
@@ -96,6 +110,7 @@ private:
     QTreeWidget* m_view;
     QLabel* m_details;
     QLabel* m_projectLabel;
+    QString m_folder; // of the open project
     QAction* m_newProcess = nullptr;
     QAction* m_editProcess = nullptr;
     QAction* m_newStep = nullptr;

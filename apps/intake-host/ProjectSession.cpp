@@ -130,7 +130,7 @@ bool EnsureSampleProject(const std::wstring& folder, const std::wstring& passwor
     if (FileExists(CProjectFiles::In(folder).Project)) {
         return false;
     }
-    intake::CreateSampleProject(folder, password, false);
+    intake::CreateDemoProject(folder, password, false);
     return true;
 }
 

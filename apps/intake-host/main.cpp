@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +75,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("intake-host"));
     QApplication::setApplicationDisplayName(QStringLiteral("Intake"));
     QApplication::setApplicationVersion(QStringLiteral(INTAKE_VERSION));
+    // Tool-bar icons from the desktop's theme; outside a desktop, from Adwaita when it is
+    // installed. Without either the buttons show their texts.
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -110,6 +115,7 @@ int main(int argc, char** argv) {
     config.Settings = LoadSettings(config.SettingsPath);
     config.HelpFolder = FindHelpFolder(QApplication::applicationDirPath().toStdWString());
     config.WorkFolder = WorkFolder();
+    config.StatePath = WindowStatePath();
 
     intake::ui::CQtUi ui;
     CHostApplication host;
@@ -125,6 +131,14 @@ int main(int argc, char** argv) {
 
     CMainWindow window(host, config);
     QString folder = positional.value(0);
+    if (folder.isEmpty()) {
+        // The project of the last run, while it is still there.
+        const QString last = LastProjectFolder(config.StatePath);
+        if (!last.isEmpty() &&
+            QFileInfo::exists(QDir(last).filePath(QStringLiteral("Project.db")))) {
+            folder = last;
+        }
+    }
     if (folder.isEmpty()) {
         const std::wstring sample = SampleProjectFolder();
         try {

@@ -34,7 +34,8 @@ class CModal;
 struct CShownMessage {
     std::wstring text;
     MessageStyle style = MessageStyle::Plain;
-    std::wstring form; // title of the innermost form open at the time, empty for none
+    std::wstring form;           // title of the innermost form open at the time, empty for none
+    bool busyCursorSeen = false; // the busy cursor showed while the box waited for the user
 };
 
 // One finished modal run, as its window looked at the end.
@@ -42,6 +43,7 @@ struct CRunReport {
     std::wstring title;
     int result = IDCANCEL;
     bool scriptEnded = false;      // cancelled because the script ran out
+    bool busyCursorSeen = false;   // the busy cursor showed at some point while the run waited
     int activePage = -1;           // sheets: the page active at the end
     std::vector<CFormState> forms; // a dialog: one; a sheet: every page in page order
 
@@ -97,16 +99,20 @@ public:
     // The form the user works in now (innermost run), for use inside Then.
     CFormState Current() const;
     CModal* CurrentModal() const { return m_open.empty() ? nullptr : m_open.back(); }
+    // Whether the host asks for the busy cursor (its counter is above zero).
     bool BusyCursorShown() const { return m_busy; }
     int BusyCursorShows() const { return m_busyShows; }
     // The notes shown while something was waited for (WaitShowingNote), in order.
     const std::vector<std::wstring>& Notes() const { return m_notes; }
+    // What the user sees: the busy cursor is asked for and no form waits for the user.
+    bool BusyCursorVisible() const { return m_busy && m_userTurns <= 0; }
 
     // IBackend and IMessageHandler.
     int RunModal(CModal& modal) override;
     std::unique_ptr<IFormView> CreateFormView(CFormWindow& form) override;
     void ShowBusyCursor(bool busy) override;
     void WaitShowingNote(const std::wstring& note, const std::function<void()>& wait) override;
+    void OnUserTurn(bool begins) override { m_userTurns += begins ? 1 : -1; }
     MessageAnswer OnMessage(const std::wstring& text, MessageStyle style) override;
 
 private:
@@ -145,6 +151,7 @@ private:
     std::vector<CModal*> m_open;
     bool m_busy = false;
     int m_busyShows = 0;
+    int m_userTurns = 0;
     IBackend* m_previousBackend;
     IMessageHandler* m_previousHandler;
 };

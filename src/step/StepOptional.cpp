@@ -35,7 +35,7 @@ CDialogTemplate StepOptionalTemplate() {
             {P::IDC_CLEANING_GROUP, ControlKind::Group, kCleaning},
             {P::IDC_CLEANING_STEP, ControlKind::CheckBox, L"Cleaning Step", 0, kCleaning},
             {P::IDC_START_TIME_GROUP, ControlKind::Group, kStartTime},
-            {P::IDC_START_TIME, ControlKind::Edit, L"", 0, kStartTime},
+            {P::IDC_START_TIME, ControlKind::Edit, L"Date and Time:", 0, kStartTime},
             {P::IDC_TEMPLATE, ControlKind::DropList, L"Operating Instructions Template:", 0,
              kStartTime},
             {P::IDC_INPUT_GROUP, ControlKind::Group, kInput},

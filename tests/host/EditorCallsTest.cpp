@@ -120,3 +120,38 @@ TEST(CallOutcomeTest, DescribeSaysWhatTheMethodReturned) {
         EXPECT_EQ(c.outcome.Describe(), c.text);
     }
 }
+
+TEST(CallOutcomeTest, TheSummarySaysWhatHappenedInTheUsersWords) {
+    const struct {
+        CCallOutcome outcome;
+        const wchar_t* text;
+    } cases[] = {
+        {{L"New Process", L"NewOrEditProcess", 1, 7, L"Dryer", L"1.0"},
+         L"Saved process \"Dryer\" (1.0)."},
+        {{L"New Step", L"NewOrEditStep", 2, 3, L"Reactor", L"1.0", 2},
+         L"Saved step \"Reactor\" (1.0) at position 2."},
+        {{L"New Step After", L"NewOrEditStep", 3, 4, L"Mix", L"2", 3},
+         L"Copied step \"Mix\" (2) at position 3."},
+        {{L"New Step After", L"NewOrEditStep", 4, 3, L"Mix", L"2"}, L"Linked step \"Mix\" (2)."},
+        {{L"Edit Step", L"NewOrEditStep", 0, -1, L"", L""}, L"Edit Step: nothing was saved."},
+        {{L"New Unit Procedure", L"NewOrEditUnitProcedure", 1, 5, L"Heat", L""},
+         L"Saved unit procedure \"Heat\"."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.outcome.Summary(), c.text);
+    }
+}
+
+TEST_F(EditorCallsTest, TheUserSeesTheNormalCursorWhileAnEditorWaits) {
+    CScriptedUi ui;
+    ui.Type(L"Process Name :", L"").Ok().Cancel(); // a refusal's message box, then Cancel
+    NewProcess(work);
+    ASSERT_FALSE(ui.Runs().empty());
+    EXPECT_GE(ui.BusyCursorShows(), 1); // the call works under the busy cursor
+    EXPECT_FALSE(ui.LastRun().busyCursorSeen);
+    ASSERT_FALSE(ui.Messages().empty());
+    for (const auto& message : ui.Messages()) {
+        EXPECT_FALSE(message.busyCursorSeen) << intake::ToUtf8(message.text);
+    }
+    EXPECT_FALSE(ui.BusyCursorVisible()); // and it is gone after the call
+}

@@ -137,7 +137,7 @@ protected:
         int pipe[2];
         ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
         xvfb = std::make_unique<CChild>(
-            std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x900x24",
+            std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1366x768x24",
                                      "-nolisten", "tcp"},
             std::map<std::string, std::string>{}, dir.File("xvfb.log"), pipe[1]);
         ::close(pipe[1]);
@@ -150,22 +150,39 @@ protected:
         ::close(pipe[0]);
         ASSERT_FALSE(number.empty()) << Read(dir.File("xvfb.log"));
         display = std::stoi(number);
-        const std::string name = ":" + number;
-
-        project = dir.File("project");
-        intake::CreateSampleProject(intake::FromUtf8(project), L"", false);
+        // A window manager, as a user has one: frames, focus and placement are its.
+        if (Installed("openbox")) {
+            windowManager = std::make_unique<CChild>(
+                std::vector<std::string>{"openbox", "--sm-disable"},
+                std::map<std::string, std::string>{{"DISPLAY", ":" + number}},
+                dir.File("openbox.log"));
+            std::this_thread::sleep_for(500ms);
+        }
+        project = dir.File("home/Projects/Sample");
         hostLog = dir.File("host.log");
+    }
+
+    // Starts the host on the sample project made for the test, or with no folder (its first
+    // start: it makes its own sample in XDG_DATA_HOME).
+    void StartHost(bool firstStart = false) {
+        std::vector<std::string> argv{INTAKE_HOST_PROGRAM};
+        if (!firstStart) {
+            intake::CreateSampleProject(intake::FromUtf8(project), L"", false);
+            argv.push_back(project);
+        }
         host = std::make_unique<CChild>(
-            std::vector<std::string>{INTAKE_HOST_PROGRAM, project},
-            std::map<std::string, std::string>{{"DISPLAY", name},
+            argv,
+            std::map<std::string, std::string>{{"DISPLAY", ":" + std::to_string(display)},
                                                {"QT_QPA_PLATFORM", "xcb"},
-                                               {"XDG_CONFIG_HOME", dir.File("config")},
-                                               {"XDG_DATA_HOME", dir.File("data")},
-                                               {"XDG_CACHE_HOME", dir.File("cache")},
+                                               {"HOME", dir.File("home")},
+                                               {"XDG_CONFIG_HOME", dir.File("home/.config")},
+                                               {"XDG_DATA_HOME", dir.File("home/.local/share")},
+                                               {"XDG_CACHE_HOME", dir.File("home/.cache")},
                                                {"INTAKE_DATABASE_PASSWORD", ""}},
             hostLog);
         ASSERT_TRUE(host->Started());
-        mainWindow = WaitWindow("^Intake - Sample Project", 30);
+        // The window manager shows "Sample Project — Intake".
+        mainWindow = WaitWindow("^Sample Project", 30);
         ASSERT_FALSE(mainWindow.empty()) << Read(hostLog);
     }
 
@@ -181,6 +198,7 @@ protected:
             host->Stop(3000ms);
         }
         host.reset();
+        windowManager.reset();
         xvfb.reset();
     }
 
@@ -229,15 +247,17 @@ protected:
     }
     // Pictures go to the build's test artifacts; INTAKE_UPDATE_SCREENSHOTS=1 renews the
     // committed ones in docs/screenshots instead.
-    void Screenshot(const std::string& window, const std::string& name) {
+    // Pictures not `forReadme` are always artifacts.
+    void Screenshot(const std::string& window, const std::string& name, bool forReadme = true) {
         const char* update = std::getenv("INTAKE_UPDATE_SCREENSHOTS");
         const std::string folder =
-            update != nullptr && std::string(update) == "1"
+            forReadme && update != nullptr && std::string(update) == "1"
                 ? std::string(INTAKE_SOURCE_DIR) + "/docs/screenshots"
                 : fs::canonical("/proc/self/exe").parent_path().parent_path().string() +
                       "/test-artifacts/host";
         fs::create_directories(folder);
-        EXPECT_FALSE(X("import", "-window " + window + " " + Quote(folder + "/" + name)).empty())
+        EXPECT_FALSE(
+            X("import", "-frame -window " + window + " " + Quote(folder + "/" + name)).empty())
             << name;
     }
 
@@ -259,12 +279,14 @@ protected:
     std::string hostLog;
     std::string mainWindow;
     std::unique_ptr<CChild> xvfb;
+    std::unique_ptr<CChild> windowManager;
     std::unique_ptr<CChild> host;
 };
 
 } // namespace
 
 TEST_F(HostUnderXvfbTest, AProcessAStepAndAUnitProcedureThroughTheWindows) {
+    StartHost();
     // A process: its name box has the focus with the proposed name selected.
     Focus(mainWindow);
     Keys("ctrl+n");
@@ -276,13 +298,13 @@ TEST_F(HostUnderXvfbTest, AProcessAStepAndAUnitProcedureThroughTheWindows) {
     ASSERT_FALSE(sheet.empty()) << Read(hostLog);
     Focus(sheet);
     Keys("ctrl+a");
-    Type("Xvfb Process");
+    Type("Solvent Recovery");
     Screenshot(sheet, "process-editor.png");
     Keys("Return");
-    ASSERT_TRUE(WaitReport("New Process: NewOrEditProcess returned 1; saved \"Xvfb Process\""))
+    ASSERT_TRUE(WaitReport("New Process: NewOrEditProcess returned 1; saved \"Solvent Recovery\""))
         << Read(hostLog);
     const int64_t processID =
-        Int("Project.db", "SELECT ProcessID FROM Process WHERE ProcessName = 'Xvfb Process'");
+        Int("Project.db", "SELECT ProcessID FROM Process WHERE ProcessName = 'Solvent Recovery'");
     ASSERT_GT(processID, 0);
     const std::string inProcess = " WHERE ProcessID = " + std::to_string(processID);
     EXPECT_EQ(Int("Project.db", "SELECT COUNT(*) FROM \"Process-To-Project\"" + inProcess), 1);
@@ -298,20 +320,20 @@ TEST_F(HostUnderXvfbTest, AProcessAStepAndAUnitProcedureThroughTheWindows) {
     ASSERT_FALSE(sheet.empty()) << Read(hostLog);
     Focus(sheet);
     Keys("Tab ctrl+a");
-    Type("Xvfb Step");
+    Type("Evaporation");
     Screenshot(sheet, "step-editor.png");
     Keys("Return");
-    ASSERT_TRUE(WaitReport("NewOrEditStep returned 2 (entered or edited); saved \"Xvfb Step\""))
+    ASSERT_TRUE(WaitReport("NewOrEditStep returned 2 (entered or edited); saved \"Evaporation\""))
         << Read(hostLog);
     const int64_t stepID =
-        Int("Project.db", "SELECT StepID FROM ProjectStep WHERE StepName = 'Xvfb Step'");
+        Int("Project.db", "SELECT StepID FROM ProjectStep WHERE StepName = 'Evaporation'");
     ASSERT_GT(stepID, 1);
     EXPECT_EQ(Int("Project.db", "SELECT StepOrder FROM \"Step-To-Process\"" + inProcess +
                                     " AND StepID = " + std::to_string(stepID)),
               1);
     const std::string stepFile = "STEP_" + std::to_string(stepID) + ".WC";
     ASSERT_TRUE(fs::exists(project + "/" + stepFile));
-    EXPECT_EQ(Value(stepFile, "SELECT StepName FROM Step"), intake::CDbValue(L"Xvfb Step"));
+    EXPECT_EQ(Value(stepFile, "SELECT StepName FROM Step"), intake::CDbValue(L"Evaporation"));
 
     // A unit procedure of the new step: a name, then an equipment unit from the list.
     Focus(mainWindow);
@@ -319,22 +341,80 @@ TEST_F(HostUnderXvfbTest, AProcessAStepAndAUnitProcedureThroughTheWindows) {
     const std::string dialog = WaitWindow("^Add a Unit Procedure", 15);
     ASSERT_FALSE(dialog.empty()) << Read(hostLog);
     Focus(dialog);
-    Type("Xvfb Charge");
+    Type("Charge feed");
     Keys("Tab Down");
     Screenshot(dialog, "unit-procedure-editor.png");
     Keys("Return");
-    ASSERT_TRUE(WaitReport("NewOrEditUnitProcedure returned 1; saved \"Xvfb Charge\""))
+    ASSERT_TRUE(WaitReport("NewOrEditUnitProcedure returned 1; saved \"Charge feed\""))
         << Read(hostLog);
     const int64_t procedureID =
         Int(stepFile, "SELECT UnitProcedureID FROM UnitProcedure WHERE UnitProcedureName = "
-                      "'Xvfb Charge' AND PrimaryEquipmentID IS NOT NULL");
+                      "'Charge feed' AND PrimaryEquipmentID IS NOT NULL");
     ASSERT_GT(procedureID, 1);
     EXPECT_EQ(Int(stepFile, "SELECT COUNT(*) FROM \"UnitProcedure-To-Step\" WHERE StepID = " +
                                 std::to_string(stepID) +
                                 " AND UnitProcedureID = " + std::to_string(procedureID)),
               1);
 
-    // The tree shows all three; the picture goes into the README.
+    // The tree shows all three.
+    std::this_thread::sleep_for(300ms);
+    Screenshot(mainWindow, "main-window-after-editing.png", /*forReadme*/ false);
+}
+
+TEST_F(HostUnderXvfbTest, TheFirstStartShowsTheSampleProcess) {
+    StartHost(/*firstStart*/ true);
+    const std::string sample = dir.File("home/.local/share/intake/sample");
+    ASSERT_TRUE(WaitReport("Process \"Ethyl Acetate\" version 1.0")) << Read(hostLog);
+    for (const char* line : {"1. Step \"Charge Reactor\"", "2. Step \"Esterification\"",
+                             "3. Step \"Distillation\"", "Unit procedure \"Heat to reflux\""}) {
+        EXPECT_NE(Read(hostLog).find(line), std::string::npos) << line << "\n" << Read(hostLog);
+    }
+    EXPECT_TRUE(fs::exists(sample + "/STEP_4.WC"));
+    // Folders are shown as the user knows them, not as long paths.
+    EXPECT_NE(Read(hostLog).find("the project in " + sample), std::string::npos);
+    Focus(mainWindow);
+    Keys("Down Down Down Down Down Down Down"); // a unit procedure of the first step
     std::this_thread::sleep_for(300ms);
     Screenshot(mainWindow, "main-window.png");
+
+    Keys("ctrl+m");
+    const std::string browser = WaitWindow("^Materials", 15);
+    ASSERT_FALSE(browser.empty()) << Read(hostLog);
+    std::this_thread::sleep_for(300ms);
+    Screenshot(browser, "material-browser.png");
+    Focus(browser);
+    Keys("Escape");
+}
+
+TEST_F(HostUnderXvfbTest, AFailedOpenKeepsTheProjectOpen) {
+    StartHost();
+    const std::string empty = dir.File("not a project");
+    fs::create_directories(empty);
+    Focus(mainWindow);
+    Keys("ctrl+o");
+    const std::string chooser = WaitWindow("^Open Project", 15);
+    ASSERT_FALSE(chooser.empty()) << Read(hostLog);
+    Focus(chooser);
+    Keys("ctrl+a");
+    Type(empty);
+    Keys("Return");
+    std::this_thread::sleep_for(400ms);
+    if (!WaitWindow("^Open Project", 1).empty()) {
+        Keys("Return"); // the chooser went into the folder; this takes it
+    }
+    ASSERT_TRUE(WaitReport("Cannot open the project in " + empty)) << Read(hostLog);
+    const std::string box = WaitWindow("^Intake$", 15);
+    ASSERT_FALSE(box.empty()) << Read(hostLog);
+    Focus(box);
+    Keys("Return");
+
+    // Still the sample project: its title, and the editors work on it.
+    EXPECT_EQ(WaitWindow("^Sample Project", 5), mainWindow);
+    Focus(mainWindow);
+    Keys("ctrl+n");
+    const std::string sheet = WaitWindow("^Add a new Process/Version", 15);
+    ASSERT_FALSE(sheet.empty()) << Read(hostLog);
+    Focus(sheet);
+    Keys("Escape");
+    ASSERT_TRUE(WaitReport("New Process: NewOrEditProcess returned 0")) << Read(hostLog);
 }

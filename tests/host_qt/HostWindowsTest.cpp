@@ -22,7 +22,10 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -221,4 +224,122 @@ TEST_F(MainWindowTest, TheTourDrivesEveryEditorAndTakesTheirPictures) {
                                        entry.path().filename().string(),
                                    std::filesystem::copy_options::overwrite_existing);
     }
+}
+
+namespace {
+
+// The project of the host's first start, in a main window that remembers its state.
+class DemoWindowTest : public ::testing::Test {
+protected:
+    DemoWindowTest() : folder(intake::FromUtf8(dir.File("demo"))) {
+        TestApplication();
+        intake::CreateDemoProject(folder, L"", false);
+        previousHost = HostApp::Install(&host);
+        previousManager = CSessionHubMngr::Install(&manager);
+        config.WorkFolder = intake::FromUtf8(dir.Path()) + L"/";
+        config.HelpFolder = intake::FromUtf8(INTAKE_HOST_HELP_DIR);
+        config.StatePath = intake::FromUtf8(dir.File("state/intake-host-state.conf"));
+        window = std::make_unique<CMainWindow>(host, config);
+        EXPECT_TRUE(window->OpenProject(QString::fromStdWString(folder)));
+    }
+    ~DemoWindowTest() override {
+        window.reset();
+        CMaterialSet::Instance()->Destroy();
+        CSessionHubMngr::Install(previousManager);
+        HostApp::Install(previousHost);
+    }
+    QAction* Action(const QString& text) {
+        for (QAction* action : window->findChildren<QAction*>()) {
+            if (action->text() == text) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+    QString Details() { return window->findChild<QLabel*>(QStringLiteral("itemDetails"))->text(); }
+    QString Status() { return window->statusBar()->currentMessage(); }
+
+    CTempDir dir;
+    std::wstring folder;
+    intake::ui::CQtUi ui;
+    CHostApplication host;
+    CMainHostManager manager;
+    CHostConfig config;
+    std::unique_ptr<CMainWindow> window;
+    HostApp* previousHost = nullptr;
+    CSessionHubMngr* previousManager = nullptr;
+};
+
+} // namespace
+
+TEST_F(DemoWindowTest, AFailedOpenKeepsTheProjectThatWasOpen) {
+    ASSERT_TRUE(window->SelectItem(1, 3));
+    QString error;
+    const QString missing = QString::fromStdString(dir.File("no project here"));
+    EXPECT_FALSE(window->OpenProject(missing, &error));
+    EXPECT_TRUE(error.contains(missing)) << error.toStdString();
+    ASSERT_NE(window->Session(), nullptr);
+    EXPECT_EQ(window->Session()->Files().Folder, folder);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Sample Project"));
+    ASSERT_EQ(window->Tree().Processes.size(), 1u);
+    EXPECT_EQ(window->Tree().Processes[0].Steps.size(), 4u);
+    ASSERT_NE(window->findChild<QTreeWidget*>()->currentItem(), nullptr);
+    EXPECT_EQ(window->findChild<QTreeWidget*>()->currentItem()->text(0),
+              QStringLiteral("Esterification"));
+    EXPECT_EQ(LastProjectFolder(config.StatePath), QString::fromStdWString(folder));
+}
+
+TEST_F(DemoWindowTest, NoStepGoesBeforeStart) {
+    QAction* before = Action(QStringLiteral("New Step &Before the Selected..."));
+    ASSERT_NE(before, nullptr);
+    ASSERT_TRUE(window->SelectItem(1, 1));
+    EXPECT_FALSE(before->isEnabled());
+    EXPECT_TRUE(Action(QStringLiteral("New Step &After the Selected..."))->isEnabled());
+    EXPECT_EQ(window->NewStep(StepPosition::Before).Result, 0); // no form opens
+    EXPECT_EQ(Status(), QStringLiteral("No step can go before START."));
+    ASSERT_TRUE(window->SelectItem(1, 2));
+    EXPECT_TRUE(before->isEnabled());
+}
+
+TEST_F(DemoWindowTest, TheStatusBarAndDetailsSpeakTheUsersWords) {
+    ASSERT_TRUE(window->SelectItem(1));
+    EXPECT_TRUE(Details().contains(QStringLiteral(": 4 steps"))) << Details().toStdString();
+    ASSERT_TRUE(window->SelectItem(1, 2));
+    WhenOpen([&] {
+        QDialog* sheet = ui.ActiveDialog();
+        auto* name = Widget<QLineEdit>(sheet, 1001);
+        ASSERT_NE(name, nullptr);
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Drying"));
+        sheet->findChild<QPushButton*>(QStringLiteral("sheetOk"))->click();
+    });
+    const CCallOutcome outcome = window->NewStep(StepPosition::After);
+    ASSERT_EQ(outcome.Result, 2) << Status().toStdString();
+    EXPECT_EQ(Status(), QStringLiteral("Saved step \"Drying\" (1.0) at position 2."));
+
+    window->Session()->ProjectDB().Execute(LR"(
+        INSERT INTO Process (ProcessID, ProcessName, ProcessVersionName) VALUES (9, 'Dryer', '2.0');
+        INSERT INTO "Process-To-Project" VALUES (1, 9, 'Dryer', '2.0');
+        INSERT INTO "Step-To-Process" VALUES (9, 'Dryer', '2.0', 1, 'START', NULL, 0);
+    )");
+    window->Reload();
+    ASSERT_TRUE(window->SelectItem(9));
+    EXPECT_TRUE(Details().contains(QStringLiteral(": 1 step<"))) << Details().toStdString();
+}
+
+TEST_F(DemoWindowTest, TheWindowHasItsIconAndRemembersItsPlace) {
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_FALSE(window->windowIcon().pixmap(32, 32).isNull());
+    auto* bar = window->findChild<QToolBar*>(QStringLiteral("editorToolBar"));
+    ASSERT_NE(bar, nullptr);
+    for (QAction* button : bar->actions()) {
+        EXPECT_FALSE(button->text().isEmpty()); // the text stands in for a missing icon
+    }
+    window->show();
+    window->setGeometry(60, 50, 820, 560);
+    window->close();
+    window.reset();
+    window = std::make_unique<CMainWindow>(host, config);
+    EXPECT_EQ(window->size(), QSize(820, 560));
+    EXPECT_EQ(LastProjectFolder(config.StatePath), QString::fromStdWString(folder));
 }

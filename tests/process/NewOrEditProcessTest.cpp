@@ -3,6 +3,7 @@
 #include "intake/HelpPortal.h"
 #include "intake/OleDateTime.h"
 #include "platform/os/Text.h"
+#include "platform/ui/DataExchange.h"
 #include "platform/ui/LocaleDateTime.h"
 #include "process/ProcessDialog.h"
 #include "process/ProcessSave.h"
@@ -387,7 +388,7 @@ TEST_F(ProcessEditorTest, AStartTimeWithoutADateIsSavedOnTheDayOfSaving) {
 TEST_F(ProcessEditorTest, AStartDateTimeThatIsNoneIsRefusedOnThePage) {
     ui.SwitchPage(L"Optional").Type(1052, L"soon").SwitchPage(0).Cancel();
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(Shown(), (MessageList{{L"Please enter a date and/or time.", MessageStyle::Error}}));
+    EXPECT_EQ(Shown(), (MessageList{{intake::ui::NotADateTimeMessage(), MessageStyle::Error}}));
     EXPECT_EQ(ui.LastRun().activePage, 1);
     EXPECT_EQ(ui.LastRun().Page(1).Focus().id, 1052);
 }

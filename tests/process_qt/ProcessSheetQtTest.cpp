@@ -30,7 +30,8 @@ QStringList VisibleLabels(QWidget* page) {
     QStringList texts;
     for (QLabel* label : page->findChildren<QLabel*>()) {
         if (label->isVisible()) {
-            texts << label->text();
+            texts << QString(label->text())
+                         .remove(QLatin1Char('&')); // as shown, without the mnemonic mark
         }
     }
     return texts;

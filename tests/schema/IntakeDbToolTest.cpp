@@ -126,3 +126,38 @@ TEST_F(IntakeDbToolTest, PasswordFromTheEnvironmentEncryptsAndIsNeverShown) {
 }
 
 } // namespace
+
+TEST_F(IntakeDbToolTest, FailuresNameTheFileAndTheSystemsReason) {
+    std::filesystem::create_directories(dir.File("a folder/inside"));
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"project", dir.File("a folder"), "--force"},
+         "Cannot replace \"" + dir.File("a folder") + "\": Is a directory."},
+        {{"project", dir.File("missing/project.db")},
+         "Cannot create the project database \"" + dir.File("missing/project.db") +
+             "\": No such file or directory."},
+        // An existing file in a folder that takes no new file: made under a temporary name,
+        // reported under its own.
+        {{"project", "/proc/self/status", "--force"},
+         "Cannot create the project database \"/proc/self/status\": "},
+        {{"sample", "/proc/self", "--force"},
+         "Cannot create the project database \"/proc/self/Project.db\": "},
+    };
+    for (const Case& c : cases) {
+        const ProgramResult result = Run(c.arguments);
+        EXPECT_EQ(result.status, 1) << result.output;
+        EXPECT_NE(result.output.find("intake-db: " + c.message), std::string::npos)
+            << result.output;
+        EXPECT_EQ(result.output.find(".part"), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("Success"), std::string::npos) << result.output;
+    }
+}
+
+TEST_F(IntakeDbToolTest, VersionIsShown) {
+    const ProgramResult result = Run({"--version"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output.rfind("intake-db ", 0), 0u) << result.output;
+}

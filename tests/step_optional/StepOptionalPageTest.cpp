@@ -1,6 +1,7 @@
 #include "StepOptionalTestSupport.h"
 #include "intake/HelpPortal.h"
 #include "intake/ScriptedUi.h"
+#include "platform/ui/DataExchange.h"
 #include "platform/ui/LocaleDateTime.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/ResourceSource.h"
@@ -159,7 +160,7 @@ TEST_F(StepOptionalPageTest, AnUnreadableStartTimeKeepsThePageOpen) {
         .Then([&](CScriptedUi& u) { afterOk = u.Current(); })
         .Cancel();
     EXPECT_EQ(Run(), IDCANCEL);
-    ASSERT_EQ(ui.MessageTexts(), (Texts{L"Please enter a date and/or time."}));
+    ASSERT_EQ(ui.MessageTexts(), (Texts{intake::ui::NotADateTimeMessage()}));
     EXPECT_EQ(ui.Messages()[0].style, MessageStyle::Error);
     EXPECT_EQ(afterOk.Focus().id, P::IDC_START_TIME);
 }

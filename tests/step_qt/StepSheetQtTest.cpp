@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -28,7 +29,8 @@ QStringList Labels(QDialog* dialog) {
     QStringList texts;
     for (const QLabel* label : dialog->findChildren<QLabel*>()) {
         if (label->isVisibleTo(dialog)) {
-            texts << label->text();
+            texts << QString(label->text())
+                         .remove(QLatin1Char('&')); // as shown, without the mnemonic mark
         }
     }
     return texts;
@@ -152,5 +154,29 @@ TEST_F(StepSheetQtTest, EditPageShowsTheLoadedStep) {
     EXPECT_EQ(exporter.NewOrEditStep(1, L"Reaction", L"1.0", 1, nullptr, &name, &version,
                                      project.WFile(""), 2, -1),
               0);
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(StepSheetQtTest, TheSheetKeepsItsSizeAcrossTabsWithinTheSmallScreen) {
+    bool checked = false;
+    WhenOpen([&] {
+        QDialog* dialog = ui.ActiveDialog();
+        ASSERT_NE(dialog, nullptr);
+        auto* tabs = dialog->findChild<QTabWidget*>();
+        const QSize first = dialog->size();
+        for (const int tab : {1, 2, 0, 2}) {
+            tabs->setCurrentIndex(tab);
+            QApplication::processEvents();
+            EXPECT_EQ(dialog->size(), first) << "tab " << tab;
+        }
+        EXPECT_LE(dialog->frameGeometry().width(), 1366);
+        EXPECT_LE(dialog->frameGeometry().height(), 768 - 40); // room for a desktop panel
+        EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
+        checked = true;
+        dialog->reject();
+    });
+    std::wstring name, version;
+    exporter.NewOrEditStep(1, L"Reaction", L"1.0", 1, nullptr, &name, &version, project.WFile(""),
+                           2, -1);
     EXPECT_TRUE(checked);
 }

@@ -94,3 +94,32 @@ TEST_F(ComboBoxTest, ANewWindowStartsEmpty) {
     m_form.CreateFromTemplate();
     EXPECT_EQ(m_form.GetComboBox(10)->GetCount(), 0);
 }
+
+TEST_F(ComboBoxTest, ManyEntriesAtOnceLandWhereOneByOneWouldPutThem) {
+    // Equal texts in other cases, blanks, letters beyond Latin-1, and entries there already.
+    const std::vector<CComboBox::Entry> first = {{L"water", 1}, {L"Benzene", 2}};
+    const std::vector<CComboBox::Entry> more = {{L"benzene", 3}, {L"Ölsäure", 4}, {L"acetone", 5},
+                                                {L"WATER", 6},   {L"", 7},        {L"Benzene", 8},
+                                                {L"Łódź", 9},    {L"ethanol", 10}};
+    CDialog other({8, L"Lists", {{10, ControlKind::DropList, L"Material :"}}});
+    other.CreateFromTemplate();
+    CComboBox* oneByOne = other.GetComboBox(10);
+    for (const auto& entries : {first, more}) {
+        for (const CComboBox::Entry& entry : entries) {
+            oneByOne->AddEntry(entry.text, entry.value);
+        }
+    }
+    m_list->AddEntries(first);
+    m_list->SetCurSel(m_list->FindStringExact(-1, L"water"));
+    m_list->AddEntries(more);
+
+    ASSERT_EQ(m_list->GetCount(), oneByOne->GetCount());
+    for (int i = 0; i < m_list->GetCount(); ++i) {
+        EXPECT_EQ(m_list->GetLBText(i), oneByOne->GetLBText(i)) << i;
+        EXPECT_EQ(m_list->GetItemData(i), oneByOne->GetItemData(i)) << i;
+    }
+    EXPECT_EQ(m_list->GetSelectedValue(), 1); // the selection stays on its entry
+    m_list->AddEntries({});
+    EXPECT_EQ(m_list->GetCount(), 10);
+    other.DestroyWindow();
+}

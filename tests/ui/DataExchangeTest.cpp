@@ -78,7 +78,9 @@ TEST(DataExchange, ATextThatIsNoDateTimeIsRefusedAndTheBoxGetsTheFocus) {
     ui.Type(1052, L"10:15").Ok();
     EXPECT_EQ(dialog.DoModal(), IDOK);
     ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_EQ(ui.Messages()[0].text, L"Please enter a date and/or time.");
+    EXPECT_EQ(ui.Messages()[0].text, L"Please enter a date and/or time, for example " +
+                                         FormatDateTime(COleDateTime(2026, 12, 31, 10, 0, 0)) +
+                                         L" or 2026-12-31 10:00.");
     EXPECT_EQ(ui.Messages()[0].style, MessageStyle::Error);
     // A time without a date is a value below one day.
     EXPECT_LT(dialog.start.m_dt, 1.0);
@@ -102,4 +104,28 @@ TEST(LocaleDateTime, ReadsWhatItWritesAndTheShorterForms) {
         EXPECT_EQ(untouched.m_dt, 5.5);
     }
     EXPECT_EQ(FormatDateTime(COleDateTime::Null()), L"");
+}
+
+TEST(LocaleDateTime, IsoDatesAreReadInEveryLocale) {
+    struct Case {
+        const wchar_t* text;
+        COleDateTime expected;
+    };
+    const Case cases[] = {
+        {L"2026-12-31 10:00", COleDateTime(2026, 12, 31, 10, 0, 0)},
+        {L"2026-12-31T10:00", COleDateTime(2026, 12, 31, 10, 0, 0)},
+        {L"2026-12-31T10:00:30", COleDateTime(2026, 12, 31, 10, 0, 30)},
+        {L" 2026-12-31 ", COleDateTime(2026, 12, 31, 0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        COleDateTime read;
+        EXPECT_TRUE(ParseDateTime(c.text, read)) << c.text;
+        EXPECT_EQ(read, c.expected) << c.text;
+    }
+    for (const wchar_t* text : {L"2026-13-01", L"2026-02-30 10:00", L"2026-12-31 T10:00",
+                                L"2026-12-31X10:00", L"10:00T2026-12-31"}) {
+        COleDateTime untouched(5.5);
+        EXPECT_FALSE(ParseDateTime(text, untouched)) << text;
+        EXPECT_EQ(untouched.m_dt, 5.5) << text;
+    }
 }

@@ -187,3 +187,49 @@ TEST(ScriptedUi, TheBusyCursorFollowsTheHostsCounter) {
     EXPECT_EQ(ui.BusyCursorShows(), 1);
     HostApp::Install(previous);
 }
+
+TEST(ScriptedUi, TheUserSeesTheNormalCursorWhileAFormOrBoxWaits) {
+    CScriptedUi ui;
+    ShowBusyCursor(true);
+    EXPECT_TRUE(ui.BusyCursorVisible());
+    bool visibleInRun = true;
+    ui.Then([&](CScriptedUi& scripted) {
+          visibleInRun = scripted.BusyCursorVisible();
+          ShowMessage(L"Not yet.");
+      }).Cancel();
+    CDialog dialog(CellTemplate());
+    dialog.DoModal();
+    ShowMessage(L"Saved.");
+
+    EXPECT_FALSE(visibleInRun);
+    EXPECT_FALSE(ui.LastRun().busyCursorSeen);
+    ASSERT_EQ(ui.Messages().size(), 2u);
+    EXPECT_FALSE(ui.Messages()[0].busyCursorSeen);
+    EXPECT_FALSE(ui.Messages()[1].busyCursorSeen); // a box is the user's turn too
+    EXPECT_TRUE(ui.BusyCursorVisible());           // back once the form is gone
+    EXPECT_TRUE(ui.BusyCursorShown());
+    ShowBusyCursor(false);
+    EXPECT_FALSE(ui.BusyCursorVisible());
+}
+
+TEST(ScriptedUi, TheBusyCursorIsBackWhileAClickIsHandled) {
+    CScriptedUi ui;
+    ShowBusyCursor(true);
+    struct CWorkingDialog : CDialog {
+        CWorkingDialog() : CDialog({1, L"Cells", {{7, ControlKind::Button, L"Fill"}}}) {
+            OnClicked(7, [this] {
+                busyInHandler = GetBackend() != nullptr &&
+                                static_cast<CScriptedUi*>(GetBackend())->BusyCursorVisible();
+                ShowMessage(L"Filled.");
+            });
+        }
+        bool busyInHandler = false;
+    } dialog;
+    ui.Click(7).Cancel();
+    dialog.DoModal();
+    EXPECT_TRUE(dialog.busyInHandler);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_FALSE(ui.Messages()[0].busyCursorSeen); // the box is the user's turn again
+    EXPECT_FALSE(ui.LastRun().busyCursorSeen);
+    ShowBusyCursor(false);
+}

@@ -11,6 +11,7 @@
 #include "support/RecordingMessages.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -303,4 +306,198 @@ TEST_F(QtBackendTest, TheBusyCursorIsTheOverrideCursor) {
     ShowBusyCursor(true); // the host's counter decides; the backend only shows it
     ShowBusyCursor(false);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtBackendTest, TheBusyCursorGivesWayWhileTheUserHasTheTurn) {
+    CDialog dialog({1, L"Materials", {{1047, ControlKind::Edit, L"Name :"}}});
+    const auto shape = [] {
+        return QApplication::overrideCursor() == nullptr ? Qt::ArrowCursor
+                                                         : QApplication::overrideCursor()->shape();
+    };
+    ShowBusyCursor(true);
+    Qt::CursorShape inDialog = Qt::WaitCursor, inBox = Qt::WaitCursor, afterBox = Qt::ArrowCursor;
+    WhenOpen([&] {
+        inDialog = shape();
+        WhenOpen([&] {
+            inBox = shape();
+            qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->accept();
+        });
+        ShowMessage(L"Not yet.", MessageStyle::Plain);
+        afterBox = shape();
+        ui.ActiveDialog()->reject();
+    });
+    dialog.DoModal();
+    EXPECT_EQ(inDialog, Qt::ArrowCursor);
+    EXPECT_EQ(inBox, Qt::ArrowCursor);
+    EXPECT_EQ(afterBox, Qt::ArrowCursor); // still the dialog's turn
+    EXPECT_EQ(shape(), Qt::WaitCursor);   // the component works again
+
+    WhenOpen([&] {
+        inBox = shape();
+        qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->accept();
+    });
+    ShowMessage(L"Saved.", MessageStyle::Plain); // a box outside any form
+    EXPECT_EQ(inBox, Qt::ArrowCursor);
+    EXPECT_EQ(shape(), Qt::WaitCursor);
+    ShowBusyCursor(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtBackendTest, TypeAheadIsTheSameWithTheListOpen) {
+    struct CListDialog : CDialog {
+        CListDialog() : CDialog({1, L"Materials", {{1024, ControlKind::DropList, L"Material :"}}}) {
+            BindControl(1024, list);
+        }
+        bool OnInitDialog() override {
+            for (const wchar_t* name : {L"Toluene", L"Acetone", L"Benzene", L"Tetralin"}) {
+                list.AddString(name);
+            }
+            return CDialog::OnInitDialog();
+        }
+        CMyComboBox list;
+    } dialog;
+    int64_t now = 1'000'000;
+    const CMyComboBox::Clock previous = CMyComboBox::SetClock([&now] { return now; });
+    WhenOpen([&] {
+        auto* combo = Widget<QComboBox>(ui.ActiveDialog(), 1024);
+        ASSERT_NE(combo, nullptr);
+        combo->showPopup();
+        QAbstractItemView* open = combo->view();
+        ASSERT_TRUE(open->isVisible());
+        QTest::keyClicks(open, QStringLiteral("to"));
+        EXPECT_EQ(dialog.list.TypeAheadPrefix(), L"to");
+        EXPECT_EQ(dialog.list.GetWindowText(), L"Toluene");
+        EXPECT_EQ(combo->currentText(), QStringLiteral("Toluene"));
+        EXPECT_EQ(open->currentIndex().row(), combo->findText(QStringLiteral("Toluene")));
+        QTest::keyClick(open, Qt::Key_Return); // takes the entry and closes the list
+        EXPECT_FALSE(open->isVisible());
+        EXPECT_EQ(dialog.list.GetWindowText(), L"Toluene");
+        ui.ActiveDialog()->reject();
+    });
+    dialog.DoModal();
+    CMyComboBox::SetClock(previous);
+}
+
+TEST_F(QtBackendTest, TheTitleAFormSetsReachesItsWindowAtAnyTime) {
+    struct CRenamingDialog : CDialog {
+        CRenamingDialog()
+            : CDialog({1, L"Add a Unit Procedure", {{7, ControlKind::Button, L"Rename"}}}) {
+            OnClicked(7, [this] { SetWindowText(L"Renamed"); });
+        }
+        bool OnInitDialog() override {
+            SetWindowText(L"Edit a Unit Procedure");
+            return CDialog::OnInitDialog();
+        }
+    } dialog;
+    WhenOpen([&] {
+        QDialog* window = ui.ActiveDialog();
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Edit a Unit Procedure"));
+        QTest::mouseClick(Widget<QPushButton>(window, 7), Qt::LeftButton);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Renamed"));
+        window->reject();
+    });
+    dialog.DoModal();
+}
+
+TEST_F(QtBackendTest, TheSheetKeepsItsSizeAcrossTabsAndStaysOnTheScreen) {
+    CProcessSheet sheet;
+    WhenOpen([&] {
+        QDialog* window = ui.ActiveDialog();
+        auto* tabs = window->findChild<QTabWidget*>();
+        const QSize first = window->size();
+        for (const int tab : {1, 0, 1}) {
+            tabs->setCurrentIndex(tab);
+            QApplication::processEvents();
+            EXPECT_EQ(window->size(), first) << "tab " << tab;
+        }
+        ExpectNothingCutOff(window);
+        const QRect room = window->screen()->availableGeometry();
+        EXPECT_TRUE(room.contains(window->frameGeometry()));
+        window->reject();
+    });
+    sheet.DoModal();
+}
+
+TEST_F(QtBackendTest, EveryFieldLabelHasItsOwnMnemonicLeadingToItsField) {
+    CProcessSheet sheet;
+    WhenOpen([&] {
+        QDialog* window = ui.ActiveDialog();
+        QString letters;
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (label->buddy() == nullptr) {
+                continue;
+            }
+            const int mark = label->text().indexOf(QLatin1Char('&'));
+            ASSERT_GE(mark, 0) << label->text().toStdString();
+            const QChar letter = label->text().at(mark + 1).toLower();
+            EXPECT_FALSE(letters.contains(letter)) << label->text().toStdString();
+            letters += letter;
+        }
+        EXPECT_EQ(letters.left(3), QStringLiteral("pvk")); // first letters of their words
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), Widget<QComboBox>(window, 1024));
+        window->reject();
+    });
+    sheet.DoModal();
+}
+
+TEST_F(QtBackendTest, AListFilledAtOnceIsOneModelReset) {
+    struct CListDialog : CDialog {
+        CListDialog()
+            : CDialog({1, L"Materials", {{1024, ControlKind::DropList, L"Material :"}}}) {}
+        bool OnInitDialog() override {
+            GetComboBox(1024)->AddEntry(L"Water", 5);
+            GetComboBox(1024)->SetCurSel(0);
+            return CDialog::OnInitDialog();
+        }
+    } dialog;
+    WhenOpen([&] {
+        auto* combo = Widget<QComboBox>(ui.ActiveDialog(), 1024);
+        QSignalSpy resets(combo->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(combo->model(), &QAbstractItemModel::rowsInserted);
+        std::vector<CComboBox::Entry> entries;
+        for (int i = 0; i < 500; ++i) {
+            entries.push_back({L"Component " + std::to_wstring(999 - i), i});
+        }
+        dialog.GetComboBox(1024)->AddEntries(entries);
+        EXPECT_EQ(resets.count(), 1);
+        EXPECT_EQ(inserts.count(), 0);
+        ASSERT_EQ(combo->count(), 501);
+        EXPECT_EQ(combo->itemText(0), QStringLiteral("Component 500"));
+        EXPECT_EQ(combo->itemData(0).toInt(), 499);
+        EXPECT_EQ(combo->currentText(), QStringLiteral("Water")); // still the selection
+
+        dialog.GetComboBox(1024)->AddEntry(L"Argon", 77); // one entry: one inserted row
+        EXPECT_EQ(inserts.count(), 1);
+        EXPECT_EQ(combo->findText(QStringLiteral("Argon")), 0);
+        EXPECT_EQ(combo->itemData(0).toInt(), 77);
+        EXPECT_EQ(combo->currentText(), QStringLiteral("Water"));
+        ui.ActiveDialog()->reject();
+    });
+    dialog.DoModal();
+}
+
+TEST_F(QtBackendTest, TheBusyCursorIsBackWhileAClickIsHandled) {
+    struct CWorkingDialog : CDialog {
+        CWorkingDialog() : CDialog({1, L"Cells", {{7, ControlKind::Button, L"Fill"}}}) {
+            OnClicked(7, [this] {
+                const QCursor* cursor = QApplication::overrideCursor();
+                busyInHandler = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+            });
+        }
+        bool busyInHandler = false;
+    } dialog;
+    ShowBusyCursor(true);
+    bool busyAfterClick = true;
+    WhenOpen([&] {
+        QTest::mouseClick(Widget<QPushButton>(ui.ActiveDialog(), 7), Qt::LeftButton);
+        busyAfterClick = QApplication::overrideCursor() != nullptr;
+        ui.ActiveDialog()->reject();
+    });
+    dialog.DoModal();
+    ShowBusyCursor(false);
+    EXPECT_TRUE(dialog.busyInHandler);
+    EXPECT_FALSE(busyAfterClick); // the dialog waits for the user again
 }

@@ -41,7 +41,8 @@ QStringList VisibleLabels(QWidget* window) {
     QStringList texts;
     for (QLabel* label : window->findChildren<QLabel*>()) {
         if (label->isVisible()) {
-            texts << label->text();
+            texts << QString(label->text())
+                         .remove(QLatin1Char('&')); // as shown, without the mnemonic mark
         }
     }
     return texts;
@@ -144,4 +145,21 @@ TEST_F(UnitProcedureQt, TheCommentsPageShowsTheStoredComment) {
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
     EXPECT_TRUE(seen);
+}
+
+TEST_F(UnitProcedureQt, EditingShowsTheEditTitle) {
+    int32_t id = -1;
+    std::wstring name;
+    WhenOpen(ui, [&](QDialog* window) {
+        QTest::keyClicks(Widget<QLineEdit>(window, IDC_UP_NAME), QStringLiteral("Charge"));
+        auto* list = Widget<QComboBox>(window, IDC_UP_PRIMARY_EQUIPMENT);
+        list->setCurrentIndex(0);
+        emit list->activated(0);
+        QTest::mouseClick(Widget<QPushButton>(window, IDOK), Qt::LeftButton);
+    });
+    ASSERT_EQ(exporter.NewOrEditUnitProcedure(1, -1, &id, &name), 1);
+    QString title;
+    WhenOpen(ui, [&](QDialog* window) { title = window->windowTitle(); });
+    exporter.NewOrEditUnitProcedure(1, id, &id, &name);
+    EXPECT_EQ(title, QStringLiteral("Edit a Unit Procedure"));
 }

@@ -3,8 +3,12 @@
 #include "intake/Database.h"
 #include "platform/os/Text.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace intake {
 
@@ -43,11 +47,41 @@ std::wstring_view SchemaName(SchemaKind kind) {
     return {};
 }
 
-void CreateBlankDatabase(SchemaKind kind, const std::wstring& path, const std::wstring& password) {
+namespace {
+
+// Why the file cannot be made, in the operating system's words, or empty when it can: the
+// engine's own text ("unable to open database file") does not say.
+std::wstring WhyNotCreatable(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return FromUtf8(std::strerror(errno));
+    }
+    ::close(fd);
+    ::unlink(file.c_str());
+    return {};
+}
+
+void ReplaceAll(std::wstring& text, const std::wstring& what, const std::wstring& with) {
+    for (size_t at = text.find(what); !what.empty() && at != std::wstring::npos;
+         at = text.find(what, at + with.size())) {
+        text.replace(at, what.size(), with);
+    }
+}
+
+} // namespace
+
+void CreateBlankDatabase(SchemaKind kind, const std::wstring& path, const std::wstring& password,
+                         const std::wstring& shownAs) {
     const std::filesystem::path file(ToUtf8(path));
+    const std::wstring shown = shownAs.empty() ? path : shownAs;
+    const std::wstring what =
+        L"Cannot create the " + std::wstring(SchemaName(kind)) + L" database \"" + shown + L"\": ";
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
-        throw CFileExistsError(path);
+        throw CFileExistsError(shown);
+    }
+    if (const std::wstring reason = WhyNotCreatable(file); !reason.empty()) {
+        throw CDbError(what + reason + L".");
     }
     try {
         CDatabase db;
@@ -57,8 +91,9 @@ void CreateBlankDatabase(SchemaKind kind, const std::wstring& path, const std::w
         transaction.Commit();
     } catch (const CDbError& failure) {
         std::filesystem::remove(file, error);
-        throw CDbError(L"Cannot create the " + std::wstring(SchemaName(kind)) + L" database \"" +
-                       path + L"\": " + failure.Text());
+        std::wstring text = failure.Text();
+        ReplaceAll(text, path, shown);
+        throw CDbError(what + text);
     }
 }
 

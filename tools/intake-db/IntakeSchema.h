@@ -27,7 +27,10 @@ std::wstring_view SchemaName(SchemaKind kind);
 
 // Creates a blank database of `kind` in a new file at `path`, encrypted with `password` unless
 // it is empty. An existing file is refused with CFileExistsError and never changed; any other
-// failure raises CDbError with a text that names the file and leaves no file behind.
-void CreateBlankDatabase(SchemaKind kind, const std::wstring& path, const std::wstring& password);
+// failure raises CDbError with a text that names the file (as `shownAs` when given: the name a
+// file made under a temporary name will have) and the operating system's reason, and leaves no
+// file behind.
+void CreateBlankDatabase(SchemaKind kind, const std::wstring& path, const std::wstring& password,
+                         const std::wstring& shownAs = {});
 
 } // namespace intake

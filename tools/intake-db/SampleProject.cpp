@@ -1,10 +1,12 @@
 #include "SampleProject.h"
 
+#include "DemoContent.h"
 #include "IntakeSchema.h"
 #include "intake/Database.h"
 #include "platform/os/Text.h"
 
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <vector>
 
@@ -20,20 +22,31 @@ extern const wchar_t* const kSampleStartStepData;
 namespace {
 
 struct SampleFile {
-    const wchar_t* name;
+    std::wstring name;
     SchemaKind kind;
-    const wchar_t* data; // rows added to the blank database, or null
+    const wchar_t* data;                    // rows added to the blank database, or null
+    std::function<void(CDatabase&)> more{}; // the demo's rows, in the same transaction
 };
 
-const SampleFile kSampleFiles[] = {
-    {kSampleProjectFile, SchemaKind::Project, scripts::kSampleProjectData},
-    {kSampleMaterialsFile, SchemaKind::Materials, scripts::kSampleMaterialsData},
-    {kSampleEquipmentFile, SchemaKind::Equipment, scripts::kSampleEquipmentData},
-    {kSampleStepTemplateFile, SchemaKind::StepTemplate, nullptr},
-    {kSampleStartStepFile, SchemaKind::StepTemplate, scripts::kSampleStartStepData},
-};
+std::vector<SampleFile> SampleFiles(bool demo) {
+    std::vector<SampleFile> files = {
+        {kSampleProjectFile, SchemaKind::Project, scripts::kSampleProjectData},
+        {kSampleMaterialsFile, SchemaKind::Materials, scripts::kSampleMaterialsData},
+        {kSampleEquipmentFile, SchemaKind::Equipment, scripts::kSampleEquipmentData},
+        {kSampleStepTemplateFile, SchemaKind::StepTemplate, nullptr},
+        {kSampleStartStepFile, SchemaKind::StepTemplate, scripts::kSampleStartStepData},
+    };
+    if (demo) {
+        files[0].more = AddDemoProcess;
+        for (const int32_t id : DemoStepIDs()) {
+            files.push_back({L"STEP_" + std::to_wstring(id) + L".WC", SchemaKind::StepTemplate,
+                             nullptr, [id](CDatabase& db) { AddDemoStep(db, id); }});
+        }
+    }
+    return files;
+}
 
-std::wstring Join(const std::wstring& folder, const wchar_t* name) {
+std::wstring Join(const std::wstring& folder, const std::wstring& name) {
     if (folder.empty() || folder.back() == L'/') {
         return folder + name;
     }
@@ -53,28 +66,34 @@ void Remove(const std::wstring& path) {
     }
 }
 
-void AddSampleRows(const std::wstring& path, const std::wstring& password, const wchar_t* data) {
+// Fills the file at `path`; messages name it `shown`.
+void AddSampleRows(const std::wstring& path, const std::wstring& shown,
+                   const std::wstring& password, const SampleFile& file) {
     try {
         CDatabase db;
         db.OpenFile(path, password);
         CTransaction transaction(db);
-        db.Execute(data);
+        if (file.data != nullptr) {
+            db.Execute(file.data);
+        }
+        if (file.more) {
+            file.more(db);
+        }
         transaction.Commit();
     } catch (const CDbError& failure) {
-        throw CDbError(L"Cannot fill the sample database \"" + path + L"\": " + failure.Text());
+        throw CDbError(L"Cannot fill the sample database \"" + shown + L"\": " + failure.Text());
     }
 }
 
-} // namespace
-
-void CreateSampleProject(const std::wstring& folder, const std::wstring& password, bool replace) {
+void MakeSample(const std::wstring& folder, const std::wstring& password, bool replace, bool demo) {
+    const std::vector<SampleFile> files = SampleFiles(demo);
     std::error_code error;
     std::filesystem::create_directories(ToUtf8(folder), error);
     if (error) {
         throw CDbError(L"Cannot create the folder \"" + folder + L"\": " +
                        FromUtf8(error.message()));
     }
-    for (const SampleFile& file : kSampleFiles) {
+    for (const SampleFile& file : files) {
         const std::wstring path = Join(folder, file.name);
         if (Exists(path) && !replace) {
             throw CFileExistsError(path);
@@ -84,22 +103,24 @@ void CreateSampleProject(const std::wstring& folder, const std::wstring& passwor
     // complete, so a failure leaves the folder as it was.
     std::vector<std::wstring> made;
     try {
-        for (const SampleFile& file : kSampleFiles) {
+        for (const SampleFile& file : files) {
             const std::wstring part = Join(folder, file.name) + L".part";
             if (Exists(part)) {
                 Remove(part);
             }
-            CreateBlankDatabase(file.kind, part, password);
+            CreateBlankDatabase(file.kind, part, password, Join(folder, file.name));
             made.push_back(part);
-            if (file.data != nullptr) {
-                AddSampleRows(part, password, file.data);
+            if (file.data != nullptr || file.more) {
+                AddSampleRows(part, Join(folder, file.name), password, file);
             }
         }
-        for (const SampleFile& file : kSampleFiles) {
+        for (const SampleFile& file : files) {
             const std::wstring path = Join(folder, file.name);
-            std::filesystem::rename(ToUtf8(path + L".part"), ToUtf8(path), error);
-            if (error) {
-                throw CDbError(L"Cannot write \"" + path + L"\": " + FromUtf8(error.message()));
+            std::error_code renamed;
+            std::filesystem::rename(ToUtf8(path + L".part"), ToUtf8(path), renamed);
+            if (renamed) {
+                throw CDbError(L"Cannot write \"" + path + L"\": " + FromUtf8(renamed.message()) +
+                               L".");
             }
         }
     } catch (const CDbError&) {
@@ -108,6 +129,16 @@ void CreateSampleProject(const std::wstring& folder, const std::wstring& passwor
         }
         throw;
     }
+}
+
+} // namespace
+
+void CreateSampleProject(const std::wstring& folder, const std::wstring& password, bool replace) {
+    MakeSample(folder, password, replace, false);
+}
+
+void CreateDemoProject(const std::wstring& folder, const std::wstring& password, bool replace) {
+    MakeSample(folder, password, replace, true);
 }
 
 } // namespace intake

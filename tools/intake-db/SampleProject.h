@@ -22,6 +22,13 @@ inline constexpr wchar_t kSampleStartStepFile[] = L"STEP_1.WC";
 // folder's files as they were.
 void CreateSampleProject(const std::wstring& folder, const std::wstring& password, bool replace);
 
+// The sample project with something to look at, for a person trying the program: as
+// CreateSampleProject, plus a process "Ethyl Acetate" 1.0 whose steps "Charge Reactor",
+// "Esterification" and "Distillation" (STEP_2.WC to STEP_4.WC) follow START, each with unit
+// procedures and comments, and a comment of the process. All files appear together or not at
+// all, as with CreateSampleProject.
+void CreateDemoProject(const std::wstring& folder, const std::wstring& password, bool replace);
+
 // The project's identifier in the sample, the one its plants are listed for.
 inline constexpr int kSampleProjectID = 1;
 

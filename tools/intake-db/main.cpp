@@ -27,12 +27,15 @@ const char* const kHelp =
     "  materials <file>      a blank materials database\n"
     "  sample <folder>       a sample project folder, made when missing, holding\n"
     "                        Project.db, Materials.db, Equipment.db, StepTemplate.WC and\n"
-    "                        STEP_1.WC, the step file of the step \"START\"\n"
+    "                        STEP_1.WC, the step file of the step \"START\", and a small\n"
+    "                        process \"Ethyl Acetate\" with three steps (STEP_2.WC to\n"
+    "                        STEP_4.WC), unit procedures and comments\n"
     "\n"
     "Options:\n"
     "  --force               replace files that exist already (other files of a sample\n"
     "                        folder, such as the files of further steps, stay as they are)\n"
     "  --help                show this text\n"
+    "  --version             show the version\n"
     "\n"
     "The files are encrypted when a database password is set: the environment variable\n"
     "INTAKE_DATABASE_PASSWORD, else the line DatabasePassword=... of\n"
@@ -67,12 +70,13 @@ void CreateDatabase(intake::SchemaKind kind, const std::wstring& path, const std
     }
     const std::wstring part = path + L".part";
     std::filesystem::remove(intake::ToUtf8(part), error);
-    intake::CreateBlankDatabase(kind, part, password);
-    std::filesystem::rename(intake::ToUtf8(part), intake::ToUtf8(path), error);
-    if (error) {
+    intake::CreateBlankDatabase(kind, part, password, path);
+    std::error_code renamed;
+    std::filesystem::rename(intake::ToUtf8(part), intake::ToUtf8(path), renamed);
+    if (renamed) {
         std::filesystem::remove(intake::ToUtf8(part), error);
         throw intake::CDbError(L"Cannot replace \"" + path + L"\": " +
-                               intake::FromUtf8(error.message()));
+                               intake::FromUtf8(renamed.message()) + L".");
     }
 }
 
@@ -85,6 +89,10 @@ int main(int argc, char** argv) {
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
             std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (argument == "--version") {
+            std::printf("intake-db %s\n", INTAKE_VERSION);
             return 0;
         }
         if (argument == "--force") {
@@ -117,7 +125,7 @@ int main(int argc, char** argv) {
             std::printf("Created the %s database %s (%s).\n", command.c_str(), operands[1].c_str(),
                         protection);
         } else {
-            intake::CreateSampleProject(path, password, force);
+            intake::CreateDemoProject(path, password, force);
             std::printf("Created the sample project in %s (%s).\n", operands[1].c_str(),
                         protection);
         }

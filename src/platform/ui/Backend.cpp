@@ -24,4 +24,28 @@ void ShowBusyCursor(bool busy) {
     }
 }
 
+CUserTurn::CUserTurn() : m_backend(g_backend) {
+    if (m_backend != nullptr) {
+        m_backend->OnUserTurn(true);
+    }
+}
+
+CUserTurn::~CUserTurn() {
+    if (m_backend != nullptr) {
+        m_backend->OnUserTurn(false);
+    }
+}
+
+CComponentWork::CComponentWork() : m_backend(g_backend) {
+    if (m_backend != nullptr) {
+        m_backend->OnUserTurn(false);
+    }
+}
+
+CComponentWork::~CComponentWork() {
+    if (m_backend != nullptr) {
+        m_backend->OnUserTurn(true);
+    }
+}
+
 } // namespace intake::ui

@@ -48,6 +48,10 @@ public:
     virtual void WaitShowingNote(const std::wstring& /*note*/, const std::function<void()>& wait) {
         wait();
     }
+    // The user's turn begins or ends: a modal run or a message box waits for the user. Meanwhile
+    // the busy cursor does not show (the user would think the program still works); it is back
+    // when the turn ends. Turns nest.
+    virtual void OnUserTurn(bool /*begins*/) {}
 };
 
 IBackend* GetBackend();
@@ -56,5 +60,31 @@ IBackend* SetBackend(IBackend* backend);
 // Shows or hides the busy cursor through the current backend. A host's busy-cursor counter
 // (HostApp::OnBusyCursor) calls it.
 void ShowBusyCursor(bool busy);
+
+// The user's turn for the lifetime of the object, told to the current backend.
+class CUserTurn {
+public:
+    CUserTurn();
+    ~CUserTurn();
+    CUserTurn(const CUserTurn&) = delete;
+    CUserTurn& operator=(const CUserTurn&) = delete;
+
+private:
+    IBackend* m_backend;
+};
+
+// The component works in the middle of the user's turn (a click's or a choice's handler, the
+// checks of OK) for the lifetime of the object: the busy cursor shows again while the host asks
+// for it. A message box or dialog opened meanwhile is the user's turn again.
+class CComponentWork {
+public:
+    CComponentWork();
+    ~CComponentWork();
+    CComponentWork(const CComponentWork&) = delete;
+    CComponentWork& operator=(const CComponentWork&) = delete;
+
+private:
+    IBackend* m_backend;
+};
 
 } // namespace intake::ui

@@ -28,6 +28,28 @@ int CComboBox::Insert(const std::wstring& text, int32_t value) {
     return index;
 }
 
+void CComboBox::AddEntries(std::vector<Entry> entries) {
+    if (entries.empty()) {
+        return;
+    }
+    const auto less = [](const Entry& a, const Entry& b) {
+        return CompareNoCase(a.text, b.text) < 0;
+    };
+    std::stable_sort(entries.begin(), entries.end(), less);
+    if (m_selection != CB_ERR) {
+        // The selected entry moves down by the new entries placed before it.
+        const auto before = std::lower_bound(entries.begin(), entries.end(),
+                                             m_entries[static_cast<size_t>(m_selection)], less);
+        m_selection += static_cast<int>(before - entries.begin());
+    }
+    const auto old = static_cast<std::ptrdiff_t>(m_entries.size());
+    m_entries.insert(m_entries.end(), std::make_move_iterator(entries.begin()),
+                     std::make_move_iterator(entries.end()));
+    // Stable: equal texts already there stay before the new ones.
+    std::inplace_merge(m_entries.begin(), m_entries.begin() + old, m_entries.end(), less);
+    Changed(Change::EntriesReset);
+}
+
 int CComboBox::DeleteString(int index) {
     if (index < 0 || index >= GetCount()) {
         return CB_ERR;

@@ -25,6 +25,9 @@ public:
     int AddString(const std::wstring& text);
     // AddString, then SetItemData on the new entry.
     int AddEntry(const std::wstring& text, int32_t value);
+    // Adds many entries where AddEntry would put them one by one (equal texts keep their order,
+    // after the entries there already), with one sort and one change for the window.
+    void AddEntries(std::vector<Entry> entries);
     int DeleteString(int index); // answers the count left, or CB_ERR
     void ResetContent();
 

@@ -27,7 +27,7 @@ enum class Change {
     EntryInserted, // list entry at index
     EntryRemoved,  // list entry at index
     EntryValue,    // item value of the list entry at index
-    EntriesReset,  // all list entries gone
+    EntriesReset,  // the entries changed all at once: emptied, or many added
     Selection,     // list selection
     Check,         // check state
     Enabled,

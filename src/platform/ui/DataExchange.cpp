@@ -30,7 +30,7 @@ std::wstring TooLongMessage(int32_t limit) {
 }
 
 std::wstring NotADateTimeMessage() {
-    return L"Please enter a date and/or time.";
+    return L"Please enter a date and/or time, for example " + DateTimeExamples() + L".";
 }
 
 void DDX_Text(CDataExchange& dx, int32_t id, std::wstring& value) {

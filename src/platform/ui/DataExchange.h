@@ -39,7 +39,8 @@ private:
 
 // The framework's messages.
 std::wstring TooLongMessage(int32_t limit); // "Please enter no more than 50 characters."
-std::wstring NotADateTimeMessage();         // "Please enter a date and/or time."
+// "Please enter a date and/or time, for example 12/31/2026 10:00:00 or 2026-12-31 10:00."
+std::wstring NotADateTimeMessage();
 
 // Text of an edit box, label or rich-text view. The edit box's template limit (when set) is
 // applied to the box and checked on saving.

@@ -1,5 +1,7 @@
 #include "platform/ui/Dialog.h"
 
+#include "platform/ui/Backend.h"
+
 namespace intake::ui {
 namespace {
 
@@ -45,6 +47,12 @@ void CDialog::OnOK() {
 
 void CDialog::OnCancel() {
     EndDialog(IDCANCEL);
+}
+
+void CDialog::OnTitleChanged() {
+    if (ModalView() != nullptr) {
+        ModalView()->OnTitleChanged();
+    }
 }
 
 void CDialog::CreateModalWindow() {

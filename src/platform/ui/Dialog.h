@@ -25,6 +25,8 @@ protected:
     // Cancel (also Escape, and a script that ends): ends with IDCANCEL.
     virtual void OnCancel();
 
+    // The title reaches the window at any time, also from OnInitDialog.
+    void OnTitleChanged() override;
     void CreateModalWindow() override;
     void DestroyModalWindow() override;
 };

@@ -74,6 +74,7 @@ void CFormWindow::SetWindowText(const std::wstring& title) {
     if (m_view) {
         m_view->OnTitleChanged();
     }
+    OnTitleChanged();
 }
 
 CControl* CFormWindow::GetDlgItem(int32_t id) const {

@@ -78,6 +78,8 @@ protected:
     virtual bool OnInitDialog();
     // The window is about to go; controls still hold their values.
     virtual void OnDestroy() {}
+    // The title changed (SetWindowText); a dialog tells its window.
+    virtual void OnTitleChanged() {}
     virtual void DoDataExchange(CDataExchange& /*dx*/) {}
 
     // Lets a member object of the form (for example a list with type-ahead) be the control with

@@ -51,6 +51,7 @@ const CUserFormats& UserFormats() {
         f.dateShown = FourDigitYears(date.empty() ? "%m/%d/%y" : date);
         AddOnce(f.dates, f.dateShown);
         AddOnce(f.dates, date);
+        AddOnce(f.dates, "%Y-%m-%d");
         AddOnce(f.times, time.empty() ? "%H:%M:%S" : time);
         AddOnce(f.times, "%H:%M:%S");
         AddOnce(f.times, "%H:%M");
@@ -104,7 +105,9 @@ bool ParseDateTime(const std::wstring& text, COleDateTime& value) {
     std::tm tm{};
     for (const std::string& date : formats.dates) {
         for (const std::string& time : formats.times) {
-            if (ReadsAll(utf8, date + " " + time, tm)) {
+            const bool iso = date == "%Y-%m-%d";
+            if (ReadsAll(utf8, date + " " + time, tm) ||
+                (iso && ReadsAll(utf8, date + "T" + time, tm))) {
                 const COleDateTime read(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
                                         tm.tm_min, tm.tm_sec);
                 if (read.IsValid()) {
@@ -130,6 +133,10 @@ bool ParseDateTime(const std::wstring& text, COleDateTime& value) {
         }
     }
     return false;
+}
+
+std::wstring DateTimeExamples() {
+    return FormatDateTime(COleDateTime(2026, 12, 31, 10, 0, 0)) + L" or 2026-12-31 10:00";
 }
 
 } // namespace intake::ui

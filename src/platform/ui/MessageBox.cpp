@@ -1,6 +1,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include "platform/os/Text.h"
+#include "platform/ui/Backend.h"
 
 #include <cstdio>
 
@@ -14,6 +15,7 @@ IMessageHandler* g_handler = nullptr;
 
 MessageAnswer ShowMessage(const std::wstring& text, MessageStyle style) {
     if (g_handler != nullptr) {
+        const CUserTurn turn;
         return g_handler->OnMessage(text, style);
     }
     std::fprintf(stderr, "%s\n", ToUtf8(text).c_str());

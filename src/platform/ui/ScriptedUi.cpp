@@ -11,6 +11,7 @@
 #include "platform/ui/RichTextView.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace intake::ui {
 namespace {
@@ -126,7 +127,8 @@ void CScriptedUi::ShowBusyCursor(bool busy) {
 }
 
 MessageAnswer CScriptedUi::OnMessage(const std::wstring& text, MessageStyle style) {
-    m_messages.push_back({text, style, m_open.empty() ? std::wstring() : m_open.back()->Title()});
+    m_messages.push_back({text, style, m_open.empty() ? std::wstring() : m_open.back()->Title(),
+                          BusyCursorVisible()});
     if (style != MessageStyle::Question) {
         return MessageAnswer::Ok;
     }
@@ -143,7 +145,10 @@ int CScriptedUi::RunModal(CModal& modal) {
     m_open.push_back(&modal);
     modal.BeginRun(&view);
     bool scriptEnded = false;
+    bool busySeen = false;
+    std::optional<CUserTurn> turn(std::in_place); // the loop is the user's turn
     while (!modal.IsEnded()) {
+        busySeen = busySeen || BusyCursorVisible();
         std::wstring problem;
         if (m_actions.empty()) {
             scriptEnded = true;
@@ -151,6 +156,11 @@ int CScriptedUi::RunModal(CModal& modal) {
         } else {
             CAction action = std::move(m_actions.front());
             m_actions.pop_front();
+            // What the user does sets the component to work, except test code's own steps.
+            std::optional<CComponentWork> work;
+            if (action.kind != CAction::Step) {
+                work.emplace();
+            }
             problem = Perform(action, modal);
         }
         if (!problem.empty()) {
@@ -163,11 +173,13 @@ int CScriptedUi::RunModal(CModal& modal) {
             }
         }
     }
+    turn.reset();
 
     CRunReport report;
     report.title = modal.Title();
     report.result = modal.Result();
     report.scriptEnded = scriptEnded;
+    report.busyCursorSeen = busySeen;
     if (CPropertySheet* sheet = modal.AsSheet()) {
         report.activePage = sheet->GetActiveIndex();
         for (int i = 0; i < sheet->GetPageCount(); ++i) {

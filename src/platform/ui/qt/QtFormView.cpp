@@ -5,9 +5,11 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/FormWindow.h"
 #include "platform/ui/RichTextView.h"
+#include "platform/ui/qt/QtListModel.h"
 #include "platform/ui/qt/QtRichText.h"
 #include "platform/ui/qt/QtText.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -74,6 +76,33 @@ struct CPlacement {
     bool stretches; // takes the rest of its row when nothing stands beside it
 };
 
+// A field's label with an Alt mnemonic: the first letter of a word that no label before it
+// took, else any such letter; the label stays as it is when all of its letters are taken.
+QString WithMnemonic(const std::wstring& label, QString& taken) {
+    const QString text = ToQString(label);
+    int chosen = -1;
+    for (const bool wordStart : {true, false}) {
+        for (int i = 0; i < text.size() && chosen < 0; ++i) {
+            const QChar c = text.at(i);
+            const bool starts = i == 0 || !text.at(i - 1).isLetterOrNumber();
+            if (c.isLetterOrNumber() && (starts || !wordStart) && !taken.contains(c.toLower())) {
+                chosen = i;
+            }
+        }
+    }
+    QString caption;
+    for (int i = 0; i < text.size(); ++i) {
+        if (i == chosen) {
+            caption += QLatin1Char('&');
+        }
+        caption += text.at(i) == QLatin1Char('&') ? QStringLiteral("&&") : QString(text.at(i));
+    }
+    if (chosen >= 0) {
+        taken += text.at(chosen).toLower();
+    }
+    return caption;
+}
+
 } // namespace
 
 CQtFormView::CQtFormView(CFormWindow& form) : m_form(form) {
@@ -93,6 +122,7 @@ void CQtFormView::Build() {
     std::map<std::wstring, std::pair<QGroupBox*, CGrid>> groups;
     QDialogButtonBox* buttons = nullptr;
     std::vector<CPlacement> placements;
+    QString taken; // the mnemonic letters given so far, in lower case
 
     auto groupFor = [&](const std::wstring& title) -> std::pair<QGroupBox*, CGrid>& {
         auto it = groups.find(title);
@@ -129,7 +159,7 @@ void CQtFormView::Build() {
             }
             item.widget = MakeWidget(*control);
             if (IsField(t.kind) && !t.label.empty()) {
-                item.label = new QLabel(ToCaption(t.label), m_widget);
+                item.label = new QLabel(WithMnemonic(t.label, taken), m_widget);
                 item.label->setBuddy(item.widget);
                 if (t.kind == ControlKind::RichText) {
                     placements.push_back({&grid, item.label, grid.row, 0, true});
@@ -199,8 +229,14 @@ QWidget* CQtFormView::MakeWidget(CControl& control) {
     case ControlKind::DropList: {
         auto* list = new QComboBox(m_widget);
         list->setEditable(false);
-        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        list->setMinimumContentsLength(12);
+        list->setModel(new CQtListModel(static_cast<const CComboBox&>(control), list));
+        // The width does not follow the entries, so a window keeps its size as lists fill; the
+        // open list shows long entries whole.
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(20);
+        list->view()->setTextElideMode(Qt::ElideNone);
+        // With the list open its view has the keys: type-ahead must see them there too.
+        list->view()->installEventFilter(this);
         widget = list;
         break;
     }
@@ -263,6 +299,7 @@ void CQtFormView::Connect(CItem& item) {
         });
     } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
         connect(list, qOverload<int>(&QComboBox::activated), this, [this, control](int index) {
+            const CComponentWork work;
             static_cast<CComboBox*>(control)->UserChoose(index);
             if (CItem* it = Find(*control)) {
                 Sync(*it);
@@ -271,6 +308,7 @@ void CQtFormView::Connect(CItem& item) {
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         connect(button, &QAbstractButton::clicked, this, [this, control] {
             if (auto* b = dynamic_cast<CButton*>(control)) {
+                const CComponentWork work;
                 b->UserClick();
             }
             // The click may have closed the window and destroyed this view's controls.
@@ -338,21 +376,11 @@ void CQtFormView::Sync(CItem& item) {
     m_syncing = false;
 }
 
+// Every change of the entries is told to the model as it happens; this only catches up.
 void CQtFormView::SyncEntries(CItem& item) {
-    auto* list = static_cast<QComboBox*>(item.widget.data());
-    const auto& entries = static_cast<const CComboBox&>(*item.control).Entries();
-    if (list->count() == static_cast<int>(entries.size())) {
-        bool same = true;
-        for (int i = 0; i < list->count() && same; ++i) {
-            same = FromQString(list->itemText(i)) == entries[static_cast<size_t>(i)].text;
-        }
-        if (same) {
-            return;
-        }
-    }
-    list->clear();
-    for (const CComboBox::Entry& entry : entries) {
-        list->addItem(ToQString(entry.text), entry.value);
+    auto* model = static_cast<CQtListModel*>(static_cast<QComboBox*>(item.widget.data())->model());
+    if (model->rowCount() != static_cast<const CComboBox&>(*item.control).GetCount()) {
+        model->Reset();
     }
 }
 
@@ -363,20 +391,26 @@ void CQtFormView::OnControlChanged(CControl& control, Change what, int index) {
     }
     auto* list = qobject_cast<QComboBox*>(item->widget.data());
     if (list != nullptr && (what == Change::EntryInserted || what == Change::EntryRemoved)) {
-        // One entry at a time, so that filling a long list stays linear.
         const QSignalBlocker blocker(list);
         const auto& combo = static_cast<const CComboBox&>(control);
+        auto* model = static_cast<CQtListModel*>(list->model());
         if (what == Change::EntryInserted) {
-            list->insertItem(index, ToQString(combo.GetLBText(index)), combo.GetItemData(index));
+            model->Inserted(index);
         } else {
-            list->removeItem(index);
+            model->Reset(); // the entry is gone already; a removal is rare
         }
-        list->setCurrentIndex(combo.GetCurSel());
+        if (list->currentIndex() != combo.GetCurSel()) {
+            list->setCurrentIndex(combo.GetCurSel());
+        }
         return;
     }
     if (list != nullptr && what == Change::EntryValue) {
-        list->setItemData(index, static_cast<const CComboBox&>(control).GetItemData(index));
+        static_cast<CQtListModel*>(list->model())->ValueChanged(index);
         return;
+    }
+    if (list != nullptr && what == Change::EntriesReset) {
+        const QSignalBlocker blocker(list);
+        static_cast<CQtListModel*>(list->model())->Reset(); // one reset, however many entries
     }
     if (list != nullptr && what == Change::Selection) {
         const QSignalBlocker blocker(list);
@@ -411,6 +445,16 @@ CQtFormView::CItem* CQtFormView::Find(const CControl& control) {
     return it == m_byControl.end() ? nullptr : &m_items[it->second];
 }
 
+CQtFormView::CItem* CQtFormView::FindListOfView(const QObject* view) {
+    for (CItem& item : m_items) {
+        if (auto* list = qobject_cast<QComboBox*>(item.widget.data());
+            list != nullptr && list->view() == view) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
 CQtFormView::CItem* CQtFormView::FindWidget(const QObject* widget) {
     for (CItem& item : m_items) {
         if (item.widget == widget) {
@@ -429,11 +473,17 @@ bool CQtFormView::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (event->type() != QEvent::KeyPress || qobject_cast<QComboBox*>(watched) == nullptr) {
+    if (event->type() != QEvent::KeyPress) {
         return false;
     }
     CItem* item = FindWidget(watched);
-    if (item == nullptr || !item->control->IsWindow()) {
+    QAbstractItemView* openList = nullptr;
+    if (item == nullptr) {
+        item = FindListOfView(watched);
+        openList = qobject_cast<QAbstractItemView*>(watched);
+    }
+    if (item == nullptr || !item->control->IsWindow() ||
+        qobject_cast<QComboBox*>(item->widget.data()) == nullptr) {
         return false;
     }
     // Lists take their keys from the control, so that type-ahead and Delete work as designed.
@@ -443,17 +493,22 @@ bool CQtFormView::eventFilter(QObject* watched, QEvent* event) {
     }
     CControl& control = *item->control;
     const Key mapped = KeyOf(key->key());
-    if (mapped != Key::Other) {
-        return control.OnKeyDown(mapped);
-    }
-    if (key->key() == Qt::Key_Backspace) {
-        return control.OnChar(L'\b');
-    }
     const QString text = key->text();
-    if (!text.isEmpty() && text.at(0).isPrint()) {
-        return control.OnChar(static_cast<wchar_t>(text.at(0).unicode()));
+    const CComponentWork work;
+    bool used = false;
+    if (mapped != Key::Other) {
+        used = control.OnKeyDown(mapped);
+    } else if (key->key() == Qt::Key_Backspace) {
+        used = control.OnChar(L'\b');
+    } else if (!text.isEmpty() && text.at(0).isPrint()) {
+        used = control.OnChar(static_cast<wchar_t>(text.at(0).unicode()));
     }
-    return false;
+    if (used && openList != nullptr) {
+        // The open list shows the entry the control chose.
+        auto* list = static_cast<QComboBox*>(item->widget.data());
+        openList->setCurrentIndex(list->model()->index(list->currentIndex(), 0));
+    }
+    return used;
 }
 
 } // namespace intake::ui

@@ -51,6 +51,7 @@ private:
     void SyncEntries(CItem& item);
     CItem* Find(const CControl& control);
     CItem* FindWidget(const QObject* widget);
+    CItem* FindListOfView(const QObject* view); // the drop-down list whose open view it is
 
     CFormWindow& m_form;
     QPointer<QWidget> m_widget;

@@ -11,8 +11,10 @@
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace intake::ui {
 
@@ -24,10 +26,19 @@ CQtModalDialog::CQtModalDialog(CModal& modal, QWidget* parent)
         return;
     }
     m_tabs = new QTabWidget(this);
+    // Every tab has the room of the largest page, so the window keeps its size when the user
+    // changes tabs; pages are built later, so their size is measured from their templates.
+    QSize largest;
+    for (int i = 0; i < m_sheet->GetPageCount(); ++i) {
+        const CQtFormView measure(*m_sheet->GetPage(i));
+        measure.Widget()->ensurePolished();
+        largest = largest.expandedTo(measure.Widget()->sizeHint());
+    }
     for (int i = 0; i < m_sheet->GetPageCount(); ++i) {
         auto* holder = new QWidget(m_tabs);
         auto* layout = new QVBoxLayout(holder);
         layout->setContentsMargins(0, 0, 0, 0);
+        holder->setMinimumSize(largest);
         m_tabPages.push_back(holder);
         m_tabs->addTab(holder, ToQString(m_sheet->GetPage(i)->Caption()));
     }
@@ -36,10 +47,17 @@ CQtModalDialog::CQtModalDialog(CModal& modal, QWidget* parent)
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("sheetOk"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("sheetCancel"));
     m_layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { m_modal.UserOk(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { m_modal.UserCancel(); });
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        const CComponentWork work;
+        m_modal.UserOk();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] {
+        const CComponentWork work;
+        m_modal.UserCancel();
+    });
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (!m_syncing && index != m_sheet->GetActiveIndex()) {
+            const CComponentWork work;
             m_sheet->UserSelectPage(index);
         }
     });
@@ -102,6 +120,10 @@ void CQtModalDialog::reject() {
 
 void CQtModalDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        KeepOnScreen();
+    }
     if (CFormWindow* form = m_modal.ActiveForm()) {
         if (auto* view = dynamic_cast<CQtFormView*>(form->View())) {
             view->ApplyFocus();
@@ -117,6 +139,27 @@ void CQtModalDialog::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+// The whole window, frame included, lies inside the screen it opens on (its work area).
+void CQtModalDialog::KeepOnScreen() {
+    QScreen* where = screen();
+    if (where == nullptr) {
+        return;
+    }
+    const QRect room = where->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    if (frameGeometry().height() > room.height() || frameGeometry().width() > room.width()) {
+        resize(size().boundedTo(room.size() - frame));
+    }
+    const QRect outer = frameGeometry();
+    const int x =
+        std::clamp(outer.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width()));
+    const int y =
+        std::clamp(outer.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height()));
+    if (x != outer.x() || y != outer.y()) {
+        move(pos() + QPoint(x - outer.x(), y - outer.y()));
+    }
 }
 
 // A page built later may need more room; the window never shrinks under the user.

@@ -38,6 +38,7 @@ protected:
 
 private:
     void Grow();
+    void KeepOnScreen();
 
     CModal& m_modal;
     CPropertySheet* m_sheet;
@@ -46,6 +47,7 @@ private:
     std::vector<QWidget*> m_tabPages;
     bool m_closing = false;
     bool m_syncing = false;
+    bool m_placed = false;
 };
 
 } // namespace intake::ui

@@ -15,7 +15,7 @@ namespace intake::ui {
 CQtUi::CQtUi() : m_previousBackend(SetBackend(this)), m_previousHandler(SetMessageHandler(this)) {}
 
 CQtUi::~CQtUi() {
-    if (m_busy) {
+    if (m_overridden) {
         QApplication::restoreOverrideCursor();
     }
     SetMessageHandler(m_previousHandler);
@@ -41,6 +41,7 @@ int CQtUi::RunModal(CModal& modal) {
     modal.BeginRun(&dialog);
     dialog.EmbedDialogForm();
     if (!modal.IsEnded()) {
+        const CUserTurn turn;
         dialog.exec();
     }
     if (!modal.IsEnded()) {
@@ -56,11 +57,23 @@ std::unique_ptr<IFormView> CQtUi::CreateFormView(CFormWindow& form) {
 }
 
 void CQtUi::ShowBusyCursor(bool busy) {
-    if (busy == m_busy) {
+    m_busy = busy;
+    ApplyCursor();
+}
+
+void CQtUi::OnUserTurn(bool begins) {
+    m_userTurns += begins ? 1 : -1;
+    ApplyCursor();
+}
+
+// While the user has the turn no override shows, so each widget shows its own cursor.
+void CQtUi::ApplyCursor() {
+    const bool wanted = m_busy && m_userTurns <= 0;
+    if (wanted == m_overridden) {
         return;
     }
-    m_busy = busy;
-    if (busy) {
+    m_overridden = wanted;
+    if (wanted) {
         QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     } else {
         QApplication::restoreOverrideCursor();
@@ -86,14 +99,7 @@ MessageAnswer CQtUi::OnMessage(const std::wstring& text, MessageStyle style) {
         box.setDefaultButton(QMessageBox::Yes);
         break;
     }
-    // The busy cursor must not hide that the program waits for the user.
-    if (m_busy) {
-        QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    }
     const int answer = box.exec();
-    if (m_busy) {
-        QApplication::restoreOverrideCursor();
-    }
     if (style != MessageStyle::Question) {
         return MessageAnswer::Ok;
     }
