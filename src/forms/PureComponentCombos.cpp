@@ -6,6 +6,8 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/MessageBox.h"
 
+#include <vector>
+
 using intake::ui::CComboBox;
 using intake::ui::ShowMessage;
 
@@ -22,27 +24,38 @@ bool FillPureComponentCombos(const std::vector<CComboBox*>& lists,
         CMaterialCommonSet::ReleaseShared();
         return false;
     }
+    // Read once, then one sorted fill per list: a list of many materials sorts once instead of
+    // finding each entry's place.
+    std::vector<CComboBox::Entry> entries;
     while (!materials->IsEOF()) {
-        const std::wstring name = materials->GetMaterialName();
-        const int32_t materialID = materials->GetMaterialID();
-        for (size_t i = 0; i < lists.size(); ++i) {
-            CComboBox* list = lists[i];
-            if (!ListIsAlive(list)) {
-                CMaterialCommonSet::ReleaseShared();
-                return false;
-            }
-            const int index = list->AddEntry(name, materialID);
-            // The entry itself, not the first of that name: two materials may share one.
-            if (i < preselect.size() && preselect[i] == materialID) {
-                list->SetCurSel(index);
-            }
-        }
+        entries.push_back({materials->GetMaterialName(), materials->GetMaterialID()});
         if (!materials->Guard([&] { materials->MoveNext(); })) {
             break;
         }
     }
     materials->CloseIfOpen();
     CMaterialCommonSet::ReleaseShared();
+    // A list that is gone stops the fill where the walk meets it: at the first row, after the
+    // lists before it got that row.
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (!ListIsAlive(lists[i])) {
+            for (size_t j = 0; j < i && !entries.empty(); ++j) {
+                const int index = lists[j]->AddEntry(entries[0].text, entries[0].value);
+                if (j < preselect.size() && preselect[j] == entries[0].value) {
+                    lists[j]->SetCurSel(index);
+                }
+            }
+            return false;
+        }
+    }
+    for (size_t i = 0; i < lists.size(); ++i) {
+        CComboBox* list = lists[i];
+        list->AddEntries(entries);
+        // The entry itself, not the first of that name: two materials may share one.
+        if (i < preselect.size() && preselect[i] != -1) {
+            list->SelectValue(preselect[i]);
+        }
+    }
     for (CComboBox* list : lists) {
         NotifyListFilled(list);
     }
