@@ -125,6 +125,7 @@ protected:
 
 private:
     class Source;
+    struct Cell;
     enum class EditMode { none, edit, add };
 
     void Bind();
@@ -132,7 +133,7 @@ private:
     void List();
     void Fetch(int direction);
     void LoadCurrent();
-    void SetMember(size_t field, const CDbValue& value);
+    void SetMember(size_t field, const Cell* cell);
     CDbValue MemberValue(size_t field) const;
     void ResetMembers();
     void SnapshotMembers();

@@ -1,12 +1,15 @@
 #include "intake/Recordset.h"
 
 #include "platform/db/Criteria.h"
+#include "platform/db/RowStore.h"
 #include "platform/db/Statement.h"
+#include "platform/os/CaseFold.h"
 #include "platform/os/Text.h"
 
 #include <algorithm>
-#include <cwctype>
+#include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 #include <sqlcipher/sqlite3.h>
 #include <unordered_map>
@@ -17,34 +20,20 @@ namespace {
 using Kind = CFieldExchange::Kind;
 
 // Values a new row's members hold until the caller assigns them, so that an assignment of any
-// ordinary value (0 included) is told apart from "not assigned", which is stored as null.
+// ordinary value (0 included) is told apart from "not assigned", which is stored as null. An
+// edit gives them to the members of columns that are null, for the same reason.
 constexpr int32_t kPseudoNullLong = std::numeric_limits<int32_t>::min();
 constexpr double kPseudoNullDouble = std::numeric_limits<double>::lowest();
 
-std::wstring Lower(std::wstring s) {
-    for (auto& c : s) {
-        c = static_cast<wchar_t>(std::towlower(c));
-    }
-    return s;
-}
-
 bool SameName(const std::wstring& a, const std::wstring& b) {
-    return Lower(a) == Lower(b);
+    return EqualsFolded(a, b);
 }
 
-std::optional<double> Number(const CDbValue& v) {
-    if (const auto* i = std::get_if<int64_t>(&v)) {
-        return static_cast<double>(*i);
-    }
-    if (const auto* d = std::get_if<double>(&v)) {
-        return *d;
-    }
-    if (const auto* s = std::get_if<std::wstring>(&v)) {
-        wchar_t* end = nullptr;
-        const double d = std::wcstod(s->c_str(), &end);
-        if (!s->empty() && end && *end == L'\0') {
-            return d;
-        }
+std::optional<double> Number(const std::wstring& s) {
+    wchar_t* end = nullptr;
+    const double d = std::wcstod(s.c_str(), &end);
+    if (!s.empty() && end && *end == L'\0') {
+        return d;
     }
     return std::nullopt;
 }
@@ -53,7 +42,7 @@ std::optional<double> Number(const CDbValue& v) {
 // so the declaration itself is not needed.
 std::wstring WithoutParameters(const std::wstring& sql) {
     const auto first = sql.find_first_not_of(L" \t\r\n");
-    if (first != std::wstring::npos && Lower(sql.substr(first, 11)) == L"parameters ") {
+    if (first != std::wstring::npos && FoldCase(sql.substr(first, 11)) == L"parameters ") {
         const size_t semicolon = sql.find(L';', first);
         if (semicolon != std::wstring::npos) {
             return sql.substr(semicolon + 1);
@@ -62,7 +51,43 @@ std::wstring WithoutParameters(const std::wstring& sql) {
     return sql;
 }
 
+// Resolves the column names a criteria text uses once, so that evaluating it on a row is an
+// index into the row rather than a comparison of names.
+class CColumnLookup {
+public:
+    CColumnLookup(const CCriteria& criteria, const std::vector<std::wstring>& columns) {
+        for (const auto& name : criteria.Columns()) {
+            int index = -1;
+            for (size_t c = 0; c < columns.size(); ++c) {
+                if (SameName(columns[c], name)) {
+                    index = static_cast<int>(c);
+                    break;
+                }
+            }
+            m_names.emplace_back(name, index);
+        }
+    }
+
+    int IndexOf(const std::wstring& name) const {
+        for (const auto& [known, index] : m_names) {
+            if (known == name) {
+                if (index < 0) {
+                    break;
+                }
+                return index;
+            }
+        }
+        throw CDbError(L"The criteria names the column [" + name +
+                       L"], which this record set does not have.");
+    }
+
+private:
+    std::vector<std::pair<std::wstring, int>> m_names;
+};
+
 } // namespace
+
+struct CRecordset::Cell : CRowStore::Cell {};
 
 void CFieldExchange::Add(const std::wstring& column, Kind kind, void* member) {
     m_bindings.push_back({StripBrackets(column), kind, member, false});
@@ -74,114 +99,210 @@ void CFieldExchange::AddParam(const std::wstring& name, Kind kind, void* member)
 
 // What the set reads from and where it stands: the rows listed at open (rowids of the base
 // table for a dynaset or table, every value for a snapshot), the table it writes to, and the
-// statement that reads one row of that table by rowid.
+// statements that read rows of that table by rowid.
+//
+// A dynaset takes every row's values in the pass that lists the keys. They stay the values the
+// cursor shows while nothing has written in between: a write through this connection (its
+// count of changes moves) or a commit of another connection (PRAGMA data_version moves, looked
+// at once per window of rows the cursor enters). After either, rows are read again a window at
+// a time from where the cursor is, so the set sees the rows as they are now.
 class CRecordset::Source {
 public:
+    static constexpr size_t kWindow = 64;
+
+    sqlite3* db = nullptr;
     std::wstring baseTable;
     bool isTable = false;
+    bool keyed = false;
     std::vector<std::wstring> keyColumns;
 
     std::vector<int64_t> keys;
-    std::unordered_map<int64_t, size_t> positionOfKey;
-    std::vector<std::vector<CDbValue>> rows;
     std::vector<bool> deleted;
+    CRowStore rows; // a snapshot's values, or a dynaset's as the list pass read them
 
     std::unique_ptr<CStatement> list; // lists the rows, in order
     int rowidColumn = -1;
     std::optional<CCriteria> filter;
-    std::wstring filterText, sortText;    // what the list statement was made for
+    std::wstring filterText, sortText;     // what the list statement was made for
+    std::vector<std::wstring> listColumns; // of the list statement
+    std::vector<std::wstring> columns;     // of the rows the cursor reads
+    std::vector<int> columnOfField;
+    std::vector<int> listColumnOf; // for each of `columns`, the list column that holds it
+    bool listHasValues = false;    // the list statement gives every one of `columns`
+
     std::unique_ptr<CStatement> fetch;    // a window of rows by rowid
     std::unique_ptr<CStatement> fetchOne; // one row by rowid
-    bool keyed = false;
-    std::vector<std::wstring> listColumns; // of the list statement
-    std::vector<std::wstring> columns;     // of the fetched (or snapshot) rows
-    std::vector<int> columnOfField;
-    const std::vector<CDbValue>* current = nullptr; // the row the cursor reached
-    std::unique_ptr<CStatement> seek;
+    std::unique_ptr<CStatement> dataVersion;
+    std::map<size_t, std::unique_ptr<CStatement>> seek; // by the number of key values given
+    std::map<std::string, std::unique_ptr<CStatement>> writes;
 
     size_t Size() const { return deleted.size(); }
     bool Keyed() const { return keyed; }
 
-    CDbValue Lookup(const std::wstring& column) const {
-        for (size_t c = 0; c < columns.size(); ++c) {
-            if (SameName(columns[c], column)) {
-                return (*current)[c];
-            }
+    // The values of the row the cursor reached.
+    const CRowStore* currentStore = nullptr;
+    size_t currentRow = 0;
+    const CRowStore::Cell& CurrentCell(size_t column) const {
+        return currentStore->At(currentRow, column);
+    }
+
+    CStatement& Statement(std::map<std::string, std::unique_ptr<CStatement>>& cache,
+                          const std::string& sql) {
+        auto& statement = cache[sql];
+        if (!statement) {
+            statement = std::make_unique<CStatement>(db, sql);
         }
-        throw CDbError(L"The criteria names the column [" + column +
-                       L"], which this record set does not have.");
+        return *statement;
     }
 
     void Append(int64_t rowid) {
-        positionOfKey.emplace(rowid, keys.size());
         keys.push_back(rowid);
         deleted.push_back(false);
+    }
+
+    // The position of a listed key; built when first asked, as most sets never ask.
+    std::optional<size_t> PositionOf(int64_t key) {
+        for (size_t p = positionOfKey.size(); p < keys.size(); ++p) {
+            positionOfKey.emplace(keys[p], p);
+        }
+        const auto at = positionOfKey.find(key);
+        if (at == positionOfKey.end()) {
+            return std::nullopt;
+        }
+        return at->second;
+    }
+
+    // Forgets what the last listing knew.
+    void Restart() {
+        keys.clear();
+        deleted.clear();
+        positionOfKey = {}; // a fresh table: clearing keeps the buckets of the largest listing
+        rows.Clear(columns.size());
+        window.Clear(columns.size());
+        windowPosition.clear();
+        windowChanges = -1;
+        listedValid = false;
+    }
+
+    // The list pass read every row's values: they hold while nothing writes.
+    void ListedValues() {
+        listedValid = listHasValues;
+        listedChanges = sqlite3_total_changes(db);
+        listedVersion = DataVersion();
+        checkedFrom = checkedTo = 0;
     }
 
     // Reads the row at `position`; false when others deleted it since the set opened. Rows are
     // read a window at a time in the direction of travel (+1, -1; 0 for this row alone, after a
     // jump), as one statement, so that a walk takes the engine's locks once per window rather
-    // than once per row. A write through this connection makes the window stale, so the set
-    // always sees its own changes at once.
+    // than once per row.
     bool Read(size_t position, int direction = 1) {
         if (!Keyed()) {
-            current = &rows[position];
+            currentStore = &rows;
+            currentRow = position;
+            return true;
+        }
+        if (ListedStillValid(position, direction)) {
+            currentStore = &rows;
+            currentRow = position;
             return true;
         }
         const int64_t key = keys[position];
-        auto at = window.find(key);
-        if (at == window.end() || sqlite3_total_changes(db) != windowChanges) {
+        auto at = windowPosition.find(key);
+        if (at == windowPosition.end() || sqlite3_total_changes(db) != windowChanges) {
             ReadWindow(position, direction);
-            at = window.find(key);
+            at = windowPosition.find(key);
         }
-        if (at == window.end()) {
+        if (at == windowPosition.end()) {
             return false;
         }
-        current = &at->second;
+        currentStore = &window;
+        currentRow = at->second;
         return true;
     }
 
-    void ForgetWindow() { window.clear(); }
-
-    static constexpr size_t kWindow = 64;
-    sqlite3* db = nullptr;
+    // Makes `statement`'s current row (rowid first, then `columns`) the one window row of
+    // `position`, as a seek that read it does.
+    void TakeRow(CStatement& statement, size_t position) {
+        window.Clear(columns.size());
+        windowPosition.clear();
+        window.Append(statement, 1, columns.size());
+        windowPosition.emplace(keys[position], 0);
+        windowChanges = sqlite3_total_changes(db);
+    }
 
 private:
+    bool ListedStillValid(size_t position, int direction) {
+        if (!listedValid) {
+            return false;
+        }
+        if (sqlite3_total_changes(db) != listedChanges) {
+            listedValid = false;
+            return false;
+        }
+        if (position < checkedFrom || position >= checkedTo) {
+            if (DataVersion() != listedVersion) {
+                listedValid = false;
+                return false;
+            }
+            checkedFrom = direction < 0 ? position - std::min(position, kWindow - 1) : position;
+            checkedTo = direction == 0 ? position + 1 : checkedFrom + kWindow;
+        }
+        return true;
+    }
+
+    int64_t DataVersion() {
+        if (!dataVersion) {
+            dataVersion = std::make_unique<CStatement>(db, "PRAGMA data_version");
+        }
+        dataVersion->Reset();
+        const int64_t version = dataVersion->Step() ? dataVersion->ColumnInt(0) : 0;
+        dataVersion->Reset();
+        return version;
+    }
+
     void ReadWindow(size_t position, int direction) {
-        window.clear();
+        window.Clear(columns.size());
+        windowPosition.clear();
         if (direction == 0) {
-            ReadRows(*fetchOne, {keys[position]});
+            fetchOne->Reset();
+            fetchOne->Bind(1, CDbValue{keys[position]});
+            ReadRows(*fetchOne);
             return;
         }
         const size_t first = direction < 0 ? position - std::min(position, kWindow - 1) : position;
-        std::vector<CDbValue> wanted(kWindow);
+        fetch->Reset();
         for (size_t k = 0; k < kWindow; ++k) {
             const size_t i = first + k;
             if (i < keys.size() && (direction > 0 || i <= position)) {
-                wanted[k] = keys[i];
+                fetch->Bind(static_cast<int>(k + 1), CDbValue{keys[i]});
             }
         }
-        ReadRows(*fetch, wanted);
+        ReadRows(*fetch);
     }
 
-    void ReadRows(CStatement& statement, const std::vector<CDbValue>& rowids) {
-        statement.Reset();
-        for (size_t k = 0; k < rowids.size(); ++k) {
-            statement.Bind(static_cast<int>(k + 1), rowids[k]);
-        }
-        const int count = statement.ColumnCount();
-        while (statement.Step()) {
-            std::vector<CDbValue> row(static_cast<size_t>(count - 1));
-            for (int c = 1; c < count; ++c) {
-                row[static_cast<size_t>(c - 1)] = statement.Column(c);
+    void ReadRows(CStatement& statement) {
+        try {
+            while (statement.Step()) {
+                windowPosition.emplace(statement.ColumnInt(0), window.Rows());
+                window.Append(statement, 1, columns.size());
             }
-            window.emplace(statement.ColumnInt(0), std::move(row));
+        } catch (...) {
+            statement.Reset();
+            throw;
         }
         statement.Reset();
         windowChanges = sqlite3_total_changes(db);
     }
 
-    std::unordered_map<int64_t, std::vector<CDbValue>> window;
+    std::unordered_map<int64_t, size_t> positionOfKey;
+    bool listedValid = false;
+    int listedChanges = -1;
+    int64_t listedVersion = -1;
+    size_t checkedFrom = 0, checkedTo = 0;
+
+    CRowStore window;
+    std::unordered_map<int64_t, size_t> windowPosition; // rowid to row of `window`
     int windowChanges = -1;
 };
 
@@ -265,7 +386,8 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
             source->keyColumns.push_back(k.second);
             keyOrder += (keyOrder.empty() ? " ORDER BY " : ", ") + QuoteIdentifier(k.second);
         }
-        const bool values = !m_strFilter.empty() || type == dbOpenSnapshot;
+        // A table-type set lists its keys only: it is opened to seek in large tables.
+        const bool values = !m_strFilter.empty() || type != dbOpenTable;
         listSql = std::string("SELECT rowid AS _rowid_") + (values ? ", *" : "") + " FROM " +
                   table +
                   (!order.empty()
@@ -274,6 +396,7 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
     } else {
         listSql = order.empty() ? ToUtf8(sql) : "SELECT * FROM (" + ToUtf8(sql) + ")" + order;
     }
+    source->db = db;
     source->keyed = !source->baseTable.empty() && type != dbOpenSnapshot;
     if (!m_strFilter.empty()) {
         source->filter.emplace(m_strFilter);
@@ -281,10 +404,11 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
     source->filterText = m_strFilter;
     source->sortText = m_strSort;
     source->list = std::make_unique<CStatement>(db, listSql);
-    const int count = source->list->ColumnCount();
+    CStatement& list = *source->list;
+    const int count = list.ColumnCount();
     for (int c = 0; c < count; ++c) {
-        source->columns.push_back(source->list->ColumnName(c));
-        if (source->rowidColumn < 0 && SameName(source->columns.back(), L"_rowid_")) {
+        source->listColumns.push_back(list.ColumnName(c));
+        if (source->rowidColumn < 0 && SameName(source->listColumns.back(), L"_rowid_")) {
             source->rowidColumn = c;
         }
     }
@@ -292,25 +416,38 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
         throw CDbError(L"The query of \"" + text +
                        L"\" does not select the rowid of its table as _rowid_.");
     }
-    source->listColumns = source->columns;
 
     if (source->keyed) {
         std::string placeholders;
         for (size_t k = 0; k < Source::kWindow; ++k) {
             placeholders += k ? ", ?" : "?";
         }
-        source->db = db;
         const std::string select =
             "SELECT rowid AS _rowid_, * FROM " + QuoteIdentifier(source->baseTable);
         source->fetch =
             std::make_unique<CStatement>(db, select + " WHERE rowid IN (" + placeholders + ")");
         source->fetchOne = std::make_unique<CStatement>(db, select + " WHERE rowid = ?");
-        source->columns.clear();
         for (int c = 1; c < source->fetch->ColumnCount(); ++c) {
             source->columns.push_back(source->fetch->ColumnName(c));
         }
+        // The list pass can take the values when it selects each column of the base table
+        // itself (the same value a read by rowid gives).
+        source->listColumnOf.assign(source->columns.size(), -1);
+        for (size_t c = 0; c < source->columns.size(); ++c) {
+            for (int l = 0; l < count; ++l) {
+                if (l != source->rowidColumn && SameName(list.ColumnTable(l), source->baseTable) &&
+                    SameName(list.ColumnOrigin(l), source->columns[c])) {
+                    source->listColumnOf[c] = l;
+                    break;
+                }
+            }
+        }
+        source->listHasValues = type != dbOpenTable &&
+                                std::find(source->listColumnOf.begin(), source->listColumnOf.end(),
+                                          -1) == source->listColumnOf.end();
     } else {
         source->baseTable.clear(); // rows read once are not written back
+        source->columns = source->listColumns;
     }
     source->columnOfField.assign(m_fields.size(), -1);
     for (size_t f = 0; f < m_fields.size(); ++f) {
@@ -327,11 +464,7 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
 // Lists the rows afresh with the current parameter values and puts the cursor on the first.
 void CRecordset::List() {
     Source& source = *m_source;
-    source.keys.clear();
-    source.positionOfKey.clear();
-    source.rows.clear();
-    source.deleted.clear();
-    source.ForgetWindow();
+    source.Restart();
     CStatement& list = *source.list;
     list.Reset();
     for (const auto& p : m_params) {
@@ -341,33 +474,25 @@ void CRecordset::List() {
             list.Bind(p.name, int64_t{*static_cast<int32_t*>(p.member)});
         }
     }
-    const int count = list.ColumnCount();
-    const auto& columns = source.listColumns;
-    std::vector<CDbValue> listed;
+    std::optional<CColumnLookup> filterColumns;
+    if (source.filter) {
+        filterColumns.emplace(*source.filter, source.listColumns);
+    }
     const auto lookup = [&](const std::wstring& column) -> CDbValue {
-        for (size_t c = 0; c < columns.size(); ++c) {
-            if (SameName(columns[c], column)) {
-                return listed[c];
-            }
-        }
-        throw CDbError(L"The criteria names the column [" + column +
-                       L"], which this record set does not have.");
+        return list.Column(filterColumns->IndexOf(column));
     };
     try {
         while (list.Step()) {
-            if (source.filter || !source.keyed) {
-                listed.resize(static_cast<size_t>(count));
-                for (int c = 0; c < count; ++c) {
-                    listed[static_cast<size_t>(c)] = list.Column(c);
-                }
-                if (source.filter && !source.filter->Matches(lookup)) {
-                    continue;
-                }
+            if (source.filter && !source.filter->Matches(lookup)) {
+                continue;
             }
             if (source.keyed) {
                 source.Append(list.ColumnInt(source.rowidColumn));
+                if (source.listHasValues) {
+                    source.rows.Append(list, source.listColumnOf);
+                }
             } else {
-                source.rows.push_back(std::move(listed));
+                source.rows.Append(list, 0, source.columns.size());
                 source.deleted.push_back(false);
             }
         }
@@ -376,6 +501,9 @@ void CRecordset::List() {
         throw;
     }
     list.Reset();
+    if (source.keyed) {
+        source.ListedValues();
+    }
     m_editMode = EditMode::none;
     m_noCurrent = false;
     m_live = static_cast<long>(source.Size());
@@ -461,43 +589,109 @@ void CRecordset::LoadCurrent() {
     }
     for (size_t f = 0; f < m_fields.size(); ++f) {
         const int c = m_source->columnOfField[f];
-        SetMember(f, c < 0 ? CDbValue{} : (*m_source->current)[static_cast<size_t>(c)]);
+        SetMember(f,
+                  c < 0 ? nullptr
+                        : static_cast<const Cell*>(&m_source->CurrentCell(static_cast<size_t>(c))));
     }
 }
 
-void CRecordset::SetMember(size_t field, const CDbValue& value) {
+namespace {
+
+using Type = CRowStore::Type;
+
+// A number of a cell: integers and reals as they are, texts when they read as a number.
+std::optional<double> CellNumber(const CRowStore& store, const CRowStore::Cell& cell) {
+    switch (cell.type) {
+    case Type::Integer:
+        return static_cast<double>(CRowStore::Integer(cell));
+    case Type::Real:
+        return CRowStore::Real(cell);
+    case Type::Text:
+        return Number(FromUtf8(store.Text(cell)));
+    case Type::Null:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The 32-bit value of a number read into an integer member; a number out of its range (or not
+// a number) is a database error, never a conversion the language leaves undefined.
+int32_t ToLong(const CRowStore& store, const CRowStore::Cell& cell, const std::wstring& column) {
+    if (cell.type == Type::Integer) {
+        const int64_t i = CRowStore::Integer(cell);
+        if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max()) {
+            return static_cast<int32_t>(i);
+        }
+    } else if (const auto n = CellNumber(store, cell)) {
+        // Truncated toward zero, as a cast does, within the range of the member.
+        if (*n > -2147483649.0 && *n < 2147483648.0) {
+            return static_cast<int32_t>(*n);
+        }
+    } else {
+        return 0;
+    }
+    throw CDbError(L"The value of the column [" + column +
+                   L"] is out of the range of a long integer.");
+}
+
+// Decodes UTF-8 into `out`, reusing its storage; plain ASCII, the usual case, byte by byte.
+void AssignText(std::wstring& out, std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            out = FromUtf8(text);
+            return;
+        }
+    }
+    out.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        out[i] = static_cast<wchar_t>(text[i]);
+    }
+}
+
+} // namespace
+
+// Gives a member the value of its cell (none for a column the source lacks: null).
+void CRecordset::SetMember(size_t field, const Cell* cell) {
     const auto& b = m_fields[field];
-    const bool isNull = std::holds_alternative<std::monostate>(value);
-    m_null[field] = isNull;
-    const auto n = Number(value);
+    static const CRowStore::Cell kNull{};
+    const CRowStore::Cell& value = cell ? *cell : kNull;
+    const CRowStore& store = *m_source->currentStore;
+    m_null[field] = value.type == Type::Null;
     switch (b.kind) {
     case Kind::Long:
-        *static_cast<int32_t*>(b.member) = n ? static_cast<int32_t>(static_cast<int64_t>(*n)) : 0;
+        *static_cast<int32_t*>(b.member) = ToLong(store, value, b.name);
         break;
-    case Kind::Bool:
+    case Kind::Bool: {
+        const auto n = CellNumber(store, value);
         *static_cast<int32_t*>(b.member) = n && *n != 0 ? 1 : 0;
         break;
+    }
     case Kind::Double:
-        *static_cast<double*>(b.member) = n.value_or(0.0);
+        *static_cast<double*>(b.member) = CellNumber(store, value).value_or(0.0);
         break;
     case Kind::Text: {
         auto& m = *static_cast<std::wstring*>(b.member);
-        if (const auto* s = std::get_if<std::wstring>(&value)) {
-            m = *s;
-        } else if (const auto* i = std::get_if<int64_t>(&value)) {
-            m = std::to_wstring(*i);
-        } else if (const auto* d = std::get_if<double>(&value)) {
-            m = std::to_wstring(*d);
-        } else {
+        switch (value.type) {
+        case Type::Text:
+            AssignText(m, store.Text(value));
+            break;
+        case Type::Integer:
+            m = std::to_wstring(CRowStore::Integer(value));
+            break;
+        case Type::Real:
+            m = std::to_wstring(CRowStore::Real(value));
+            break;
+        case Type::Null:
             m.clear();
+            break;
         }
         break;
     }
     case Kind::DateTime: {
         auto& m = *static_cast<COleDateTime*>(b.member);
-        if (isNull) {
+        if (value.type == Type::Null) {
             m = COleDateTime::Null();
-        } else if (n) {
+        } else if (const auto n = CellNumber(store, value)) {
             m = COleDateTime(*n);
         } else {
             m = COleDateTime();
@@ -652,7 +846,12 @@ bool CRecordset::Find(const std::wstring& criteria, long from) {
     const CCriteria condition(criteria);
     const long saved = m_pos;
     const long size = static_cast<long>(m_source->Size());
-    const auto lookup = [this](const std::wstring& c) { return m_source->Lookup(c); };
+    const CColumnLookup columns(condition, m_source->columns);
+    const auto lookup = [&](const std::wstring& column) {
+        const Source& source = *m_source;
+        return source.currentStore->Value(
+            source.CurrentCell(static_cast<size_t>(columns.IndexOf(column))));
+    };
     for (m_pos = std::max(0L, from); m_pos < size; ++m_pos) {
         Fetch(1);
         if (m_pos < size && condition.Matches(lookup)) {
@@ -690,38 +889,46 @@ void CRecordset::SetCurrentIndex(const std::wstring& index) {
     }
 }
 
+// One statement: the rows whose leading key columns hold the given values, with their values.
 bool CRecordset::Seek(const std::wstring& comparison, const std::vector<CDbValue>& keys) {
     SetCurrentIndex(L"PrimaryKey");
     if (comparison != L"=") {
         throw CDbError(L"Only a seek for equality (\"=\") is supported.");
     }
-    if (keys.empty() || keys.size() > m_source->keyColumns.size()) {
+    Source& source = *m_source;
+    if (keys.empty() || keys.size() > source.keyColumns.size()) {
         throw CDbError(L"The seek gives " + std::to_wstring(keys.size()) +
                        L" key values; the primary key has " +
-                       std::to_wstring(m_source->keyColumns.size()) + L".");
+                       std::to_wstring(source.keyColumns.size()) + L".");
     }
-    if (!m_source->seek) {
-        std::string sql = "SELECT rowid FROM " + QuoteIdentifier(m_source->baseTable) + " WHERE ";
-        for (size_t k = 0; k < m_source->keyColumns.size(); ++k) {
-            sql += (k ? " AND " : "") + QuoteIdentifier(m_source->keyColumns[k]) + " = ?" +
+    auto& statement = source.seek[keys.size()];
+    if (!statement) {
+        std::string sql =
+            "SELECT rowid AS _rowid_, * FROM " + QuoteIdentifier(source.baseTable) + " WHERE ";
+        for (size_t k = 0; k < keys.size(); ++k) {
+            sql += (k ? " AND " : "") + QuoteIdentifier(source.keyColumns[k]) + " = ?" +
                    std::to_string(k + 1);
         }
-        m_source->seek = std::make_unique<CStatement>(m_pDatabase->Handle(), sql);
+        statement = std::make_unique<CStatement>(m_pDatabase->Handle(), sql);
     }
     CancelUpdate();
-    CStatement& seek = *m_source->seek;
+    CStatement& seek = *statement;
     seek.Reset();
-    for (size_t k = 0; k < m_source->keyColumns.size(); ++k) {
-        // Key columns not given match any value.
-        seek.Bind(static_cast<int>(k + 1), k < keys.size() ? keys[k] : CDbValue{});
+    for (size_t k = 0; k < keys.size(); ++k) {
+        seek.Bind(static_cast<int>(k + 1), keys[k]);
     }
     std::optional<size_t> best;
-    while (seek.Step()) {
-        const auto at = m_source->positionOfKey.find(seek.ColumnInt(0));
-        if (at != m_source->positionOfKey.end() && !m_source->deleted[at->second] &&
-            (!best || at->second < *best)) {
-            best = at->second;
+    try {
+        while (seek.Step()) {
+            const auto at = source.PositionOf(seek.ColumnInt(0));
+            if (at && !source.deleted[*at] && (!best || *at < *best)) {
+                best = *at;
+                source.TakeRow(seek, *at);
+            }
         }
+    } catch (...) {
+        seek.Reset();
+        throw;
     }
     seek.Reset();
     if (!best) {
@@ -747,6 +954,19 @@ void CRecordset::Edit() {
     RequireCurrent();
     CancelUpdate();
     m_editMode = EditMode::edit;
+    // A null column's member reads 0; during the edit it holds "not assigned", so that an
+    // assignment of 0 is seen and written.
+    for (size_t f = 0; f < m_fields.size(); ++f) {
+        if (!m_null[f]) {
+            continue;
+        }
+        const auto& b = m_fields[f];
+        if (b.kind == Kind::Long || b.kind == Kind::Bool) {
+            *static_cast<int32_t*>(b.member) = kPseudoNullLong;
+        } else if (b.kind == Kind::Double) {
+            *static_cast<double*>(b.member) = kPseudoNullDouble;
+        }
+    }
     SnapshotMembers();
 }
 
@@ -801,7 +1021,8 @@ void CRecordset::Update() {
         sql = "UPDATE " + table + " SET " + assignments + " WHERE rowid = ?";
     }
     if (!sql.empty()) {
-        CStatement write(db, sql);
+        CStatement& write = m_source->Statement(m_source->writes, sql);
+        write.Reset();
         for (size_t i = 0; i < written.size(); ++i) {
             write.Bind(static_cast<int>(i + 1), valueOf(written[i]));
         }
@@ -810,6 +1031,7 @@ void CRecordset::Update() {
                        m_source->keys[static_cast<size_t>(m_pos)]);
         }
         write.Step();
+        write.Reset();
     }
     if (m_editMode == EditMode::add) {
         m_lastModified = sqlite3_last_insert_rowid(db);
@@ -838,10 +1060,13 @@ void CRecordset::Delete() {
     RequireUpdatable();
     RequireCurrent();
     CancelUpdate();
-    CStatement remove(m_pDatabase->Handle(),
-                      "DELETE FROM " + QuoteIdentifier(m_source->baseTable) + " WHERE rowid = ?");
+    CStatement& remove = m_source->Statement(m_source->writes,
+                                             "DELETE FROM " + QuoteIdentifier(m_source->baseTable) +
+                                                 " WHERE rowid = ?");
+    remove.Reset();
     remove.Bind(1, m_source->keys[static_cast<size_t>(m_pos)]);
     remove.Step();
+    remove.Reset();
     // The deleted row stays current, without a record, until the cursor moves.
     MarkDeleted(static_cast<size_t>(m_pos));
 }
@@ -863,12 +1088,12 @@ void CRecordset::Requery() {
 
 void CRecordset::MoveToLastModified() {
     RequireOpen();
-    const auto at = m_source->positionOfKey.find(m_lastModified);
-    if (m_lastModified < 0 || at == m_source->positionOfKey.end()) {
+    const auto at = m_lastModified < 0 ? std::nullopt : m_source->PositionOf(m_lastModified);
+    if (!at) {
         throw CDbError(L"No row was written through this record set.");
     }
     CancelUpdate();
-    m_pos = static_cast<long>(at->second);
+    m_pos = static_cast<long>(*at);
     Fetch(0);
     LoadCurrent();
 }

@@ -1,0 +1,114 @@
+#include "platform/db/RowStore.h"
+
+#include "platform/db/Statement.h"
+#include "platform/os/Text.h"
+
+#include <bit>
+#include <cstring>
+#include <sqlcipher/sqlite3.h>
+
+namespace intake {
+
+void CRowStore::Clear(size_t width) {
+    if (width != m_width) {
+        m_blocks.clear();
+    } else if (m_blocks.size() > 1) {
+        m_blocks.resize(1); // a window store is cleared and refilled all the time
+    }
+    m_width = width;
+    m_rows = 0;
+    if (m_texts.size() > 1) {
+        m_texts.resize(1);
+    }
+    m_textUsed = 0;
+    m_textCapacity = m_texts.empty() ? 0 : m_firstCapacity;
+}
+
+CRowStore::Cell* CRowStore::NewRow() {
+    const size_t block = m_rows / kBlockRows;
+    if (block == m_blocks.size()) {
+        m_blocks.push_back(std::make_unique<Cell[]>(kBlockRows * m_width));
+    }
+    Cell* row = &m_blocks[block][(m_rows % kBlockRows) * m_width];
+    ++m_rows;
+    return row;
+}
+
+void CRowStore::Store(Cell& cell, void* handle, int column) {
+    auto* statement = static_cast<sqlite3_stmt*>(handle);
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        cell = {static_cast<uint64_t>(sqlite3_column_int64(statement, column)), 0, Type::Integer};
+        return;
+    case SQLITE_FLOAT:
+        cell = {std::bit_cast<uint64_t>(sqlite3_column_double(statement, column)), 0, Type::Real};
+        return;
+    case SQLITE_NULL:
+        cell = {};
+        return;
+    default: {
+        // Texts, and blobs read as texts.
+        const auto* text = sqlite3_column_text(statement, column);
+        const auto size = static_cast<size_t>(sqlite3_column_bytes(statement, column));
+        if (size == 0) {
+            cell = {0, 0, Type::Text};
+            return;
+        }
+        if (m_textUsed + size > m_textCapacity) {
+            m_textCapacity = std::max(size, kTextBlock);
+            m_texts.push_back(std::make_unique<char[]>(m_textCapacity));
+            m_textUsed = 0;
+            if (m_texts.size() == 1) {
+                m_firstCapacity = m_textCapacity;
+            }
+        }
+        std::memcpy(m_texts.back().get() + m_textUsed, text, size);
+        const uint64_t where = (static_cast<uint64_t>(m_texts.size() - 1) << 32) | m_textUsed;
+        m_textUsed += size;
+        cell = {where, static_cast<uint32_t>(size), Type::Text};
+        return;
+    }
+    }
+}
+
+void CRowStore::Append(CStatement& statement, int first, size_t count) {
+    Cell* row = NewRow();
+    for (size_t c = 0; c < count; ++c) {
+        Store(row[c], statement.Handle(), first + static_cast<int>(c));
+    }
+}
+
+void CRowStore::Append(CStatement& statement, const std::vector<int>& columnOf) {
+    Cell* row = NewRow();
+    for (size_t c = 0; c < columnOf.size(); ++c) {
+        Store(row[c], statement.Handle(), columnOf[c]);
+    }
+}
+
+std::string_view CRowStore::Text(const Cell& cell) const {
+    if (cell.size == 0) {
+        return {};
+    }
+    const char* block = m_texts[cell.bits >> 32].get();
+    return {block + (cell.bits & 0xFFFFFFFFu), cell.size};
+}
+
+double CRowStore::Real(const Cell& cell) {
+    return std::bit_cast<double>(cell.bits);
+}
+
+CDbValue CRowStore::Value(const Cell& cell) const {
+    switch (cell.type) {
+    case Type::Integer:
+        return Integer(cell);
+    case Type::Real:
+        return Real(cell);
+    case Type::Text:
+        return FromUtf8(Text(cell));
+    case Type::Null:
+        break;
+    }
+    return std::monostate{};
+}
+
+} // namespace intake
