@@ -653,7 +653,7 @@ void AssignText(std::wstring& out, std::string_view text) {
 // Gives a member the value of its cell (none for a column the source lacks: null).
 void CRecordset::SetMember(size_t field, const Cell* cell) {
     const auto& b = m_fields[field];
-    static const CRowStore::Cell kNull{};
+    static const CRowStore::Cell kNull{0, 0, Type::Null};
     const CRowStore::Cell& value = cell ? *cell : kNull;
     const CRowStore& store = *m_source->currentStore;
     m_null[field] = value.type == Type::Null;

@@ -3,6 +3,7 @@
 #include "platform/db/Statement.h"
 #include "platform/os/Text.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <sqlcipher/sqlite3.h>
@@ -16,6 +17,7 @@ void CRowStore::Clear(size_t width) {
         m_blocks.resize(1); // a window store is cleared and refilled all the time
     }
     m_width = width;
+    m_blockRows = std::max<size_t>(1, kBlockBytes / sizeof(Cell) / std::max<size_t>(1, width));
     m_rows = 0;
     if (m_texts.size() > 1) {
         m_texts.resize(1);
@@ -25,11 +27,11 @@ void CRowStore::Clear(size_t width) {
 }
 
 CRowStore::Cell* CRowStore::NewRow() {
-    const size_t block = m_rows / kBlockRows;
+    const size_t block = m_rows / m_blockRows;
     if (block == m_blocks.size()) {
-        m_blocks.push_back(std::make_unique<Cell[]>(kBlockRows * m_width));
+        m_blocks.push_back(std::make_unique_for_overwrite<Cell[]>(m_blockRows * m_width));
     }
-    Cell* row = &m_blocks[block][(m_rows % kBlockRows) * m_width];
+    Cell* row = &m_blocks[block][(m_rows % m_blockRows) * m_width];
     ++m_rows;
     return row;
 }
@@ -44,7 +46,7 @@ void CRowStore::Store(Cell& cell, void* handle, int column) {
         cell = {std::bit_cast<uint64_t>(sqlite3_column_double(statement, column)), 0, Type::Real};
         return;
     case SQLITE_NULL:
-        cell = {};
+        cell = {0, 0, Type::Null};
         return;
     default: {
         // Texts, and blobs read as texts.
@@ -56,7 +58,7 @@ void CRowStore::Store(Cell& cell, void* handle, int column) {
         }
         if (m_textUsed + size > m_textCapacity) {
             m_textCapacity = std::max(size, kTextBlock);
-            m_texts.push_back(std::make_unique<char[]>(m_textCapacity));
+            m_texts.push_back(std::make_unique_for_overwrite<char[]>(m_textCapacity));
             m_textUsed = 0;
             if (m_texts.size() == 1) {
                 m_firstCapacity = m_textCapacity;

@@ -18,9 +18,9 @@ class CRowStore {
 public:
     enum class Type : uint8_t { Null, Integer, Real, Text };
     struct Cell {
-        uint64_t bits = 0; // the integer, the double's bits, or where the text lies
-        uint32_t size = 0; // bytes of a text
-        Type type = Type::Null;
+        uint64_t bits; // the integer, the double's bits, or where the text lies
+        uint32_t size; // bytes of a text
+        Type type;
     };
 
     // Empties the store for rows of `width` columns.
@@ -33,7 +33,7 @@ public:
     void Append(CStatement& statement, const std::vector<int>& columnOf);
 
     const Cell& At(size_t row, size_t column) const {
-        return m_blocks[row / kBlockRows][(row % kBlockRows) * m_width + column];
+        return m_blocks[row / m_blockRows][(row % m_blockRows) * m_width + column];
     }
     std::string_view Text(const Cell& cell) const;
     // The cell as a value, texts widened (for criteria).
@@ -43,14 +43,17 @@ public:
     static double Real(const Cell& cell);
 
 private:
-    static constexpr size_t kBlockRows = 1024;
-    static constexpr size_t kTextBlock = 256 * 1024;
+    // Blocks stay below the allocator's threshold for mapping memory of its own, so that
+    // storage freed by one set is taken again by the next without new pages.
+    static constexpr size_t kBlockBytes = 64 * 1024;
+    static constexpr size_t kTextBlock = 64 * 1024;
 
     Cell* NewRow();
     void Store(Cell& cell, void* statement, int column);
 
     size_t m_width = 0;
     size_t m_rows = 0;
+    size_t m_blockRows = 1; // rows of a block
     std::vector<std::unique_ptr<Cell[]>> m_blocks;
     std::vector<std::unique_ptr<char[]>> m_texts;
     size_t m_textUsed = 0;      // bytes used of the last text block
