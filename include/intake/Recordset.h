@@ -9,6 +9,8 @@
 
 namespace intake {
 
+class CStatement;
+
 // Declares how a record set's members map to columns and parameters. A derived record set
 // lists them in DoFieldExchange, columns first in binding order, then parameters:
 //
@@ -131,6 +133,11 @@ private:
     void Bind();
     std::unique_ptr<Source> Prepare(int type, const std::wstring& text);
     void List();
+    void ListRows();
+    void OpenUnlisted();
+    void EnsureListed();
+    bool SeekUnlisted(CStatement& seek);
+    int64_t CurrentKey() const;
     void Fetch(int direction);
     void LoadCurrent();
     void SetMember(size_t field, const Cell* cell);

@@ -76,6 +76,60 @@ TEST_F(RecordsetValuesTest, SeekOnTheLeadingPartOfTheKeyFindsTheFirstRowInKeyOrd
     EXPECT_EQ(set.m_PropertyID, 2);
 }
 
+// A table-type set that was only sought in walks as if it had listed its rows at open.
+TEST_F(RecordsetValuesTest, ATableTypeSetWalksInKeyOrderAfterASeekAndADelete) {
+    CPropertySet set(&db);
+    set.Open(CRecordset::dbOpenTable);
+    ASSERT_TRUE(set.Seek(L"=", {int64_t{1}, int64_t{2}}));
+    set.Delete();
+    EXPECT_THROW(set.Edit(), CDbError); // the deleted row stays current, without a record
+    set.MoveNext();
+    EXPECT_EQ(set.m_ItemID, 2);
+    set.MovePrev();
+    EXPECT_EQ(set.m_PropertyID, 1);
+    EXPECT_EQ(set.m_ItemID, 1);
+    EXPECT_EQ(set.GetRecordCount(), 2);
+}
+
+TEST_F(RecordsetValuesTest, ATableTypeSetKeepsTheRowsOfItsOpenAndPutsItsOwnLast) {
+    CPropertySet set(&db);
+    set.Open(CRecordset::dbOpenTable);
+    intake::CDatabase other;
+    other.OpenFile(dir.WFile("items.db"), L"");
+    other.Execute(L"INSERT INTO Property VALUES (1, 5, 50)"); // after the open: not listed
+    set.AddNew();
+    set.m_ItemID = 1;
+    set.m_PropertyID = 3;
+    set.m_Value = 99;
+    set.Update();
+    EXPECT_EQ(set.m_Value, 30); // the row current before is current again
+    std::vector<double> values;
+    for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) {
+        values.push_back(set.m_Value);
+    }
+    EXPECT_THAT(values, ::testing::ElementsAre(30, 20, 10, 99));
+    set.MoveToLastModified();
+    EXPECT_EQ(set.m_PropertyID, 3);
+}
+
+TEST_F(RecordsetValuesTest, ATableTypeSetOverAnEmptyTableIsAtBothEnds) {
+    db.Execute(L"DELETE FROM Property");
+    CPropertySet set(&db);
+    set.Open(CRecordset::dbOpenTable);
+    EXPECT_TRUE(set.IsEOF());
+    EXPECT_TRUE(set.IsBOF());
+    EXPECT_FALSE(set.Seek(L"=", {int64_t{1}}));
+    set.AddNew();
+    set.m_ItemID = 4;
+    set.m_PropertyID = 4;
+    set.Update();
+    EXPECT_TRUE(set.IsEOF()); // a cursor at the end stays at the end
+    EXPECT_TRUE(set.Seek(L"=", {int64_t{4}, int64_t{4}}));
+    set.MoveFirst();
+    EXPECT_EQ(set.m_ItemID, 4);
+    EXPECT_EQ(set.GetRecordCount(), 1);
+}
+
 TEST_F(RecordsetValuesTest, NumbersOutsideALongMemberAreADatabaseError) {
     struct Case {
         const wchar_t* stored; // SQL literal put into the integer column Qty

@@ -136,6 +136,21 @@ public:
     std::map<size_t, std::unique_ptr<CStatement>> seek; // by the number of key values given
     std::map<std::string, std::unique_ptr<CStatement>> writes;
 
+    // A table-type set lists its rows only when the cursor first needs positions: opened to
+    // seek, it never reads the whole table. Until then it knows its current row by key. It
+    // lists the rows that were there when it opened (rowid up to the largest at open) and the
+    // rows it added since, at the end, as if it had listed them at open.
+    bool listed = true;
+    bool lazy = false;
+    std::string keyOrder;
+    std::vector<size_t> keyColumnIndex; // of each key column in `columns`
+    int64_t maxRowidAtOpen = 0;
+    std::optional<int64_t> unlistedKey; // the current row while unlisted
+    bool unlistedDeleted = false;       // ... deleted through the set
+    std::vector<CDbValue> currentKeyValues;
+    std::vector<int64_t> addedUnlisted;
+    std::unique_ptr<CStatement> firstRow, maxRowid, countBefore;
+
     size_t Size() const { return deleted.size(); }
     bool Keyed() const { return keyed; }
 
@@ -221,14 +236,49 @@ public:
         return true;
     }
 
-    // Makes `statement`'s current row (rowid first, then `columns`) the one window row of
-    // `position`, as a seek that read it does.
-    void TakeRow(CStatement& statement, size_t position) {
+    // Makes `statement`'s current row (rowid first, then `columns`) the one window row, as a
+    // seek that read it does.
+    void TakeRow(CStatement& statement) {
         window.Clear(columns.size());
         windowPosition.clear();
         window.Append(statement, 1, columns.size());
-        windowPosition.emplace(keys[position], 0);
+        windowPosition.emplace(statement.ColumnInt(0), 0);
         windowChanges = sqlite3_total_changes(db);
+    }
+
+    // Reads one row by its key (an unlisted set's current row); false when it is gone.
+    bool ReadKey(int64_t key) {
+        auto at = windowPosition.find(key);
+        if (at == windowPosition.end() || sqlite3_total_changes(db) != windowChanges) {
+            window.Clear(columns.size());
+            windowPosition.clear();
+            fetchOne->Reset();
+            fetchOne->Bind(1, CDbValue{key});
+            ReadRows(*fetchOne);
+            at = windowPosition.find(key);
+        }
+        if (at == windowPosition.end()) {
+            return false;
+        }
+        currentStore = &window;
+        currentRow = at->second;
+        return true;
+    }
+
+    // The primary key values of the row the cursor reached.
+    std::vector<CDbValue> CurrentKeyValues() const {
+        std::vector<CDbValue> values;
+        for (size_t c : keyColumnIndex) {
+            values.push_back(currentStore->Value(CurrentCell(c)));
+        }
+        return values;
+    }
+
+    // A key that is no longer in the table, put at `position` as a row already deleted.
+    void InsertGone(size_t position, int64_t key) {
+        keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(position), key);
+        deleted.insert(deleted.begin() + static_cast<std::ptrdiff_t>(position), true);
+        positionOfKey = {};
     }
 
 private:
@@ -386,13 +436,16 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
             source->keyColumns.push_back(k.second);
             keyOrder += (keyOrder.empty() ? " ORDER BY " : ", ") + QuoteIdentifier(k.second);
         }
-        // A table-type set lists its keys only: it is opened to seek in large tables.
+        // A table-type set lists its keys only, and only when it must: it is opened to seek in
+        // large tables.
         const bool values = !m_strFilter.empty() || type != dbOpenTable;
+        source->lazy = type == dbOpenTable && m_strFilter.empty();
+        source->keyOrder = !order.empty()                             ? order
+                           : type == dbOpenTable && !keyOrder.empty() ? keyOrder
+                                                                      : " ORDER BY rowid";
         listSql = std::string("SELECT rowid AS _rowid_") + (values ? ", *" : "") + " FROM " +
-                  table +
-                  (!order.empty()
-                       ? order
-                       : (type == dbOpenTable && !keyOrder.empty() ? keyOrder : " ORDER BY rowid"));
+                  table + (source->lazy ? " WHERE rowid <= :intake_max_rowid" : "") +
+                  source->keyOrder;
     } else {
         listSql = order.empty() ? ToUtf8(sql) : "SELECT * FROM (" + ToUtf8(sql) + ")" + order;
     }
@@ -442,6 +495,14 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
                 }
             }
         }
+        for (const auto& key : source->keyColumns) {
+            for (size_t c = 0; c < source->columns.size(); ++c) {
+                if (SameName(source->columns[c], key)) {
+                    source->keyColumnIndex.push_back(c);
+                    break;
+                }
+            }
+        }
         source->listHasValues = type != dbOpenTable &&
                                 std::find(source->listColumnOf.begin(), source->listColumnOf.end(),
                                           -1) == source->listColumnOf.end();
@@ -461,10 +522,27 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
     return source;
 }
 
-// Lists the rows afresh with the current parameter values and puts the cursor on the first.
+// Lists the rows afresh with the current parameter values and puts the cursor on the first. A
+// table-type set reads its first row only.
 void CRecordset::List() {
     Source& source = *m_source;
     source.Restart();
+    if (source.lazy) {
+        OpenUnlisted();
+        return;
+    }
+    ListRows();
+    m_editMode = EditMode::none;
+    m_noCurrent = false;
+    m_live = static_cast<long>(source.Size());
+    m_pos = 0;
+    Fetch(1);
+    LoadCurrent();
+}
+
+// The rows of the set, in order, with their values when the list statement has them.
+void CRecordset::ListRows() {
+    Source& source = *m_source;
     CStatement& list = *source.list;
     list.Reset();
     for (const auto& p : m_params) {
@@ -473,6 +551,9 @@ void CRecordset::List() {
         } else {
             list.Bind(p.name, int64_t{*static_cast<int32_t*>(p.member)});
         }
+    }
+    if (source.lazy) {
+        list.Bind(L"intake_max_rowid", CDbValue{source.maxRowidAtOpen});
     }
     std::optional<CColumnLookup> filterColumns;
     if (source.filter) {
@@ -504,12 +585,99 @@ void CRecordset::List() {
     if (source.keyed) {
         source.ListedValues();
     }
+}
+
+void CRecordset::OpenUnlisted() {
+    Source& source = *m_source;
+    sqlite3* db = m_pDatabase->Handle();
+    const std::string table = QuoteIdentifier(source.baseTable);
+    if (!source.firstRow) {
+        source.maxRowid = std::make_unique<CStatement>(db, "SELECT max(rowid) FROM " + table);
+        source.firstRow = std::make_unique<CStatement>(
+            db, "SELECT rowid AS _rowid_, * FROM " + table + source.keyOrder + " LIMIT 1");
+    }
+    source.listed = false;
+    source.unlistedKey.reset();
+    source.unlistedDeleted = false;
+    source.addedUnlisted.clear();
+    source.maxRowid->Reset();
+    source.maxRowidAtOpen = source.maxRowid->Step() ? source.maxRowid->ColumnInt(0) : 0;
+    source.maxRowid->Reset();
+    CStatement& first = *source.firstRow;
+    first.Reset();
+    try {
+        if (first.Step()) {
+            source.TakeRow(first);
+            source.unlistedKey = first.ColumnInt(0);
+        }
+    } catch (...) {
+        first.Reset();
+        throw;
+    }
+    first.Reset();
     m_editMode = EditMode::none;
     m_noCurrent = false;
-    m_live = static_cast<long>(source.Size());
+    m_live = 0;
     m_pos = 0;
-    Fetch(1);
+    if (source.unlistedKey) {
+        source.ReadKey(*source.unlistedKey);
+    }
     LoadCurrent();
+}
+
+// Lists the rows of a table-type set that has not yet, and puts the cursor where it stands in
+// them. A current row no longer there (deleted through the set or by others) stays current,
+// without a record, at the place of its key.
+void CRecordset::EnsureListed() {
+    Source& source = *m_source;
+    if (source.listed) {
+        return;
+    }
+    const std::optional<int64_t> current = source.unlistedKey;
+    const std::vector<int64_t> added = source.addedUnlisted;
+    std::vector<CDbValue> keyValues = source.currentKeyValues;
+    const bool gone = source.unlistedDeleted || (current && !source.ReadKey(*current));
+    if (current && !gone) {
+        keyValues = source.CurrentKeyValues();
+    }
+    ListRows();
+    source.listed = true;
+    for (int64_t key : added) {
+        if (!source.PositionOf(key)) {
+            source.Append(key);
+        }
+    }
+    m_live = static_cast<long>(source.Size());
+    if (!current) {
+        m_pos = static_cast<long>(source.Size());
+        return;
+    }
+    if (const auto at = source.PositionOf(*current); at && !gone) {
+        m_pos = static_cast<long>(*at);
+        return;
+    }
+    // The place of a key that is gone: after every listed key below it.
+    if (!source.countBefore) {
+        std::string left, right;
+        for (size_t k = 0; k < source.keyColumns.size(); ++k) {
+            left += (k ? ", " : "") + QuoteIdentifier(source.keyColumns[k]);
+            right += (k ? ", ?" : "?") + std::to_string(k + 2);
+        }
+        source.countBefore = std::make_unique<CStatement>(
+            m_pDatabase->Handle(), "SELECT count(*) FROM " + QuoteIdentifier(source.baseTable) +
+                                       " WHERE rowid <= ?1 AND (" + left + ") < (" + right + ")");
+    }
+    CStatement& count = *source.countBefore;
+    count.Reset();
+    count.Bind(1, CDbValue{source.maxRowidAtOpen});
+    for (size_t k = 0; k < keyValues.size(); ++k) {
+        count.Bind(static_cast<int>(k + 2), keyValues[k]);
+    }
+    const auto place = static_cast<size_t>(count.Step() ? count.ColumnInt(0) : 0);
+    count.Reset();
+    const size_t at = std::min(place, source.Size());
+    source.InsertGone(at, *current);
+    m_pos = static_cast<long>(at);
 }
 
 void CRecordset::Close() {
@@ -522,15 +690,30 @@ void CRecordset::Close() {
 }
 
 long CRecordset::GetRecordCount() const {
+    if (m_open && !m_source->listed) {
+        // Counting is listing; the cursor stays where it is.
+        const_cast<CRecordset*>(this)->EnsureListed();
+    }
     return m_open ? m_live : 0;
 }
 
+int64_t CRecordset::CurrentKey() const {
+    return m_source->listed ? m_source->keys[static_cast<size_t>(m_pos)] : *m_source->unlistedKey;
+}
+
 // A deleted row stays current until the cursor moves, so the ends are positions, not counts.
+// An unlisted set is at both ends when its table had no row.
 bool CRecordset::IsEOF() const {
+    if (m_open && !m_source->listed) {
+        return !m_source->unlistedKey;
+    }
     return !m_open || m_pos >= static_cast<long>(m_source->Size());
 }
 
 bool CRecordset::IsBOF() const {
+    if (m_open && !m_source->listed) {
+        return !m_source->unlistedKey;
+    }
     const bool onRow = m_open && m_pos >= 0 && m_pos < static_cast<long>(m_source->Size());
     return !m_open || m_pos < 0 || (m_live == 0 && !onRow);
 }
@@ -543,6 +726,12 @@ void CRecordset::RequireOpen() const {
 
 void CRecordset::RequireCurrent() const {
     RequireOpen();
+    if (!m_source->listed) {
+        if (m_noCurrent || !m_source->unlistedKey || m_source->unlistedDeleted) {
+            throw CDbError(L"No current record.");
+        }
+        return;
+    }
     if (m_noCurrent || IsEOF() || IsBOF() || m_source->deleted[static_cast<size_t>(m_pos)]) {
         throw CDbError(L"No current record.");
     }
@@ -802,6 +991,7 @@ void CRecordset::SetFieldNull(const void* member, bool null) {
 
 void CRecordset::MoveNext() {
     RequireOpen();
+    EnsureListed();
     if (IsEOF()) {
         throw CDbError(L"No current record.");
     }
@@ -813,6 +1003,7 @@ void CRecordset::MoveNext() {
 
 void CRecordset::MovePrev() {
     RequireOpen();
+    EnsureListed();
     if (IsBOF()) {
         throw CDbError(L"No current record.");
     }
@@ -824,6 +1015,7 @@ void CRecordset::MovePrev() {
 
 void CRecordset::MoveFirst() {
     RequireOpen();
+    EnsureListed();
     CancelUpdate();
     m_pos = 0;
     Fetch(1);
@@ -832,6 +1024,7 @@ void CRecordset::MoveFirst() {
 
 void CRecordset::MoveLast() {
     RequireOpen();
+    EnsureListed();
     CancelUpdate();
     m_pos = static_cast<long>(m_source->Size()) - 1;
     Fetch(-1);
@@ -843,6 +1036,7 @@ void CRecordset::MoveLast() {
 
 bool CRecordset::Find(const std::wstring& criteria, long from) {
     RequireOpen();
+    EnsureListed();
     const CCriteria condition(criteria);
     const long saved = m_pos;
     const long size = static_cast<long>(m_source->Size());
@@ -873,6 +1067,8 @@ bool CRecordset::FindFirst(const std::wstring& criteria) {
 }
 
 bool CRecordset::FindNext(const std::wstring& criteria) {
+    RequireOpen();
+    EnsureListed();
     return Find(criteria, m_pos + 1);
 }
 
@@ -909,7 +1105,7 @@ bool CRecordset::Seek(const std::wstring& comparison, const std::vector<CDbValue
             sql += (k ? " AND " : "") + QuoteIdentifier(source.keyColumns[k]) + " = ?" +
                    std::to_string(k + 1);
         }
-        statement = std::make_unique<CStatement>(m_pDatabase->Handle(), sql);
+        statement = std::make_unique<CStatement>(m_pDatabase->Handle(), sql + source.keyOrder);
     }
     CancelUpdate();
     CStatement& seek = *statement;
@@ -917,13 +1113,16 @@ bool CRecordset::Seek(const std::wstring& comparison, const std::vector<CDbValue
     for (size_t k = 0; k < keys.size(); ++k) {
         seek.Bind(static_cast<int>(k + 1), keys[k]);
     }
+    if (!source.listed) {
+        return SeekUnlisted(seek);
+    }
     std::optional<size_t> best;
     try {
         while (seek.Step()) {
             const auto at = source.PositionOf(seek.ColumnInt(0));
             if (at && !source.deleted[*at] && (!best || *at < *best)) {
                 best = *at;
-                source.TakeRow(seek, *at);
+                source.TakeRow(seek);
             }
         }
     } catch (...) {
@@ -939,6 +1138,45 @@ bool CRecordset::Seek(const std::wstring& comparison, const std::vector<CDbValue
     Fetch(0);
     LoadCurrent();
     return !IsEOF();
+}
+
+// A seek before the rows are listed: the first row in key order among those the set would list
+// (there at open, or added by the set, which come last).
+bool CRecordset::SeekUnlisted(CStatement& seek) {
+    Source& source = *m_source;
+    const auto& added = source.addedUnlisted;
+    std::optional<int64_t> found;
+    bool foundAdded = false;
+    try {
+        while (seek.Step()) {
+            const int64_t rowid = seek.ColumnInt(0);
+            const bool isAdded = std::find(added.begin(), added.end(), rowid) != added.end();
+            if (rowid > source.maxRowidAtOpen && !isAdded) {
+                continue;
+            }
+            if (!found || (foundAdded && !isAdded)) {
+                found = rowid;
+                foundAdded = isAdded;
+                source.TakeRow(seek);
+            }
+            if (!isAdded) {
+                break;
+            }
+        }
+    } catch (...) {
+        seek.Reset();
+        throw;
+    }
+    seek.Reset();
+    if (!found) {
+        m_noCurrent = true;
+        return false;
+    }
+    source.unlistedKey = found;
+    source.unlistedDeleted = false;
+    source.ReadKey(*found);
+    LoadCurrent();
+    return true;
 }
 
 void CRecordset::AddNew() {
@@ -1027,15 +1265,16 @@ void CRecordset::Update() {
             write.Bind(static_cast<int>(i + 1), valueOf(written[i]));
         }
         if (m_editMode == EditMode::edit) {
-            write.Bind(static_cast<int>(written.size() + 1),
-                       m_source->keys[static_cast<size_t>(m_pos)]);
+            write.Bind(static_cast<int>(written.size() + 1), CDbValue{CurrentKey()});
         }
         write.Step();
         write.Reset();
     }
     if (m_editMode == EditMode::add) {
         m_lastModified = sqlite3_last_insert_rowid(db);
-        if (m_source->Keyed()) {
+        if (!m_source->listed) {
+            m_source->addedUnlisted.push_back(m_lastModified);
+        } else if (m_source->Keyed()) {
             // A row the set adds is its last until it is opened again; a cursor at the end
             // stays at the end.
             const bool atEnd = m_pos >= static_cast<long>(m_source->Size());
@@ -1046,11 +1285,18 @@ void CRecordset::Update() {
             }
         }
     } else {
-        m_lastModified = m_source->keys[static_cast<size_t>(m_pos)];
+        m_lastModified = CurrentKey();
     }
     m_editMode = EditMode::none;
     // The row that was current before is current again, read afresh.
-    if (!m_noCurrent && !IsEOF() && !IsBOF()) {
+    if (!m_source->listed) {
+        if (!m_noCurrent && m_source->unlistedKey && !m_source->unlistedDeleted) {
+            m_noCurrent = !m_source->ReadKey(*m_source->unlistedKey);
+            if (!m_noCurrent) {
+                LoadCurrent();
+            }
+        }
+    } else if (!m_noCurrent && !IsEOF() && !IsBOF()) {
         Fetch(1);
         LoadCurrent();
     }
@@ -1064,9 +1310,16 @@ void CRecordset::Delete() {
                                              "DELETE FROM " + QuoteIdentifier(m_source->baseTable) +
                                                  " WHERE rowid = ?");
     remove.Reset();
-    remove.Bind(1, m_source->keys[static_cast<size_t>(m_pos)]);
+    if (!m_source->listed) {
+        m_source->currentKeyValues = m_source->CurrentKeyValues();
+    }
+    remove.Bind(1, CDbValue{CurrentKey()});
     remove.Step();
     remove.Reset();
+    if (!m_source->listed) {
+        m_source->unlistedDeleted = true;
+        return;
+    }
     // The deleted row stays current, without a record, until the cursor moves.
     MarkDeleted(static_cast<size_t>(m_pos));
 }
@@ -1088,6 +1341,7 @@ void CRecordset::Requery() {
 
 void CRecordset::MoveToLastModified() {
     RequireOpen();
+    EnsureListed();
     const auto at = m_lastModified < 0 ? std::nullopt : m_source->PositionOf(m_lastModified);
     if (!at) {
         throw CDbError(L"No row was written through this record set.");
