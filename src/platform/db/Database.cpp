@@ -77,6 +77,8 @@ std::wstring CConnectString::Make(const std::wstring& path, const std::wstring& 
     return L";DATABASE=" + path + L";PWD=" + password + L";";
 }
 
+CDatabase::CDatabase() = default;
+
 CDatabase::~CDatabase() {
     Close();
 }
@@ -117,7 +119,17 @@ void CDatabase::OpenFile(const std::wstring& path, const std::wstring& password,
     m_path = path;
 }
 
+std::shared_ptr<CStatement> CDatabase::Shared(const std::string& sql) {
+    auto& statement = m_statements[sql];
+    if (!statement) {
+        statement = std::make_shared<CStatement>(m_db, sql);
+    }
+    statement->Reset();
+    return statement;
+}
+
 void CDatabase::Close() {
+    m_statements.clear();
     if (m_db != nullptr) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;

@@ -110,6 +110,7 @@ class CRecordset::Source {
 public:
     static constexpr size_t kWindow = 64;
 
+    CDatabase* database = nullptr; // its statements are shared by the sets of the connection
     sqlite3* db = nullptr;
     std::wstring baseTable;
     bool isTable = false;
@@ -120,7 +121,7 @@ public:
     std::vector<bool> deleted;
     CRowStore rows; // a snapshot's values, or a dynaset's as the list pass read them
 
-    std::unique_ptr<CStatement> list; // lists the rows, in order
+    std::shared_ptr<CStatement> list; // lists the rows, in order
     int rowidColumn = -1;
     std::optional<CCriteria> filter;
     std::wstring filterText, sortText;     // what the list statement was made for
@@ -130,11 +131,12 @@ public:
     std::vector<int> listColumnOf; // for each of `columns`, the list column that holds it
     bool listHasValues = false;    // the list statement gives every one of `columns`
 
-    std::unique_ptr<CStatement> fetch;    // a window of rows by rowid
-    std::unique_ptr<CStatement> fetchOne; // one row by rowid
-    std::unique_ptr<CStatement> dataVersion;
-    std::map<size_t, std::unique_ptr<CStatement>> seek; // by the number of key values given
-    std::map<std::string, std::unique_ptr<CStatement>> writes;
+    std::string fetchSql;
+    std::shared_ptr<CStatement> fetch;    // a window of rows by rowid, made when first needed
+    std::shared_ptr<CStatement> fetchOne; // one row by rowid
+    std::shared_ptr<CStatement> dataVersion;
+    std::map<size_t, std::shared_ptr<CStatement>> seek; // by the number of key values given
+    std::map<std::string, std::shared_ptr<CStatement>> writes;
 
     // A table-type set lists its rows only when the cursor first needs positions: opened to
     // seek, it never reads the whole table. Until then it knows its current row by key. It
@@ -149,7 +151,7 @@ public:
     bool unlistedDeleted = false;       // ... deleted through the set
     std::vector<CDbValue> currentKeyValues;
     std::vector<int64_t> addedUnlisted;
-    std::unique_ptr<CStatement> firstRow, maxRowid, countBefore;
+    std::shared_ptr<CStatement> firstRow, maxRowid, countBefore;
 
     size_t Size() const { return deleted.size(); }
     bool Keyed() const { return keyed; }
@@ -161,11 +163,11 @@ public:
         return currentStore->At(currentRow, column);
     }
 
-    CStatement& Statement(std::map<std::string, std::unique_ptr<CStatement>>& cache,
+    CStatement& Statement(std::map<std::string, std::shared_ptr<CStatement>>& cache,
                           const std::string& sql) {
         auto& statement = cache[sql];
         if (!statement) {
-            statement = std::make_unique<CStatement>(db, sql);
+            statement = database->Shared(sql);
         }
         return *statement;
     }
@@ -303,7 +305,7 @@ private:
 
     int64_t DataVersion() {
         if (!dataVersion) {
-            dataVersion = std::make_unique<CStatement>(db, "PRAGMA data_version");
+            dataVersion = database->Shared("PRAGMA data_version");
         }
         dataVersion->Reset();
         const int64_t version = dataVersion->Step() ? dataVersion->ColumnInt(0) : 0;
@@ -321,6 +323,9 @@ private:
             return;
         }
         const size_t first = direction < 0 ? position - std::min(position, kWindow - 1) : position;
+        if (!fetch) {
+            fetch = database->Shared(fetchSql);
+        }
         fetch->Reset();
         for (size_t k = 0; k < kWindow; ++k) {
             const size_t i = first + k;
@@ -399,13 +404,16 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
     std::wstring sql;
     if (text.size() >= 2 && text.front() == L'[' && text.back() == L']') {
         const std::wstring name = StripBrackets(text);
-        CStatement probe(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? "
-                             "COLLATE NOCASE");
+        CStatement& probe = *m_pDatabase->Shared(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
         probe.Bind(1, name);
-        if (probe.Step()) {
+        const bool isTable = probe.Step();
+        if (isTable) {
             source->isTable = true;
             source->baseTable = std::get<std::wstring>(probe.Column(0));
-        } else {
+        }
+        probe.Reset();
+        if (!isTable) {
             const CQueryDefinition definition = m_pDatabase->GetQueryDef(name);
             sql = definition.sql;
             source->baseTable = definition.baseTable;
@@ -423,13 +431,14 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
     const std::string order = SortClause(m_strSort);
     if (source->isTable) {
         const std::string table = QuoteIdentifier(source->baseTable);
-        CStatement info(db, "PRAGMA table_info(" + table + ")");
+        CStatement& info = *m_pDatabase->Shared("PRAGMA table_info(" + table + ")");
         std::vector<std::pair<int64_t, std::wstring>> keys;
         while (info.Step()) {
             if (info.ColumnInt(5) > 0) {
                 keys.emplace_back(info.ColumnInt(5), std::get<std::wstring>(info.Column(1)));
             }
         }
+        info.Reset();
         std::sort(keys.begin(), keys.end());
         std::string keyOrder;
         for (const auto& k : keys) {
@@ -449,6 +458,7 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
     } else {
         listSql = order.empty() ? ToUtf8(sql) : "SELECT * FROM (" + ToUtf8(sql) + ")" + order;
     }
+    source->database = m_pDatabase;
     source->db = db;
     source->keyed = !source->baseTable.empty() && type != dbOpenSnapshot;
     if (!m_strFilter.empty()) {
@@ -456,7 +466,7 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
     }
     source->filterText = m_strFilter;
     source->sortText = m_strSort;
-    source->list = std::make_unique<CStatement>(db, listSql);
+    source->list = m_pDatabase->Shared(listSql);
     CStatement& list = *source->list;
     const int count = list.ColumnCount();
     for (int c = 0; c < count; ++c) {
@@ -477,11 +487,10 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
         }
         const std::string select =
             "SELECT rowid AS _rowid_, * FROM " + QuoteIdentifier(source->baseTable);
-        source->fetch =
-            std::make_unique<CStatement>(db, select + " WHERE rowid IN (" + placeholders + ")");
-        source->fetchOne = std::make_unique<CStatement>(db, select + " WHERE rowid = ?");
-        for (int c = 1; c < source->fetch->ColumnCount(); ++c) {
-            source->columns.push_back(source->fetch->ColumnName(c));
+        source->fetchSql = select + " WHERE rowid IN (" + placeholders + ")";
+        source->fetchOne = m_pDatabase->Shared(select + " WHERE rowid = ?");
+        for (int c = 1; c < source->fetchOne->ColumnCount(); ++c) {
+            source->columns.push_back(source->fetchOne->ColumnName(c));
         }
         // The list pass can take the values when it selects each column of the base table
         // itself (the same value a read by rowid gives).
@@ -589,12 +598,11 @@ void CRecordset::ListRows() {
 
 void CRecordset::OpenUnlisted() {
     Source& source = *m_source;
-    sqlite3* db = m_pDatabase->Handle();
     const std::string table = QuoteIdentifier(source.baseTable);
     if (!source.firstRow) {
-        source.maxRowid = std::make_unique<CStatement>(db, "SELECT max(rowid) FROM " + table);
-        source.firstRow = std::make_unique<CStatement>(
-            db, "SELECT rowid AS _rowid_, * FROM " + table + source.keyOrder + " LIMIT 1");
+        source.maxRowid = m_pDatabase->Shared("SELECT max(rowid) FROM " + table);
+        source.firstRow = m_pDatabase->Shared("SELECT rowid AS _rowid_, * FROM " + table +
+                                              source.keyOrder + " LIMIT 1");
     }
     source.listed = false;
     source.unlistedKey.reset();
@@ -663,9 +671,9 @@ void CRecordset::EnsureListed() {
             left += (k ? ", " : "") + QuoteIdentifier(source.keyColumns[k]);
             right += (k ? ", ?" : "?") + std::to_string(k + 2);
         }
-        source.countBefore = std::make_unique<CStatement>(
-            m_pDatabase->Handle(), "SELECT count(*) FROM " + QuoteIdentifier(source.baseTable) +
-                                       " WHERE rowid <= ?1 AND (" + left + ") < (" + right + ")");
+        source.countBefore =
+            m_pDatabase->Shared("SELECT count(*) FROM " + QuoteIdentifier(source.baseTable) +
+                                " WHERE rowid <= ?1 AND (" + left + ") < (" + right + ")");
     }
     CStatement& count = *source.countBefore;
     count.Reset();
@@ -825,15 +833,14 @@ int32_t ToLong(const CRowStore& store, const CRowStore::Cell& cell, const std::w
 
 // Decodes UTF-8 into `out`, reusing its storage; plain ASCII, the usual case, byte by byte.
 void AssignText(std::wstring& out, std::string_view text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
+    out.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
             out = FromUtf8(text);
             return;
         }
-    }
-    out.resize(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        out[i] = static_cast<wchar_t>(text[i]);
+        out[i] = static_cast<wchar_t>(c);
     }
 }
 
@@ -1105,7 +1112,7 @@ bool CRecordset::Seek(const std::wstring& comparison, const std::vector<CDbValue
             sql += (k ? " AND " : "") + QuoteIdentifier(source.keyColumns[k]) + " = ?" +
                    std::to_string(k + 1);
         }
-        statement = std::make_unique<CStatement>(m_pDatabase->Handle(), sql + source.keyOrder);
+        statement = m_pDatabase->Shared(sql + source.keyOrder);
     }
     CancelUpdate();
     CStatement& seek = *statement;

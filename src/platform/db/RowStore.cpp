@@ -37,21 +37,22 @@ CRowStore::Cell* CRowStore::NewRow() {
 }
 
 void CRowStore::Store(Cell& cell, void* handle, int column) {
-    auto* statement = static_cast<sqlite3_stmt*>(handle);
-    switch (sqlite3_column_type(statement, column)) {
+    // The column's value read where it lies, each part with one call.
+    sqlite3_value* value = sqlite3_column_value(static_cast<sqlite3_stmt*>(handle), column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-        cell = {static_cast<uint64_t>(sqlite3_column_int64(statement, column)), 0, Type::Integer};
+        cell = {static_cast<uint64_t>(sqlite3_value_int64(value)), 0, Type::Integer};
         return;
     case SQLITE_FLOAT:
-        cell = {std::bit_cast<uint64_t>(sqlite3_column_double(statement, column)), 0, Type::Real};
+        cell = {std::bit_cast<uint64_t>(sqlite3_value_double(value)), 0, Type::Real};
         return;
     case SQLITE_NULL:
         cell = {0, 0, Type::Null};
         return;
     default: {
         // Texts, and blobs read as texts.
-        const auto* text = sqlite3_column_text(statement, column);
-        const auto size = static_cast<size_t>(sqlite3_column_bytes(statement, column));
+        const auto* text = sqlite3_value_text(value);
+        const auto size = static_cast<size_t>(sqlite3_value_bytes(value));
         if (size == 0) {
             cell = {0, 0, Type::Text};
             return;
