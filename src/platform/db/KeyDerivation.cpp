@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 #include <string.h>
+#include <sys/random.h>
 #include <vector>
 
 namespace intake {
@@ -246,6 +247,19 @@ void RawKeyText(std::string_view password, const CSalt& salt, CSecret& out) {
     }
     text += '\'';
     WipeBytes(key.data(), key.size());
+}
+
+std::array<uint8_t, 20> SecretDigest(std::string_view secret) {
+    static const CHmacSha1 keyed = [] {
+        char key[32] = {};
+        if (::getrandom(key, sizeof key, 0) != static_cast<ssize_t>(sizeof key)) {
+            // Without randomness the digest is still one-way, only not secret-keyed.
+        }
+        CHmacSha1 hmac(std::string_view(key, sizeof key));
+        WipeBytes(key, sizeof key);
+        return hmac;
+    }();
+    return keyed.Mac(reinterpret_cast<const uint8_t*>(secret.data()), secret.size());
 }
 
 size_t KeyDerivationCount() {

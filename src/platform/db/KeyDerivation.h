@@ -35,6 +35,10 @@ private:
 // a keyed digest of each password, never the password.
 void RawKeyText(std::string_view password, const CSalt& salt, CSecret& out);
 
+// A digest that tells two secrets apart without keeping either: HMAC-SHA1 under a key drawn at
+// random for this process.
+std::array<uint8_t, 20> SecretDigest(std::string_view secret);
+
 // How many derivations the cache has run (a test looks at it).
 size_t KeyDerivationCount();
 
