@@ -784,11 +784,11 @@ void CRecordset::LoadCurrent() {
     if (IsEOF() || IsBOF()) {
         return;
     }
+    const CRowStore::Cell* row = m_source->columns.empty() ? nullptr : &m_source->CurrentCell(0);
+    const auto& columnOfField = m_source->columnOfField;
     for (size_t f = 0; f < m_fields.size(); ++f) {
-        const int c = m_source->columnOfField[f];
-        SetMember(f,
-                  c < 0 ? nullptr
-                        : static_cast<const Cell*>(&m_source->CurrentCell(static_cast<size_t>(c))));
+        const int c = columnOfField[f];
+        SetMember(f, c < 0 ? nullptr : static_cast<const Cell*>(row + c));
     }
 }
 
@@ -855,7 +855,12 @@ void CRecordset::SetMember(size_t field, const Cell* cell) {
     m_null[field] = value.type == Type::Null;
     switch (b.kind) {
     case Kind::Long:
-        *static_cast<int32_t*>(b.member) = ToLong(store, value, b.name);
+        if (value.type == Type::Integer &&
+            CRowStore::Integer(value) == static_cast<int32_t>(value.bits)) {
+            *static_cast<int32_t*>(b.member) = static_cast<int32_t>(value.bits);
+        } else {
+            *static_cast<int32_t*>(b.member) = ToLong(store, value, b.name);
+        }
         break;
     case Kind::Bool: {
         const auto n = CellNumber(store, value);
