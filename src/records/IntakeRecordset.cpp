@@ -18,6 +18,18 @@ const wchar_t* const kNotEnoughMemoryText =
 
 namespace {
 
+// Wipes a wide text holding a secret when it goes.
+class CWiped {
+public:
+    explicit CWiped(std::wstring& text) : m_text(text) {}
+    ~CWiped() { intake::WipeBytes(m_text.data(), m_text.capacity() * sizeof(wchar_t)); }
+    CWiped(const CWiped&) = delete;
+    CWiped& operator=(const CWiped&) = delete;
+
+private:
+    std::wstring& m_text;
+};
+
 // The connections record sets open by path, kept after the sets close so that the next set on
 // the same file (a list fill, the next page) opens none. One cache for the component, as the
 // files belong to the host's one open project: it empties itself when the project folder
@@ -32,8 +44,11 @@ public:
             m_entries.clear();
             m_project = project;
         }
-        const std::wstring password = intake::DatabasePassword();
-        const auto digest = intake::SecretDigest(intake::ToUtf8(password));
+        // The password's copies here are wiped when the open is done.
+        std::wstring password = intake::DatabasePassword();
+        const CWiped wipePassword(password);
+        intake::CSecret utf8(intake::ToUtf8(password));
+        const auto digest = intake::SecretDigest(utf8.Text());
         struct stat now {};
         const bool exists = ::stat(intake::ToUtf8(path).c_str(), &now) == 0;
         for (auto at = m_entries.begin(); at != m_entries.end(); ++at) {
@@ -51,7 +66,9 @@ public:
             break;
         }
         auto db = std::make_shared<intake::CDatabase>();
-        db->Open(intake::CConnectString::Make(path, password));
+        std::wstring connect = intake::CConnectString::Make(path, password);
+        const CWiped wipeConnect(connect);
+        db->Open(connect);
         struct stat opened {};
         if (::stat(intake::ToUtf8(path).c_str(), &opened) == 0 &&
             std::none_of(m_entries.begin(), m_entries.end(),
