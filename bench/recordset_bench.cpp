@@ -361,6 +361,54 @@ void SeekBaseline(benchmark::State& state) {
     }
 }
 
+// Opening a file again: an encrypted one (its key derived once, then known) beside the same
+// small file plain, each opened and one row read.
+struct CSmallFiles {
+    std::wstring plain, encrypted;
+    CSmallFiles() {
+        const auto base = std::filesystem::temp_directory_path() /
+                          ("intake-open-bench-" + std::to_string(::getpid()));
+        const std::string p = base.string() + "-plain.db", e = base.string() + "-secret.db";
+        plain.assign(p.begin(), p.end());
+        encrypted.assign(e.begin(), e.end());
+        for (const auto& [path, password] : {std::pair{plain, L""}, std::pair{encrypted, L"pw"}}) {
+            std::filesystem::remove(std::filesystem::path(path));
+            intake::CDatabase db;
+            db.OpenFile(path, password, true);
+            db.Execute(L"CREATE TABLE T (X); INSERT INTO T VALUES ('one row')");
+        }
+    }
+    ~CSmallFiles() {
+        std::filesystem::remove(std::filesystem::path(plain));
+        std::filesystem::remove(std::filesystem::path(encrypted));
+    }
+};
+
+CSmallFiles& SmallFiles() {
+    static CSmallFiles files;
+    return files;
+}
+
+void OpenAndRead(benchmark::State& state, const std::wstring& path, const wchar_t* password) {
+    for (auto _ : state) {
+        intake::CDatabase db;
+        db.OpenFile(path, password);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db.Handle(), "SELECT X FROM T", -1, &stmt, nullptr);
+        benchmark::DoNotOptimize(sqlite3_step(stmt));
+        sqlite3_finalize(stmt);
+    }
+}
+
+void ReopenOurs(benchmark::State& state) {
+    OpenAndRead(state, SmallFiles().encrypted, L"pw");
+    Ours(state, "Opening an encrypted file again (key derived once) vs the same file plain", 2.0);
+}
+
+void ReopenBaseline(benchmark::State& state) {
+    OpenAndRead(state, SmallFiles().plain, L"");
+}
+
 const int kRegistered = [] {
     struct Pair {
         const char* what;
@@ -375,6 +423,7 @@ const int kRegistered = [] {
         {"seek", SeekOurs, SeekBaseline, benchmark::kMicrosecond},
         {"seek_update", SeekUpdateOurs, SeekUpdateBaseline, benchmark::kMicrosecond},
         {"seek_delete", SeekDeleteOurs, SeekDeleteBaseline, benchmark::kMicrosecond},
+        {"encrypted_reopen", ReopenOurs, ReopenBaseline, benchmark::kMicrosecond},
     };
     for (const auto& p : pairs) {
         benchmark::RegisterBenchmark((std::string(p.what) + "/ours").c_str(), p.ours)->Unit(p.unit);
