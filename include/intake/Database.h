@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -11,6 +12,8 @@
 struct sqlite3;
 
 namespace intake {
+
+class CStatement;
 
 // A value as the engine stores it: null, integer, floating point or text.
 using CDbValue = std::variant<std::monostate, int64_t, double, std::wstring>;
@@ -28,7 +31,7 @@ struct CQueryDefinition {
 // the object.
 class CDatabase {
 public:
-    CDatabase() = default;
+    CDatabase();
     ~CDatabase();
     CDatabase(const CDatabase&) = delete;
     CDatabase& operator=(const CDatabase&) = delete;
@@ -58,9 +61,16 @@ public:
     sqlite3* Handle() const { return m_db; }
 
 private:
+    friend class CRecordset;
+    // A statement prepared once per connection and kept while it is open, shared by the record
+    // sets on it: each use binds, steps and resets it within one call, so sets never see each
+    // other's state. A set keeps its statements alive after the connection closes.
+    std::shared_ptr<CStatement> Shared(const std::string& sql);
+
     sqlite3* m_db = nullptr;
     std::wstring m_path;
     bool m_inTransaction = false;
+    std::map<std::string, std::shared_ptr<CStatement>> m_statements;
 };
 
 // Splits a connect string into its path and password; unknown keys are ignored. Make writes a

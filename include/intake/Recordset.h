@@ -9,6 +9,8 @@
 
 namespace intake {
 
+class CStatement;
+
 // Declares how a record set's members map to columns and parameters. A derived record set
 // lists them in DoFieldExchange, columns first in binding order, then parameters:
 //
@@ -59,8 +61,17 @@ private:
 // write through the same connection is seen at the next move at once, a write through another
 // connection when the cursor reaches a window read after it. Four rows: open, MoveNext, MoveNext,
 // MoveNext, MovePrev visits rows 1, 2, 3, 4 and 3 again.
+// (The values are taken in the pass that lists the rows and read again only after such a write,
+// which changes nothing of the above.)
 // Snapshot: every value is read when the set opens.
-// Table: a dynaset over one table in the order of its primary key, which also seeks on it.
+// Table: a dynaset over one table in the order of its primary key, which also seeks on it. It
+// lists its rows when the cursor first moves (or counts or finds): the rows there when it
+// opened, then those it added. Opened to seek, it reads only its first row and the rows sought.
+//
+// Members: a null reads as 0, "" or a null date (IsFieldNull tells). During Edit, the numeric
+// members of null columns hold the "not assigned" value a new row's members hold, so that an
+// assignment of 0 is written; Update writes the members that changed. A number that does not
+// fit a 32-bit member is a database error naming the column.
 //
 // Every failure raises CDbError with the engine's text; the record-set conventions of the
 // component catch it and show it.
@@ -92,8 +103,9 @@ public:
     bool FindFirst(const std::wstring& criteria);
     bool FindNext(const std::wstring& criteria);
 
-    // Table type only: the index "PrimaryKey" and a seek "=" on its key values. A seek that
-    // finds nothing leaves the set without a current row.
+    // Table type only: the index "PrimaryKey" and a seek "=" on its key values, or on the
+    // leading ones (the first such row in key order). A seek that finds nothing leaves the set
+    // without a current row.
     void SetCurrentIndex(const std::wstring& index);
     bool Seek(const std::wstring& comparison, const std::vector<CDbValue>& keys);
 
@@ -125,14 +137,20 @@ protected:
 
 private:
     class Source;
+    struct Cell;
     enum class EditMode { none, edit, add };
 
     void Bind();
     std::unique_ptr<Source> Prepare(int type, const std::wstring& text);
     void List();
+    void ListRows();
+    void OpenUnlisted();
+    void EnsureListed();
+    bool SeekUnlisted(CStatement& seek);
+    int64_t CurrentKey() const;
     void Fetch(int direction);
     void LoadCurrent();
-    void SetMember(size_t field, const CDbValue& value);
+    void SetMember(size_t field, const Cell* cell);
     CDbValue MemberValue(size_t field) const;
     void ResetMembers();
     void SnapshotMembers();

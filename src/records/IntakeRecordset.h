@@ -38,9 +38,11 @@ protected:
     bool OpenShared(intake::CDatabase* connection, NotOpenText notOpen,
                     const std::function<void()>& prepare = {});
 
-    // Opens on a connection of its own to `path`, with the connect string of the path and the
-    // database password. `notOpen` is checked after the file is opened. A failed open of the set
-    // releases the connection unless `keepConnectionOnFailure`.
+    // Opens on a connection to `path`, with the connect string of the path and the database
+    // password: the connection the component keeps for that file while the project is open
+    // (opened when first asked for; see ReleaseCachedConnections). `notOpen` is checked after
+    // the file is opened. A failed open of the set releases the connection unless
+    // `keepConnectionOnFailure`.
     bool OpenOwn(const std::wstring& path, NotOpenText notOpen,
                  const std::function<void()>& prepare = {}, bool keepConnectionOnFailure = false);
 
@@ -48,8 +50,12 @@ protected:
     bool m_keepConnectionOnClose = false;
 
 private:
-    std::unique_ptr<intake::CDatabase> m_ownConnection;
+    std::shared_ptr<intake::CDatabase> m_ownConnection;
 };
+
+// Closes the connections kept for the record sets that open files by path (a host calls it when
+// it closes a project; a change of project folder does it too). Sets still open keep theirs.
+void ReleaseCachedConnections();
 
 // Stores an identifier into a bound member: -1 (none) is stored as null.
 void SetIdOrNull(intake::CRecordset& record, int32_t& member, int32_t value);

@@ -1,10 +1,15 @@
+// The engine with its encryption calls, to make files as it makes them.
+#define SQLITE_HAS_CODEC 1
+
 #include "DbFixture.h"
 #include "platform/db/Criteria.h"
+#include "platform/db/KeyDerivation.h"
 #include "platform/os/Text.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <sqlcipher/sqlite3.h>
 
 using intake::CConnectString;
 using intake::CDatabase;
@@ -78,6 +83,55 @@ TEST(Database, EncryptedFileNeedsItsPassword) {
     CDatabase db;
     db.Open(CConnectString::Make(path, L"0123456789"));
     EXPECT_EQ(QueryValue(db, L"SELECT X FROM T"), CDbValue(std::wstring(L"hidden value")));
+}
+
+// Opens `path` with the engine keyed by the passphrase itself (its own derivation) and runs
+// `sql`; false when the engine cannot read the file.
+bool EngineKeyedExec(const std::string& path, const std::string& password, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_key(db, password.data(), static_cast<int>(password.size()));
+    const bool ok = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+TEST(Database, EncryptedFilesOpenBothWaysWithTheEngineOwnKeying) {
+    CTempDir dir;
+    // Made by the engine from the passphrase, read through the layer's derived key...
+    ASSERT_TRUE(EngineKeyedExec(dir.File("engine.db"), "pässword",
+                                "CREATE TABLE T (X); INSERT INTO T VALUES ('by the engine')"));
+    CDatabase db;
+    db.OpenFile(dir.WFile("engine.db"), L"pässword");
+    EXPECT_EQ(QueryValue(db, L"SELECT X FROM T"), CDbValue(std::wstring(L"by the engine")));
+    db.Close();
+    // ...and made by the layer, read by the engine.
+    db.OpenFile(dir.WFile("layer.db"), L"pässword", true);
+    db.Execute(L"CREATE TABLE T (X); INSERT INTO T VALUES ('by the layer')");
+    db.Close();
+    EXPECT_TRUE(EngineKeyedExec(dir.File("layer.db"), "pässword", "SELECT X FROM T"));
+    EXPECT_FALSE(EngineKeyedExec(dir.File("layer.db"), "other", "SELECT X FROM T"));
+}
+
+TEST(Database, TheKeyIsDerivedOncePerPasswordAndFile) {
+    CTempDir dir;
+    for (const char* name : {"a.db", "b.db"}) {
+        CDatabase db;
+        db.OpenFile(dir.WFile(name), L"secret-1", true);
+        db.Execute(L"CREATE TABLE T (X)");
+    }
+    const size_t before = intake::KeyDerivationCount();
+    for (int i = 0; i < 3; ++i) {
+        CDatabase db;
+        db.OpenFile(dir.WFile("a.db"), L"secret-1");
+    }
+    EXPECT_EQ(intake::KeyDerivationCount(), before); // made in this process: known already
+    CDatabase other;
+    EXPECT_THROW(other.OpenFile(dir.WFile("a.db"), L"secret-2"), CDbError);
+    EXPECT_THROW(other.OpenFile(dir.WFile("a.db"), L"secret-2"), CDbError);
+    EXPECT_EQ(intake::KeyDerivationCount(), before + 1); // a wrong password once, too
+    other.OpenFile(dir.WFile("b.db"), L"secret-1");
+    EXPECT_EQ(intake::KeyDerivationCount(), before + 1); // its own salt, derived at its making
 }
 
 TEST(Database, PlainFileWithoutPasswordIsOrdinarySqlite) {

@@ -1,6 +1,7 @@
 #include "platform/db/Criteria.h"
 
 #include "platform/db/Statement.h"
+#include "platform/os/CaseFold.h"
 
 #include <cmath>
 #include <cwctype>
@@ -44,10 +45,7 @@ std::wstring Upper(std::wstring s) {
 }
 
 std::wstring Lower(std::wstring s) {
-    for (auto& c : s) {
-        c = static_cast<wchar_t>(std::towlower(c));
-    }
-    return s;
+    return FoldCase(s);
 }
 
 [[noreturn]] void Fail(const std::wstring& what, const std::wstring& text, size_t at) {
@@ -530,11 +528,11 @@ bool MatchOne(const std::wstring& pattern, size_t& p, wchar_t c) {
                 ++i;
             }
             bool hit = false;
-            const wchar_t lc = static_cast<wchar_t>(std::towlower(c));
+            const wchar_t lc = FoldCase(c);
             for (; i < close; ++i) {
-                const auto lo = static_cast<wchar_t>(std::towlower(pattern[i]));
+                const auto lo = FoldCase(pattern[i]);
                 if (i + 2 < close && pattern[i + 1] == L'-') {
-                    const auto hi = static_cast<wchar_t>(std::towlower(pattern[i + 2]));
+                    const auto hi = FoldCase(pattern[i + 2]);
                     hit = hit || (lc >= lo && lc <= hi);
                     i += 2;
                 } else {
@@ -546,7 +544,7 @@ bool MatchOne(const std::wstring& pattern, size_t& p, wchar_t c) {
         }
     }
     ++p;
-    return std::towlower(pc) == std::towlower(c);
+    return FoldCase(pc) == FoldCase(c);
 }
 
 } // namespace

@@ -1,17 +1,53 @@
 #include "intake/Database.h"
 
+#include "platform/db/KeyDerivation.h"
 #include "platform/db/Statement.h"
 #include "platform/os/Secrets.h"
 #include "platform/os/Settings.h"
 #include "platform/os/Text.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <sqlcipher/sqlite3.h>
+#include <sys/random.h>
+#include <unistd.h>
 
 namespace intake {
 namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
+
+// The salt of an encrypted file is its first 16 bytes; a file still empty or missing gets a new
+// random one, which the engine then writes.
+bool FileSalt(const std::wstring& path, CSalt& salt) {
+    const int fd = ::open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        const ssize_t got = ::read(fd, salt.data(), salt.size());
+        ::close(fd);
+        if (got == static_cast<ssize_t>(salt.size())) {
+            return true;
+        }
+        if (got != 0) {
+            return false;
+        }
+    }
+    return ::getrandom(salt.data(), salt.size(), 0) == static_cast<ssize_t>(salt.size());
+}
+
+// Keys a connection with the engine's raw key for the password and the file's salt, derived
+// once per password and salt; the password's and the key's buffers are wiped after use.
+bool KeyConnection(sqlite3* db, const std::wstring& path, const std::wstring& password) {
+    CSecret secret(ToUtf8(password));
+    CSalt salt{};
+    if (!FileSalt(path, salt)) {
+        // A file too short to hold a salt: let the engine derive as it would and refuse it.
+        return sqlite3_key(db, secret.Text().data(), static_cast<int>(secret.Text().size())) ==
+               SQLITE_OK;
+    }
+    CSecret raw;
+    RawKeyText(secret.Text(), salt, raw);
+    return sqlite3_key(db, raw.Text().data(), static_cast<int>(raw.Text().size())) == SQLITE_OK;
+}
 
 } // namespace
 
@@ -71,6 +107,8 @@ std::wstring CConnectString::Make(const std::wstring& path, const std::wstring& 
     return L";DATABASE=" + written + L";PWD=" + password + L";";
 }
 
+CDatabase::CDatabase() = default;
+
 CDatabase::~CDatabase() {
     Close();
 }
@@ -102,10 +140,7 @@ void CDatabase::OpenFile(const std::wstring& path, const std::wstring& password,
     }
     if (!password.empty()) {
         KeepOutOfCoreDumps();
-        std::string key = ToUtf8(password);
-        const int keyed = sqlite3_key(db, key.data(), static_cast<int>(key.size()));
-        WipeSecret(key);
-        if (keyed != SQLITE_OK) {
+        if (!KeyConnection(db, path, password)) {
             sqlite3_close(db);
             throw CDbError(L"Cannot open the database file \"" + path + L"\".");
         }
@@ -123,7 +158,17 @@ void CDatabase::OpenFile(const std::wstring& path, const std::wstring& password,
     m_path = path;
 }
 
+std::shared_ptr<CStatement> CDatabase::Shared(const std::string& sql) {
+    auto& statement = m_statements[sql];
+    if (!statement) {
+        statement = std::make_shared<CStatement>(m_db, sql);
+    }
+    statement->Reset();
+    return statement;
+}
+
 void CDatabase::Close() {
+    m_statements.clear();
     if (m_db != nullptr) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;

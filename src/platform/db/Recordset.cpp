@@ -1,13 +1,16 @@
 #include "intake/Recordset.h"
 
 #include "platform/db/Criteria.h"
+#include "platform/db/RowStore.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StoredQueryCheck.h"
+#include "platform/os/CaseFold.h"
 #include "platform/os/Text.h"
 
 #include <algorithm>
-#include <cwctype>
+#include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 #include <sqlcipher/sqlite3.h>
 #include <unordered_map>
@@ -18,34 +21,20 @@ namespace {
 using Kind = CFieldExchange::Kind;
 
 // Values a new row's members hold until the caller assigns them, so that an assignment of any
-// ordinary value (0 included) is told apart from "not assigned", which is stored as null.
+// ordinary value (0 included) is told apart from "not assigned", which is stored as null. An
+// edit gives them to the members of columns that are null, for the same reason.
 constexpr int32_t kPseudoNullLong = std::numeric_limits<int32_t>::min();
 constexpr double kPseudoNullDouble = std::numeric_limits<double>::lowest();
 
-std::wstring Lower(std::wstring s) {
-    for (auto& c : s) {
-        c = static_cast<wchar_t>(std::towlower(c));
-    }
-    return s;
-}
-
 bool SameName(const std::wstring& a, const std::wstring& b) {
-    return Lower(a) == Lower(b);
+    return EqualsFolded(a, b);
 }
 
-std::optional<double> Number(const CDbValue& v) {
-    if (const auto* i = std::get_if<int64_t>(&v)) {
-        return static_cast<double>(*i);
-    }
-    if (const auto* d = std::get_if<double>(&v)) {
-        return *d;
-    }
-    if (const auto* s = std::get_if<std::wstring>(&v)) {
-        wchar_t* end = nullptr;
-        const double d = std::wcstod(s->c_str(), &end);
-        if (!s->empty() && end && *end == L'\0') {
-            return d;
-        }
+std::optional<double> Number(const std::wstring& s) {
+    wchar_t* end = nullptr;
+    const double d = std::wcstod(s.c_str(), &end);
+    if (!s.empty() && end && *end == L'\0') {
+        return d;
     }
     return std::nullopt;
 }
@@ -54,7 +43,7 @@ std::optional<double> Number(const CDbValue& v) {
 // so the declaration itself is not needed.
 std::wstring WithoutParameters(const std::wstring& sql) {
     const auto first = sql.find_first_not_of(L" \t\r\n");
-    if (first != std::wstring::npos && Lower(sql.substr(first, 11)) == L"parameters ") {
+    if (first != std::wstring::npos && FoldCase(sql.substr(first, 11)) == L"parameters ") {
         const size_t semicolon = sql.find(L';', first);
         if (semicolon != std::wstring::npos) {
             return sql.substr(semicolon + 1);
@@ -63,7 +52,43 @@ std::wstring WithoutParameters(const std::wstring& sql) {
     return sql;
 }
 
+// Resolves the column names a criteria text uses once, so that evaluating it on a row is an
+// index into the row rather than a comparison of names.
+class CColumnLookup {
+public:
+    CColumnLookup(const CCriteria& criteria, const std::vector<std::wstring>& columns) {
+        for (const auto& name : criteria.Columns()) {
+            int index = -1;
+            for (size_t c = 0; c < columns.size(); ++c) {
+                if (SameName(columns[c], name)) {
+                    index = static_cast<int>(c);
+                    break;
+                }
+            }
+            m_names.emplace_back(name, index);
+        }
+    }
+
+    int IndexOf(const std::wstring& name) const {
+        for (const auto& [known, index] : m_names) {
+            if (known == name) {
+                if (index < 0) {
+                    break;
+                }
+                return index;
+            }
+        }
+        throw CDbError(L"The criteria names the column [" + name +
+                       L"], which this record set does not have.");
+    }
+
+private:
+    std::vector<std::pair<std::wstring, int>> m_names;
+};
+
 } // namespace
+
+struct CRecordset::Cell : CRowStore::Cell {};
 
 void CFieldExchange::Add(const std::wstring& column, Kind kind, void* member) {
     m_bindings.push_back({StripBrackets(column), kind, member, false});
@@ -75,114 +100,265 @@ void CFieldExchange::AddParam(const std::wstring& name, Kind kind, void* member)
 
 // What the set reads from and where it stands: the rows listed at open (rowids of the base
 // table for a dynaset or table, every value for a snapshot), the table it writes to, and the
-// statement that reads one row of that table by rowid.
+// statements that read rows of that table by rowid.
+//
+// A dynaset takes every row's values in the pass that lists the keys. They stay the values the
+// cursor shows while nothing has written in between: a write through this connection (its
+// count of changes moves) or a commit of another connection (PRAGMA data_version moves, looked
+// at once per window of rows the cursor enters). After either, rows are read again a window at
+// a time from where the cursor is, so the set sees the rows as they are now.
 class CRecordset::Source {
 public:
+    static constexpr size_t kWindow = 64;
+
+    CDatabase* database = nullptr; // its statements are shared by the sets of the connection
+    sqlite3* db = nullptr;
     std::wstring baseTable;
     bool isTable = false;
+    bool keyed = false;
     std::vector<std::wstring> keyColumns;
 
     std::vector<int64_t> keys;
-    std::unordered_map<int64_t, size_t> positionOfKey;
-    std::vector<std::vector<CDbValue>> rows;
     std::vector<bool> deleted;
+    CRowStore rows; // a snapshot's values, or a dynaset's as the list pass read them
 
-    std::unique_ptr<CStatement> list; // lists the rows, in order
+    std::shared_ptr<CStatement> list; // lists the rows, in order
     int rowidColumn = -1;
     std::optional<CCriteria> filter;
-    std::wstring filterText, sortText;    // what the list statement was made for
-    std::unique_ptr<CStatement> fetch;    // a window of rows by rowid
-    std::unique_ptr<CStatement> fetchOne; // one row by rowid
-    bool keyed = false;
+    std::wstring filterText, sortText;     // what the list statement was made for
     std::vector<std::wstring> listColumns; // of the list statement
-    std::vector<std::wstring> columns;     // of the fetched (or snapshot) rows
+    std::vector<std::wstring> columns;     // of the rows the cursor reads
     std::vector<int> columnOfField;
-    const std::vector<CDbValue>* current = nullptr; // the row the cursor reached
-    std::unique_ptr<CStatement> seek;
+    std::vector<int> listColumnOf; // for each of `columns`, the list column that holds it
+    bool listHasValues = false;    // the list statement gives every one of `columns`
+
+    std::string fetchSql;
+    std::shared_ptr<CStatement> fetch;    // a window of rows by rowid, made when first needed
+    std::shared_ptr<CStatement> fetchOne; // one row by rowid
+    std::shared_ptr<CStatement> dataVersion;
+    std::map<size_t, std::shared_ptr<CStatement>> seek; // by the number of key values given
+    std::map<std::string, std::shared_ptr<CStatement>> writes;
+
+    // A table-type set lists its rows only when the cursor first needs positions: opened to
+    // seek, it never reads the whole table. Until then it knows its current row by key. It
+    // lists the rows that were there when it opened (rowid up to the largest at open) and the
+    // rows it added since, at the end, as if it had listed them at open.
+    bool listed = true;
+    bool lazy = false;
+    std::string keyOrder;
+    std::vector<size_t> keyColumnIndex; // of each key column in `columns`
+    int64_t maxRowidAtOpen = 0;
+    std::optional<int64_t> unlistedKey; // the current row while unlisted
+    bool unlistedDeleted = false;       // ... deleted through the set
+    std::vector<CDbValue> currentKeyValues;
+    std::vector<int64_t> addedUnlisted;
+    std::shared_ptr<CStatement> firstRow, maxRowid, countBefore;
 
     size_t Size() const { return deleted.size(); }
     bool Keyed() const { return keyed; }
 
-    CDbValue Lookup(const std::wstring& column) const {
-        for (size_t c = 0; c < columns.size(); ++c) {
-            if (SameName(columns[c], column)) {
-                return (*current)[c];
-            }
+    // The values of the row the cursor reached.
+    const CRowStore* currentStore = nullptr;
+    size_t currentRow = 0;
+    const CRowStore::Cell& CurrentCell(size_t column) const {
+        return currentStore->At(currentRow, column);
+    }
+
+    CStatement& Statement(std::map<std::string, std::shared_ptr<CStatement>>& cache,
+                          const std::string& sql) {
+        auto& statement = cache[sql];
+        if (!statement) {
+            statement = database->Shared(sql);
         }
-        throw CDbError(L"The criteria names the column [" + column +
-                       L"], which this record set does not have.");
+        return *statement;
     }
 
     void Append(int64_t rowid) {
-        positionOfKey.emplace(rowid, keys.size());
         keys.push_back(rowid);
         deleted.push_back(false);
+    }
+
+    // The position of a listed key; built when first asked, as most sets never ask.
+    std::optional<size_t> PositionOf(int64_t key) {
+        for (size_t p = positionOfKey.size(); p < keys.size(); ++p) {
+            positionOfKey.emplace(keys[p], p);
+        }
+        const auto at = positionOfKey.find(key);
+        if (at == positionOfKey.end()) {
+            return std::nullopt;
+        }
+        return at->second;
+    }
+
+    // Forgets what the last listing knew.
+    void Restart() {
+        keys.clear();
+        deleted.clear();
+        positionOfKey = {}; // a fresh table: clearing keeps the buckets of the largest listing
+        rows.Clear(columns.size());
+        window.Clear(columns.size());
+        windowPosition.clear();
+        windowChanges = -1;
+        listedValid = false;
+    }
+
+    // The list pass read every row's values: they hold while nothing writes.
+    void ListedValues() {
+        listedValid = listHasValues;
+        listedChanges = sqlite3_total_changes(db);
+        listedVersion = DataVersion();
+        checkedFrom = checkedTo = 0;
     }
 
     // Reads the row at `position`; false when others deleted it since the set opened. Rows are
     // read a window at a time in the direction of travel (+1, -1; 0 for this row alone, after a
     // jump), as one statement, so that a walk takes the engine's locks once per window rather
-    // than once per row. A write through this connection makes the window stale, so the set
-    // always sees its own changes at once.
+    // than once per row.
     bool Read(size_t position, int direction = 1) {
         if (!Keyed()) {
-            current = &rows[position];
+            currentStore = &rows;
+            currentRow = position;
+            return true;
+        }
+        if (ListedStillValid(position, direction)) {
+            currentStore = &rows;
+            currentRow = position;
             return true;
         }
         const int64_t key = keys[position];
-        auto at = window.find(key);
-        if (at == window.end() || sqlite3_total_changes(db) != windowChanges) {
+        auto at = windowPosition.find(key);
+        if (at == windowPosition.end() || sqlite3_total_changes(db) != windowChanges) {
             ReadWindow(position, direction);
-            at = window.find(key);
+            at = windowPosition.find(key);
         }
-        if (at == window.end()) {
+        if (at == windowPosition.end()) {
             return false;
         }
-        current = &at->second;
+        currentStore = &window;
+        currentRow = at->second;
         return true;
     }
 
-    void ForgetWindow() { window.clear(); }
+    // Makes `statement`'s current row (rowid first, then `columns`) the one window row, as a
+    // seek that read it does.
+    void TakeRow(CStatement& statement) {
+        window.Clear(columns.size());
+        windowPosition.clear();
+        window.Append(statement, 1, columns.size());
+        windowPosition.emplace(statement.ColumnInt(0), 0);
+        windowChanges = sqlite3_total_changes(db);
+    }
 
-    static constexpr size_t kWindow = 64;
-    sqlite3* db = nullptr;
+    // Reads one row by its key (an unlisted set's current row); false when it is gone.
+    bool ReadKey(int64_t key) {
+        auto at = windowPosition.find(key);
+        if (at == windowPosition.end() || sqlite3_total_changes(db) != windowChanges) {
+            window.Clear(columns.size());
+            windowPosition.clear();
+            fetchOne->Reset();
+            fetchOne->Bind(1, CDbValue{key});
+            ReadRows(*fetchOne);
+            at = windowPosition.find(key);
+        }
+        if (at == windowPosition.end()) {
+            return false;
+        }
+        currentStore = &window;
+        currentRow = at->second;
+        return true;
+    }
+
+    // The primary key values of the row the cursor reached.
+    std::vector<CDbValue> CurrentKeyValues() const {
+        std::vector<CDbValue> values;
+        for (size_t c : keyColumnIndex) {
+            values.push_back(currentStore->Value(CurrentCell(c)));
+        }
+        return values;
+    }
+
+    // A key that is no longer in the table, put at `position` as a row already deleted.
+    void InsertGone(size_t position, int64_t key) {
+        keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(position), key);
+        deleted.insert(deleted.begin() + static_cast<std::ptrdiff_t>(position), true);
+        positionOfKey = {};
+    }
 
 private:
+    bool ListedStillValid(size_t position, int direction) {
+        if (!listedValid) {
+            return false;
+        }
+        if (sqlite3_total_changes(db) != listedChanges) {
+            listedValid = false;
+            return false;
+        }
+        if (position < checkedFrom || position >= checkedTo) {
+            if (DataVersion() != listedVersion) {
+                listedValid = false;
+                return false;
+            }
+            checkedFrom = direction < 0 ? position - std::min(position, kWindow - 1) : position;
+            checkedTo = direction == 0 ? position + 1 : checkedFrom + kWindow;
+        }
+        return true;
+    }
+
+    int64_t DataVersion() {
+        if (!dataVersion) {
+            dataVersion = database->Shared("PRAGMA data_version");
+        }
+        dataVersion->Reset();
+        const int64_t version = dataVersion->Step() ? dataVersion->ColumnInt(0) : 0;
+        dataVersion->Reset();
+        return version;
+    }
+
     void ReadWindow(size_t position, int direction) {
-        window.clear();
+        window.Clear(columns.size());
+        windowPosition.clear();
         if (direction == 0) {
-            ReadRows(*fetchOne, {keys[position]});
+            fetchOne->Reset();
+            fetchOne->Bind(1, CDbValue{keys[position]});
+            ReadRows(*fetchOne);
             return;
         }
         const size_t first = direction < 0 ? position - std::min(position, kWindow - 1) : position;
-        std::vector<CDbValue> wanted(kWindow);
+        if (!fetch) {
+            fetch = database->Shared(fetchSql);
+        }
+        fetch->Reset();
         for (size_t k = 0; k < kWindow; ++k) {
             const size_t i = first + k;
             if (i < keys.size() && (direction > 0 || i <= position)) {
-                wanted[k] = keys[i];
+                fetch->Bind(static_cast<int>(k + 1), CDbValue{keys[i]});
             }
         }
-        ReadRows(*fetch, wanted);
+        ReadRows(*fetch);
     }
 
-    void ReadRows(CStatement& statement, const std::vector<CDbValue>& rowids) {
-        statement.Reset();
-        for (size_t k = 0; k < rowids.size(); ++k) {
-            statement.Bind(static_cast<int>(k + 1), rowids[k]);
-        }
-        const int count = statement.ColumnCount();
-        while (statement.Step()) {
-            std::vector<CDbValue> row(static_cast<size_t>(count - 1));
-            for (int c = 1; c < count; ++c) {
-                row[static_cast<size_t>(c - 1)] = statement.Column(c);
+    void ReadRows(CStatement& statement) {
+        try {
+            while (statement.Step()) {
+                windowPosition.emplace(statement.ColumnInt(0), window.Rows());
+                window.Append(statement, 1, columns.size());
             }
-            window.emplace(statement.ColumnInt(0), std::move(row));
+        } catch (...) {
+            statement.Reset();
+            throw;
         }
         statement.Reset();
         windowChanges = sqlite3_total_changes(db);
     }
 
-    std::unordered_map<int64_t, std::vector<CDbValue>> window;
+    std::unordered_map<int64_t, size_t> positionOfKey;
+    bool listedValid = false;
+    int listedChanges = -1;
+    int64_t listedVersion = -1;
+    size_t checkedFrom = 0, checkedTo = 0;
+
+    CRowStore window;
+    std::unordered_map<int64_t, size_t> windowPosition; // rowid to row of `window`
     int windowChanges = -1;
 };
 
@@ -229,13 +405,16 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
     std::wstring sql;
     if (text.size() >= 2 && text.front() == L'[' && text.back() == L']') {
         const std::wstring name = StripBrackets(text);
-        CStatement probe(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? "
-                             "COLLATE NOCASE");
+        CStatement& probe = *m_pDatabase->Shared(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
         probe.Bind(1, name);
-        if (probe.Step()) {
+        const bool isTable = probe.Step();
+        if (isTable) {
             source->isTable = true;
             source->baseTable = std::get<std::wstring>(probe.Column(0));
-        } else {
+        }
+        probe.Reset();
+        if (!isTable) {
             const CQueryDefinition definition = m_pDatabase->GetQueryDef(name);
             CheckStoredQuery(db, definition, m_pDatabase->GetName());
             sql = definition.sql;
@@ -254,39 +433,47 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
     const std::string order = SortClause(m_strSort);
     if (source->isTable) {
         const std::string table = QuoteIdentifier(source->baseTable);
-        CStatement info(db, "PRAGMA table_info(" + table + ")");
+        CStatement& info = *m_pDatabase->Shared("PRAGMA table_info(" + table + ")");
         std::vector<std::pair<int64_t, std::wstring>> keys;
         while (info.Step()) {
             if (info.ColumnInt(5) > 0) {
                 keys.emplace_back(info.ColumnInt(5), std::get<std::wstring>(info.Column(1)));
             }
         }
+        info.Reset();
         std::sort(keys.begin(), keys.end());
         std::string keyOrder;
         for (const auto& k : keys) {
             source->keyColumns.push_back(k.second);
             keyOrder += (keyOrder.empty() ? " ORDER BY " : ", ") + QuoteIdentifier(k.second);
         }
-        const bool values = !m_strFilter.empty() || type == dbOpenSnapshot;
+        // A table-type set lists its keys only, and only when it must: it is opened to seek in
+        // large tables.
+        const bool values = !m_strFilter.empty() || type != dbOpenTable;
+        source->lazy = type == dbOpenTable && m_strFilter.empty();
+        source->keyOrder = !order.empty()                             ? order
+                           : type == dbOpenTable && !keyOrder.empty() ? keyOrder
+                                                                      : " ORDER BY rowid";
         listSql = std::string("SELECT rowid AS _rowid_") + (values ? ", *" : "") + " FROM " +
-                  table +
-                  (!order.empty()
-                       ? order
-                       : (type == dbOpenTable && !keyOrder.empty() ? keyOrder : " ORDER BY rowid"));
+                  table + (source->lazy ? " WHERE rowid <= :intake_max_rowid" : "") +
+                  source->keyOrder;
     } else {
         listSql = order.empty() ? ToUtf8(sql) : "SELECT * FROM (" + ToUtf8(sql) + ")" + order;
     }
+    source->database = m_pDatabase;
+    source->db = db;
     source->keyed = !source->baseTable.empty() && type != dbOpenSnapshot;
     if (!m_strFilter.empty()) {
         source->filter.emplace(m_strFilter);
     }
     source->filterText = m_strFilter;
     source->sortText = m_strSort;
-    source->list = std::make_unique<CStatement>(db, listSql);
-    const int count = source->list->ColumnCount();
+    source->list = m_pDatabase->Shared(listSql);
+    CStatement& list = *source->list;
+    const int count = list.ColumnCount();
     for (int c = 0; c < count; ++c) {
-        source->columns.push_back(source->list->ColumnName(c));
-        if (source->rowidColumn < 0 && SameName(source->columns.back(), L"_rowid_")) {
+        source->listColumns.push_back(list.ColumnName(c));
+        if (source->rowidColumn < 0 && SameName(source->listColumns.back(), L"_rowid_")) {
             source->rowidColumn = c;
         }
     }
@@ -294,25 +481,45 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
         throw CDbError(L"The query of \"" + text +
                        L"\" does not select the rowid of its table as _rowid_.");
     }
-    source->listColumns = source->columns;
 
     if (source->keyed) {
         std::string placeholders;
         for (size_t k = 0; k < Source::kWindow; ++k) {
             placeholders += k ? ", ?" : "?";
         }
-        source->db = db;
         const std::string select =
             "SELECT rowid AS _rowid_, * FROM " + QuoteIdentifier(source->baseTable);
-        source->fetch =
-            std::make_unique<CStatement>(db, select + " WHERE rowid IN (" + placeholders + ")");
-        source->fetchOne = std::make_unique<CStatement>(db, select + " WHERE rowid = ?");
-        source->columns.clear();
-        for (int c = 1; c < source->fetch->ColumnCount(); ++c) {
-            source->columns.push_back(source->fetch->ColumnName(c));
+        source->fetchSql = select + " WHERE rowid IN (" + placeholders + ")";
+        source->fetchOne = m_pDatabase->Shared(select + " WHERE rowid = ?");
+        for (int c = 1; c < source->fetchOne->ColumnCount(); ++c) {
+            source->columns.push_back(source->fetchOne->ColumnName(c));
         }
+        // The list pass can take the values when it selects each column of the base table
+        // itself (the same value a read by rowid gives).
+        source->listColumnOf.assign(source->columns.size(), -1);
+        for (size_t c = 0; c < source->columns.size(); ++c) {
+            for (int l = 0; l < count; ++l) {
+                if (l != source->rowidColumn && SameName(list.ColumnTable(l), source->baseTable) &&
+                    SameName(list.ColumnOrigin(l), source->columns[c])) {
+                    source->listColumnOf[c] = l;
+                    break;
+                }
+            }
+        }
+        for (const auto& key : source->keyColumns) {
+            for (size_t c = 0; c < source->columns.size(); ++c) {
+                if (SameName(source->columns[c], key)) {
+                    source->keyColumnIndex.push_back(c);
+                    break;
+                }
+            }
+        }
+        source->listHasValues = type != dbOpenTable &&
+                                std::find(source->listColumnOf.begin(), source->listColumnOf.end(),
+                                          -1) == source->listColumnOf.end();
     } else {
         source->baseTable.clear(); // rows read once are not written back
+        source->columns = source->listColumns;
     }
     source->columnOfField.assign(m_fields.size(), -1);
     for (size_t f = 0; f < m_fields.size(); ++f) {
@@ -326,14 +533,27 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
     return source;
 }
 
-// Lists the rows afresh with the current parameter values and puts the cursor on the first.
+// Lists the rows afresh with the current parameter values and puts the cursor on the first. A
+// table-type set reads its first row only.
 void CRecordset::List() {
     Source& source = *m_source;
-    source.keys.clear();
-    source.positionOfKey.clear();
-    source.rows.clear();
-    source.deleted.clear();
-    source.ForgetWindow();
+    source.Restart();
+    if (source.lazy) {
+        OpenUnlisted();
+        return;
+    }
+    ListRows();
+    m_editMode = EditMode::none;
+    m_noCurrent = false;
+    m_live = static_cast<long>(source.Size());
+    m_pos = 0;
+    Fetch(1);
+    LoadCurrent();
+}
+
+// The rows of the set, in order, with their values when the list statement has them.
+void CRecordset::ListRows() {
+    Source& source = *m_source;
     CStatement& list = *source.list;
     list.Reset();
     for (const auto& p : m_params) {
@@ -343,33 +563,28 @@ void CRecordset::List() {
             list.Bind(p.name, int64_t{*static_cast<int32_t*>(p.member)});
         }
     }
-    const int count = list.ColumnCount();
-    const auto& columns = source.listColumns;
-    std::vector<CDbValue> listed;
+    if (source.lazy) {
+        list.Bind(L"intake_max_rowid", CDbValue{source.maxRowidAtOpen});
+    }
+    std::optional<CColumnLookup> filterColumns;
+    if (source.filter) {
+        filterColumns.emplace(*source.filter, source.listColumns);
+    }
     const auto lookup = [&](const std::wstring& column) -> CDbValue {
-        for (size_t c = 0; c < columns.size(); ++c) {
-            if (SameName(columns[c], column)) {
-                return listed[c];
-            }
-        }
-        throw CDbError(L"The criteria names the column [" + column +
-                       L"], which this record set does not have.");
+        return list.Column(filterColumns->IndexOf(column));
     };
     try {
         while (list.Step()) {
-            if (source.filter || !source.keyed) {
-                listed.resize(static_cast<size_t>(count));
-                for (int c = 0; c < count; ++c) {
-                    listed[static_cast<size_t>(c)] = list.Column(c);
-                }
-                if (source.filter && !source.filter->Matches(lookup)) {
-                    continue;
-                }
+            if (source.filter && !source.filter->Matches(lookup)) {
+                continue;
             }
             if (source.keyed) {
                 source.Append(list.ColumnInt(source.rowidColumn));
+                if (source.listHasValues) {
+                    source.rows.Append(list, source.listColumnOf);
+                }
             } else {
-                source.rows.push_back(std::move(listed));
+                source.rows.Append(list, 0, source.columns.size());
                 source.deleted.push_back(false);
             }
         }
@@ -378,12 +593,101 @@ void CRecordset::List() {
         throw;
     }
     list.Reset();
+    if (source.keyed) {
+        source.ListedValues();
+    }
+}
+
+void CRecordset::OpenUnlisted() {
+    Source& source = *m_source;
+    const std::string table = QuoteIdentifier(source.baseTable);
+    if (!source.firstRow) {
+        source.maxRowid = m_pDatabase->Shared("SELECT max(rowid) FROM " + table);
+        source.firstRow = m_pDatabase->Shared("SELECT rowid AS _rowid_, * FROM " + table +
+                                              source.keyOrder + " LIMIT 1");
+    }
+    source.listed = false;
+    source.unlistedKey.reset();
+    source.unlistedDeleted = false;
+    source.addedUnlisted.clear();
+    source.maxRowid->Reset();
+    source.maxRowidAtOpen = source.maxRowid->Step() ? source.maxRowid->ColumnInt(0) : 0;
+    source.maxRowid->Reset();
+    CStatement& first = *source.firstRow;
+    first.Reset();
+    try {
+        if (first.Step()) {
+            source.TakeRow(first);
+            source.unlistedKey = first.ColumnInt(0);
+        }
+    } catch (...) {
+        first.Reset();
+        throw;
+    }
+    first.Reset();
     m_editMode = EditMode::none;
     m_noCurrent = false;
-    m_live = static_cast<long>(source.Size());
+    m_live = 0;
     m_pos = 0;
-    Fetch(1);
+    if (source.unlistedKey) {
+        source.ReadKey(*source.unlistedKey);
+    }
     LoadCurrent();
+}
+
+// Lists the rows of a table-type set that has not yet, and puts the cursor where it stands in
+// them. A current row no longer there (deleted through the set or by others) stays current,
+// without a record, at the place of its key.
+void CRecordset::EnsureListed() {
+    Source& source = *m_source;
+    if (source.listed) {
+        return;
+    }
+    const std::optional<int64_t> current = source.unlistedKey;
+    const std::vector<int64_t> added = source.addedUnlisted;
+    std::vector<CDbValue> keyValues = source.currentKeyValues;
+    const bool gone = source.unlistedDeleted || (current && !source.ReadKey(*current));
+    if (current && !gone) {
+        keyValues = source.CurrentKeyValues();
+    }
+    ListRows();
+    source.listed = true;
+    for (int64_t key : added) {
+        if (!source.PositionOf(key)) {
+            source.Append(key);
+        }
+    }
+    m_live = static_cast<long>(source.Size());
+    if (!current) {
+        m_pos = static_cast<long>(source.Size());
+        return;
+    }
+    if (const auto at = source.PositionOf(*current); at && !gone) {
+        m_pos = static_cast<long>(*at);
+        return;
+    }
+    // The place of a key that is gone: after every listed key below it.
+    if (!source.countBefore) {
+        std::string left, right;
+        for (size_t k = 0; k < source.keyColumns.size(); ++k) {
+            left += (k ? ", " : "") + QuoteIdentifier(source.keyColumns[k]);
+            right += (k ? ", ?" : "?") + std::to_string(k + 2);
+        }
+        source.countBefore =
+            m_pDatabase->Shared("SELECT count(*) FROM " + QuoteIdentifier(source.baseTable) +
+                                " WHERE rowid <= ?1 AND (" + left + ") < (" + right + ")");
+    }
+    CStatement& count = *source.countBefore;
+    count.Reset();
+    count.Bind(1, CDbValue{source.maxRowidAtOpen});
+    for (size_t k = 0; k < keyValues.size(); ++k) {
+        count.Bind(static_cast<int>(k + 2), keyValues[k]);
+    }
+    const auto place = static_cast<size_t>(count.Step() ? count.ColumnInt(0) : 0);
+    count.Reset();
+    const size_t at = std::min(place, source.Size());
+    source.InsertGone(at, *current);
+    m_pos = static_cast<long>(at);
 }
 
 void CRecordset::Close() {
@@ -396,15 +700,30 @@ void CRecordset::Close() {
 }
 
 long CRecordset::GetRecordCount() const {
+    if (m_open && !m_source->listed) {
+        // Counting is listing; the cursor stays where it is.
+        const_cast<CRecordset*>(this)->EnsureListed();
+    }
     return m_open ? m_live : 0;
 }
 
+int64_t CRecordset::CurrentKey() const {
+    return m_source->listed ? m_source->keys[static_cast<size_t>(m_pos)] : *m_source->unlistedKey;
+}
+
 // A deleted row stays current until the cursor moves, so the ends are positions, not counts.
+// An unlisted set is at both ends when its table had no row.
 bool CRecordset::IsEOF() const {
+    if (m_open && !m_source->listed) {
+        return !m_source->unlistedKey;
+    }
     return !m_open || m_pos >= static_cast<long>(m_source->Size());
 }
 
 bool CRecordset::IsBOF() const {
+    if (m_open && !m_source->listed) {
+        return !m_source->unlistedKey;
+    }
     const bool onRow = m_open && m_pos >= 0 && m_pos < static_cast<long>(m_source->Size());
     return !m_open || m_pos < 0 || (m_live == 0 && !onRow);
 }
@@ -417,6 +736,12 @@ void CRecordset::RequireOpen() const {
 
 void CRecordset::RequireCurrent() const {
     RequireOpen();
+    if (!m_source->listed) {
+        if (m_noCurrent || !m_source->unlistedKey || m_source->unlistedDeleted) {
+            throw CDbError(L"No current record.");
+        }
+        return;
+    }
     if (m_noCurrent || IsEOF() || IsBOF() || m_source->deleted[static_cast<size_t>(m_pos)]) {
         throw CDbError(L"No current record.");
     }
@@ -461,45 +786,115 @@ void CRecordset::LoadCurrent() {
     if (IsEOF() || IsBOF()) {
         return;
     }
+    const CRowStore::Cell* row = m_source->columns.empty() ? nullptr : &m_source->CurrentCell(0);
+    const auto& columnOfField = m_source->columnOfField;
     for (size_t f = 0; f < m_fields.size(); ++f) {
-        const int c = m_source->columnOfField[f];
-        SetMember(f, c < 0 ? CDbValue{} : (*m_source->current)[static_cast<size_t>(c)]);
+        const int c = columnOfField[f];
+        SetMember(f, c < 0 ? nullptr : static_cast<const Cell*>(row + c));
     }
 }
 
-void CRecordset::SetMember(size_t field, const CDbValue& value) {
+namespace {
+
+using Type = CRowStore::Type;
+
+// A number of a cell: integers and reals as they are, texts when they read as a number.
+std::optional<double> CellNumber(const CRowStore& store, const CRowStore::Cell& cell) {
+    switch (cell.type) {
+    case Type::Integer:
+        return static_cast<double>(CRowStore::Integer(cell));
+    case Type::Real:
+        return CRowStore::Real(cell);
+    case Type::Text:
+        return Number(FromUtf8(store.Text(cell)));
+    case Type::Null:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The 32-bit value of a number read into an integer member; a number out of its range (or not
+// a number) is a database error, never a conversion the language leaves undefined.
+int32_t ToLong(const CRowStore& store, const CRowStore::Cell& cell, const std::wstring& column) {
+    if (cell.type == Type::Integer) {
+        const int64_t i = CRowStore::Integer(cell);
+        if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max()) {
+            return static_cast<int32_t>(i);
+        }
+    } else if (const auto n = CellNumber(store, cell)) {
+        // Truncated toward zero, as a cast does, within the range of the member.
+        if (*n > -2147483649.0 && *n < 2147483648.0) {
+            return static_cast<int32_t>(*n);
+        }
+    } else {
+        return 0;
+    }
+    throw CDbError(L"The value of the column [" + column +
+                   L"] is out of the range of a long integer.");
+}
+
+// Decodes UTF-8 into `out`, reusing its storage; plain ASCII, the usual case, byte by byte.
+void AssignText(std::wstring& out, std::string_view text) {
+    out.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            out = FromUtf8(text);
+            return;
+        }
+        out[i] = static_cast<wchar_t>(c);
+    }
+}
+
+} // namespace
+
+// Gives a member the value of its cell (none for a column the source lacks: null).
+void CRecordset::SetMember(size_t field, const Cell* cell) {
     const auto& b = m_fields[field];
-    const bool isNull = std::holds_alternative<std::monostate>(value);
-    m_null[field] = isNull;
-    const auto n = Number(value);
+    static const CRowStore::Cell kNull{0, 0, Type::Null};
+    const CRowStore::Cell& value = cell ? *cell : kNull;
+    const CRowStore& store = *m_source->currentStore;
+    m_null[field] = value.type == Type::Null;
     switch (b.kind) {
     case Kind::Long:
-        *static_cast<int32_t*>(b.member) = n ? static_cast<int32_t>(static_cast<int64_t>(*n)) : 0;
+        if (value.type == Type::Integer &&
+            CRowStore::Integer(value) == static_cast<int32_t>(value.bits)) {
+            *static_cast<int32_t*>(b.member) = static_cast<int32_t>(value.bits);
+        } else {
+            *static_cast<int32_t*>(b.member) = ToLong(store, value, b.name);
+        }
         break;
-    case Kind::Bool:
+    case Kind::Bool: {
+        const auto n = CellNumber(store, value);
         *static_cast<int32_t*>(b.member) = n && *n != 0 ? 1 : 0;
         break;
+    }
     case Kind::Double:
-        *static_cast<double*>(b.member) = n.value_or(0.0);
+        *static_cast<double*>(b.member) = CellNumber(store, value).value_or(0.0);
         break;
     case Kind::Text: {
         auto& m = *static_cast<std::wstring*>(b.member);
-        if (const auto* s = std::get_if<std::wstring>(&value)) {
-            m = *s;
-        } else if (const auto* i = std::get_if<int64_t>(&value)) {
-            m = std::to_wstring(*i);
-        } else if (const auto* d = std::get_if<double>(&value)) {
-            m = std::to_wstring(*d);
-        } else {
+        switch (value.type) {
+        case Type::Text:
+            AssignText(m, store.Text(value));
+            break;
+        case Type::Integer:
+            m = std::to_wstring(CRowStore::Integer(value));
+            break;
+        case Type::Real:
+            m = std::to_wstring(CRowStore::Real(value));
+            break;
+        case Type::Null:
             m.clear();
+            break;
         }
         break;
     }
     case Kind::DateTime: {
         auto& m = *static_cast<COleDateTime*>(b.member);
-        if (isNull) {
+        if (value.type == Type::Null) {
             m = COleDateTime::Null();
-        } else if (n) {
+        } else if (const auto n = CellNumber(store, value)) {
             m = COleDateTime(*n);
         } else {
             m = COleDateTime();
@@ -610,6 +1005,7 @@ void CRecordset::SetFieldNull(const void* member, bool null) {
 
 void CRecordset::MoveNext() {
     RequireOpen();
+    EnsureListed();
     if (IsEOF()) {
         throw CDbError(L"No current record.");
     }
@@ -621,6 +1017,7 @@ void CRecordset::MoveNext() {
 
 void CRecordset::MovePrev() {
     RequireOpen();
+    EnsureListed();
     if (IsBOF()) {
         throw CDbError(L"No current record.");
     }
@@ -632,6 +1029,7 @@ void CRecordset::MovePrev() {
 
 void CRecordset::MoveFirst() {
     RequireOpen();
+    EnsureListed();
     CancelUpdate();
     m_pos = 0;
     Fetch(1);
@@ -640,6 +1038,7 @@ void CRecordset::MoveFirst() {
 
 void CRecordset::MoveLast() {
     RequireOpen();
+    EnsureListed();
     CancelUpdate();
     m_pos = static_cast<long>(m_source->Size()) - 1;
     Fetch(-1);
@@ -651,10 +1050,16 @@ void CRecordset::MoveLast() {
 
 bool CRecordset::Find(const std::wstring& criteria, long from) {
     RequireOpen();
+    EnsureListed();
     const CCriteria condition(criteria);
     const long saved = m_pos;
     const long size = static_cast<long>(m_source->Size());
-    const auto lookup = [this](const std::wstring& c) { return m_source->Lookup(c); };
+    const CColumnLookup columns(condition, m_source->columns);
+    const auto lookup = [&](const std::wstring& column) {
+        const Source& source = *m_source;
+        return source.currentStore->Value(
+            source.CurrentCell(static_cast<size_t>(columns.IndexOf(column))));
+    };
     for (m_pos = std::max(0L, from); m_pos < size; ++m_pos) {
         Fetch(1);
         if (m_pos < size && condition.Matches(lookup)) {
@@ -676,6 +1081,8 @@ bool CRecordset::FindFirst(const std::wstring& criteria) {
 }
 
 bool CRecordset::FindNext(const std::wstring& criteria) {
+    RequireOpen();
+    EnsureListed();
     return Find(criteria, m_pos + 1);
 }
 
@@ -692,38 +1099,49 @@ void CRecordset::SetCurrentIndex(const std::wstring& index) {
     }
 }
 
+// One statement: the rows whose leading key columns hold the given values, with their values.
 bool CRecordset::Seek(const std::wstring& comparison, const std::vector<CDbValue>& keys) {
     SetCurrentIndex(L"PrimaryKey");
     if (comparison != L"=") {
         throw CDbError(L"Only a seek for equality (\"=\") is supported.");
     }
-    if (keys.empty() || keys.size() > m_source->keyColumns.size()) {
+    Source& source = *m_source;
+    if (keys.empty() || keys.size() > source.keyColumns.size()) {
         throw CDbError(L"The seek gives " + std::to_wstring(keys.size()) +
                        L" key values; the primary key has " +
-                       std::to_wstring(m_source->keyColumns.size()) + L".");
+                       std::to_wstring(source.keyColumns.size()) + L".");
     }
-    if (!m_source->seek) {
-        std::string sql = "SELECT rowid FROM " + QuoteIdentifier(m_source->baseTable) + " WHERE ";
-        for (size_t k = 0; k < m_source->keyColumns.size(); ++k) {
-            sql += (k ? " AND " : "") + QuoteIdentifier(m_source->keyColumns[k]) + " = ?" +
+    auto& statement = source.seek[keys.size()];
+    if (!statement) {
+        std::string sql =
+            "SELECT rowid AS _rowid_, * FROM " + QuoteIdentifier(source.baseTable) + " WHERE ";
+        for (size_t k = 0; k < keys.size(); ++k) {
+            sql += (k ? " AND " : "") + QuoteIdentifier(source.keyColumns[k]) + " = ?" +
                    std::to_string(k + 1);
         }
-        m_source->seek = std::make_unique<CStatement>(m_pDatabase->Handle(), sql);
+        statement = m_pDatabase->Shared(sql + source.keyOrder);
     }
     CancelUpdate();
-    CStatement& seek = *m_source->seek;
+    CStatement& seek = *statement;
     seek.Reset();
-    for (size_t k = 0; k < m_source->keyColumns.size(); ++k) {
-        // Key columns not given match any value.
-        seek.Bind(static_cast<int>(k + 1), k < keys.size() ? keys[k] : CDbValue{});
+    for (size_t k = 0; k < keys.size(); ++k) {
+        seek.Bind(static_cast<int>(k + 1), keys[k]);
+    }
+    if (!source.listed) {
+        return SeekUnlisted(seek);
     }
     std::optional<size_t> best;
-    while (seek.Step()) {
-        const auto at = m_source->positionOfKey.find(seek.ColumnInt(0));
-        if (at != m_source->positionOfKey.end() && !m_source->deleted[at->second] &&
-            (!best || at->second < *best)) {
-            best = at->second;
+    try {
+        while (seek.Step()) {
+            const auto at = source.PositionOf(seek.ColumnInt(0));
+            if (at && !source.deleted[*at] && (!best || *at < *best)) {
+                best = *at;
+                source.TakeRow(seek);
+            }
         }
+    } catch (...) {
+        seek.Reset();
+        throw;
     }
     seek.Reset();
     if (!best) {
@@ -734,6 +1152,45 @@ bool CRecordset::Seek(const std::wstring& comparison, const std::vector<CDbValue
     Fetch(0);
     LoadCurrent();
     return !IsEOF();
+}
+
+// A seek before the rows are listed: the first row in key order among those the set would list
+// (there at open, or added by the set, which come last).
+bool CRecordset::SeekUnlisted(CStatement& seek) {
+    Source& source = *m_source;
+    const auto& added = source.addedUnlisted;
+    std::optional<int64_t> found;
+    bool foundAdded = false;
+    try {
+        while (seek.Step()) {
+            const int64_t rowid = seek.ColumnInt(0);
+            const bool isAdded = std::find(added.begin(), added.end(), rowid) != added.end();
+            if (rowid > source.maxRowidAtOpen && !isAdded) {
+                continue;
+            }
+            if (!found || (foundAdded && !isAdded)) {
+                found = rowid;
+                foundAdded = isAdded;
+                source.TakeRow(seek);
+            }
+            if (!isAdded) {
+                break;
+            }
+        }
+    } catch (...) {
+        seek.Reset();
+        throw;
+    }
+    seek.Reset();
+    if (!found) {
+        m_noCurrent = true;
+        return false;
+    }
+    source.unlistedKey = found;
+    source.unlistedDeleted = false;
+    source.ReadKey(*found);
+    LoadCurrent();
+    return true;
 }
 
 void CRecordset::AddNew() {
@@ -749,6 +1206,19 @@ void CRecordset::Edit() {
     RequireCurrent();
     CancelUpdate();
     m_editMode = EditMode::edit;
+    // A null column's member reads 0; during the edit it holds "not assigned", so that an
+    // assignment of 0 is seen and written.
+    for (size_t f = 0; f < m_fields.size(); ++f) {
+        if (!m_null[f]) {
+            continue;
+        }
+        const auto& b = m_fields[f];
+        if (b.kind == Kind::Long || b.kind == Kind::Bool) {
+            *static_cast<int32_t*>(b.member) = kPseudoNullLong;
+        } else if (b.kind == Kind::Double) {
+            *static_cast<double*>(b.member) = kPseudoNullDouble;
+        }
+    }
     SnapshotMembers();
 }
 
@@ -803,19 +1273,22 @@ void CRecordset::Update() {
         sql = "UPDATE " + table + " SET " + assignments + " WHERE rowid = ?";
     }
     if (!sql.empty()) {
-        CStatement write(db, sql);
+        CStatement& write = m_source->Statement(m_source->writes, sql);
+        write.Reset();
         for (size_t i = 0; i < written.size(); ++i) {
             write.Bind(static_cast<int>(i + 1), valueOf(written[i]));
         }
         if (m_editMode == EditMode::edit) {
-            write.Bind(static_cast<int>(written.size() + 1),
-                       m_source->keys[static_cast<size_t>(m_pos)]);
+            write.Bind(static_cast<int>(written.size() + 1), CDbValue{CurrentKey()});
         }
         write.Step();
+        write.Reset();
     }
     if (m_editMode == EditMode::add) {
         m_lastModified = sqlite3_last_insert_rowid(db);
-        if (m_source->Keyed()) {
+        if (!m_source->listed) {
+            m_source->addedUnlisted.push_back(m_lastModified);
+        } else if (m_source->Keyed()) {
             // A row the set adds is its last until it is opened again; a cursor at the end
             // stays at the end.
             const bool atEnd = m_pos >= static_cast<long>(m_source->Size());
@@ -826,11 +1299,18 @@ void CRecordset::Update() {
             }
         }
     } else {
-        m_lastModified = m_source->keys[static_cast<size_t>(m_pos)];
+        m_lastModified = CurrentKey();
     }
     m_editMode = EditMode::none;
     // The row that was current before is current again, read afresh.
-    if (!m_noCurrent && !IsEOF() && !IsBOF()) {
+    if (!m_source->listed) {
+        if (!m_noCurrent && m_source->unlistedKey && !m_source->unlistedDeleted) {
+            m_noCurrent = !m_source->ReadKey(*m_source->unlistedKey);
+            if (!m_noCurrent) {
+                LoadCurrent();
+            }
+        }
+    } else if (!m_noCurrent && !IsEOF() && !IsBOF()) {
         Fetch(1);
         LoadCurrent();
     }
@@ -840,10 +1320,20 @@ void CRecordset::Delete() {
     RequireUpdatable();
     RequireCurrent();
     CancelUpdate();
-    CStatement remove(m_pDatabase->Handle(),
-                      "DELETE FROM " + QuoteIdentifier(m_source->baseTable) + " WHERE rowid = ?");
-    remove.Bind(1, m_source->keys[static_cast<size_t>(m_pos)]);
+    CStatement& remove = m_source->Statement(m_source->writes,
+                                             "DELETE FROM " + QuoteIdentifier(m_source->baseTable) +
+                                                 " WHERE rowid = ?");
+    remove.Reset();
+    if (!m_source->listed) {
+        m_source->currentKeyValues = m_source->CurrentKeyValues();
+    }
+    remove.Bind(1, CDbValue{CurrentKey()});
     remove.Step();
+    remove.Reset();
+    if (!m_source->listed) {
+        m_source->unlistedDeleted = true;
+        return;
+    }
     // The deleted row stays current, without a record, until the cursor moves.
     MarkDeleted(static_cast<size_t>(m_pos));
 }
@@ -865,12 +1355,13 @@ void CRecordset::Requery() {
 
 void CRecordset::MoveToLastModified() {
     RequireOpen();
-    const auto at = m_source->positionOfKey.find(m_lastModified);
-    if (m_lastModified < 0 || at == m_source->positionOfKey.end()) {
+    EnsureListed();
+    const auto at = m_lastModified < 0 ? std::nullopt : m_source->PositionOf(m_lastModified);
+    if (!at) {
         throw CDbError(L"No row was written through this record set.");
     }
     CancelUpdate();
-    m_pos = static_cast<long>(at->second);
+    m_pos = static_cast<long>(*at);
     Fetch(0);
     LoadCurrent();
 }

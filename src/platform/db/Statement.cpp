@@ -105,6 +105,16 @@ int64_t CStatement::ColumnInt(int column) const {
     return sqlite3_column_int64(m_stmt, column);
 }
 
+std::wstring CStatement::ColumnTable(int column) const {
+    const char* name = sqlite3_column_table_name(m_stmt, column);
+    return FromUtf8(name ? name : "");
+}
+
+std::wstring CStatement::ColumnOrigin(int column) const {
+    const char* name = sqlite3_column_origin_name(m_stmt, column);
+    return FromUtf8(name ? name : "");
+}
+
 std::wstring StripBrackets(const std::wstring& name) {
     if (name.size() >= 2 && name.front() == L'[' && name.back() == L']') {
         return name.substr(1, name.size() - 2);

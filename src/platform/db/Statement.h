@@ -28,6 +28,10 @@ public:
     std::wstring ColumnName(int column) const;
     CDbValue Column(int column) const;
     int64_t ColumnInt(int column) const;
+    // The origin of a result column: its table and column, empty for an expression.
+    std::wstring ColumnTable(int column) const;
+    std::wstring ColumnOrigin(int column) const;
+    sqlite3_stmt* Handle() const { return m_stmt; }
 
 private:
     sqlite3* m_db;

@@ -1,21 +1,11 @@
 #include "platform/ui/TextCompare.h"
 
-#include <cwctype>
+#include "platform/os/CaseFold.h"
 
 namespace intake::ui {
 
 wchar_t FoldCase(wchar_t c) {
-    if (c >= L'A' && c <= L'Z') {
-        return static_cast<wchar_t>(c + (L'a' - L'A'));
-    }
-    if (c < 0x80) {
-        return c;
-    }
-    // Latin-1 capitals, except the multiplication sign.
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) {
-        return static_cast<wchar_t>(c + 0x20);
-    }
-    return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return intake::FoldCase(c);
 }
 
 int CompareNoCase(std::wstring_view a, std::wstring_view b) {

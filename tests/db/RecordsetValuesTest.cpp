@@ -1,0 +1,254 @@
+// What a record set reads and writes at the edges: null columns during an edit, seeks on part of
+// a key, numbers that do not fit their member, texts beyond Latin-1 under any locale, and rows
+// that change under an open dynaset.
+
+#include "DbFixture.h"
+#include "platform/os/CaseFold.h"
+#include "platform/os/Text.h"
+
+#include <clocale>
+#include <gmock/gmock.h>
+#include <string>
+
+using intake::CDbError;
+using intake::CDbValue;
+using intake::CRecordset;
+
+namespace {
+
+using RecordsetValuesTest = DbFixture;
+
+struct CPropertySet : CRecordset {
+    using CRecordset::CRecordset;
+    int32_t m_ItemID = 0, m_PropertyID = 0;
+    double m_Value = 0;
+    std::wstring GetDefaultSQL() override { return L"[Property]"; }
+    void DoFieldExchange(intake::CFieldExchange& fx) override {
+        fx.Long(L"[ItemID]", m_ItemID);
+        fx.Long(L"[PropertyID]", m_PropertyID);
+        fx.Double(L"[Value]", m_Value);
+    }
+};
+
+TEST_F(RecordsetValuesTest, AnEditWritesZeroAssignedToANullColumnAndLeavesOtherNullsNull) {
+    db.Execute(L"INSERT INTO Item (ItemID, Name) VALUES (9, 'Empty')");
+    CItemSet set(&db);
+    set.m_strFilter = L"[ItemID] = 9";
+    set.Open();
+    EXPECT_EQ(set.m_Qty, 0); // a null reads as 0
+    set.Edit();
+    set.m_Qty = 0;
+    set.m_Price = 0.0;
+    set.m_Flag = 0;
+    set.Update();
+    EXPECT_FALSE(set.IsFieldNull(&set.m_Qty));
+    EXPECT_TRUE(set.IsFieldNull(&set.m_GroupID));
+    EXPECT_EQ(set.m_GroupID, 0);
+    EXPECT_EQ(QueryValue(db, L"SELECT Qty FROM Item WHERE ItemID = 9"), CDbValue(int64_t{0}));
+    EXPECT_EQ(QueryValue(db, L"SELECT Price FROM Item WHERE ItemID = 9"), CDbValue(0.0));
+    EXPECT_EQ(QueryValue(db, L"SELECT Flag FROM Item WHERE ItemID = 9"), CDbValue(int64_t{0}));
+    EXPECT_EQ(QueryValue(db, L"SELECT GroupID IS NULL FROM Item WHERE ItemID = 9"),
+              CDbValue(int64_t{1}));
+
+    // An edit given up leaves the members of null columns as they read.
+    set.Edit();
+    set.CancelUpdate();
+    EXPECT_EQ(set.m_GroupID, 0);
+    EXPECT_TRUE(set.IsFieldNull(&set.m_GroupID));
+}
+
+TEST_F(RecordsetValuesTest, SeekOnTheLeadingPartOfTheKeyFindsTheFirstRowInKeyOrder) {
+    CPropertySet set(&db);
+    set.Open(CRecordset::dbOpenTable);
+    set.SetCurrentIndex(L"PrimaryKey");
+    EXPECT_TRUE(set.Seek(L"=", {int64_t{1}}));
+    EXPECT_EQ(set.m_PropertyID, 1);
+    EXPECT_EQ(set.m_Value, 30);
+    set.MoveNext(); // the cursor stands in key order
+    EXPECT_EQ(set.m_PropertyID, 2);
+    EXPECT_TRUE(set.Seek(L"=", {int64_t{2}}));
+    EXPECT_EQ(set.m_Value, 10);
+    EXPECT_FALSE(set.Seek(L"=", {int64_t{3}}));
+    // A row deleted through the set is not found again.
+    EXPECT_TRUE(set.Seek(L"=", {int64_t{1}, int64_t{1}}));
+    set.Delete();
+    EXPECT_TRUE(set.Seek(L"=", {int64_t{1}}));
+    EXPECT_EQ(set.m_PropertyID, 2);
+}
+
+// A table-type set that was only sought in walks as if it had listed its rows at open.
+TEST_F(RecordsetValuesTest, ATableTypeSetWalksInKeyOrderAfterASeekAndADelete) {
+    CPropertySet set(&db);
+    set.Open(CRecordset::dbOpenTable);
+    ASSERT_TRUE(set.Seek(L"=", {int64_t{1}, int64_t{2}}));
+    set.Delete();
+    EXPECT_THROW(set.Edit(), CDbError); // the deleted row stays current, without a record
+    set.MoveNext();
+    EXPECT_EQ(set.m_ItemID, 2);
+    set.MovePrev();
+    EXPECT_EQ(set.m_PropertyID, 1);
+    EXPECT_EQ(set.m_ItemID, 1);
+    EXPECT_EQ(set.GetRecordCount(), 2);
+}
+
+TEST_F(RecordsetValuesTest, ATableTypeSetKeepsTheRowsOfItsOpenAndPutsItsOwnLast) {
+    CPropertySet set(&db);
+    set.Open(CRecordset::dbOpenTable);
+    intake::CDatabase other;
+    other.OpenFile(dir.WFile("items.db"), L"");
+    other.Execute(L"INSERT INTO Property VALUES (1, 5, 50)"); // after the open: not listed
+    set.AddNew();
+    set.m_ItemID = 1;
+    set.m_PropertyID = 3;
+    set.m_Value = 99;
+    set.Update();
+    EXPECT_EQ(set.m_Value, 30); // the row current before is current again
+    std::vector<double> values;
+    for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) {
+        values.push_back(set.m_Value);
+    }
+    EXPECT_THAT(values, ::testing::ElementsAre(30, 20, 10, 99));
+    set.MoveToLastModified();
+    EXPECT_EQ(set.m_PropertyID, 3);
+}
+
+TEST_F(RecordsetValuesTest, ATableTypeSetOverAnEmptyTableIsAtBothEnds) {
+    db.Execute(L"DELETE FROM Property");
+    CPropertySet set(&db);
+    set.Open(CRecordset::dbOpenTable);
+    EXPECT_TRUE(set.IsEOF());
+    EXPECT_TRUE(set.IsBOF());
+    EXPECT_FALSE(set.Seek(L"=", {int64_t{1}}));
+    set.AddNew();
+    set.m_ItemID = 4;
+    set.m_PropertyID = 4;
+    set.Update();
+    EXPECT_TRUE(set.IsEOF()); // a cursor at the end stays at the end
+    EXPECT_TRUE(set.Seek(L"=", {int64_t{4}, int64_t{4}}));
+    set.MoveFirst();
+    EXPECT_EQ(set.m_ItemID, 4);
+    EXPECT_EQ(set.GetRecordCount(), 1);
+}
+
+TEST_F(RecordsetValuesTest, NumbersOutsideALongMemberAreADatabaseError) {
+    struct Case {
+        const wchar_t* stored; // SQL literal put into the integer column Qty
+        bool fits;
+        int32_t member;
+    };
+    const Case cases[] = {
+        {L"2.9", true, 2},
+        {L"-2.9", true, -2},
+        {L"2147483647", true, 2147483647},
+        {L"-2147483648.5", true, -2147483647 - 1},
+        {L"'12'", true, 12},
+        {L"1e300", false, 0},
+        {L"-1e300", false, 0},
+        {L"3e9", false, 0},
+        {L"2147483648", false, 0},
+        {L"-9223372036854775808", false, 0},
+        {L"'1e300'", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(intake::ToUtf8(c.stored));
+        db.Execute(L"DELETE FROM Item");
+        // A column without a type keeps the value exactly as given.
+        db.Execute(L"DROP TABLE IF EXISTS Loose; CREATE TABLE Loose (ItemID INTEGER PRIMARY KEY, "
+                   L"Name, Qty, Price, Flag, Made, GroupID)");
+        db.Execute(std::wstring(L"INSERT INTO Loose (Name, Qty) VALUES ('x', ") + c.stored + L")");
+        CItemSet set(&db, L"[Loose]");
+        if (c.fits) {
+            set.Open();
+            EXPECT_EQ(set.m_Qty, c.member);
+        } else {
+            try {
+                set.Open();
+                FAIL() << "read into the member";
+            } catch (const CDbError& e) {
+                EXPECT_NE(e.Text().find(L"[Qty]"), std::wstring::npos);
+            }
+            EXPECT_FALSE(set.IsOpen());
+        }
+    }
+}
+
+TEST_F(RecordsetValuesTest, TextsCompareIgnoringCaseBeyondLatin1UnderAnyLocale) {
+    db.Execute(L"INSERT INTO Item (Name) VALUES ('Łódź'), ('ΣΟΦΊΑ'), ('Жук')");
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        std::setlocale(LC_ALL, locale);
+        CItemSet set(&db);
+        set.Open();
+        EXPECT_TRUE(set.FindFirst(L"[Name] = \"łódź\""));
+        EXPECT_EQ(set.m_Name, L"Łódź");
+        EXPECT_TRUE(set.FindFirst(L"[Name] Like \"σοφ*\""));
+        EXPECT_TRUE(set.FindFirst(L"[Name] = 'жУК'"));
+        EXPECT_FALSE(set.FindFirst(L"[Name] = \"lodz\""));
+        EXPECT_EQ(intake::FoldCase(L"ŁÓDŹ ΣΟΦΊΑ ЖУК ÀÉ"), L"łódź σοφία жук àé");
+    }
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+// 200 rows: more than one window of the cursor.
+class RecordsetChangesTest : public DbFixture {
+protected:
+    void SetUp() override {
+        DbFixture::SetUp();
+        db.Execute(L"DELETE FROM Item; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                   L"FROM n WHERE i < 200) INSERT INTO Item (ItemID, Name, Qty) SELECT i, "
+                   L"'Item ' || i, i FROM n");
+        other.OpenFile(dir.WFile("items.db"), L"");
+    }
+    // Moves the set to the row whose ItemID is `id`, by walking.
+    static void WalkTo(CItemSet& set, int32_t id) {
+        while (!set.IsEOF() && set.m_ItemID != id) {
+            set.MoveNext();
+        }
+    }
+    intake::CDatabase other;
+};
+
+TEST_F(RecordsetChangesTest, ADynasetShowsWhatAnotherConnectionCommittedInALaterWindow) {
+    CItemSet set(&db);
+    set.Open();
+    other.Execute(L"UPDATE Item SET Qty = -150 WHERE ItemID = 150; "
+                  L"DELETE FROM Item WHERE ItemID = 151");
+    WalkTo(set, 150);
+    EXPECT_EQ(set.m_Qty, -150);
+    set.MoveNext();
+    EXPECT_EQ(set.m_ItemID, 152); // the deleted row is passed over
+    EXPECT_EQ(set.GetRecordCount(), 199);
+}
+
+TEST_F(RecordsetChangesTest, ADynasetShowsItsConnectionsWritesAtTheNextMove) {
+    CItemSet set(&db);
+    set.Open();
+    db.Execute(L"UPDATE Item SET Qty = -2 WHERE ItemID = 2");
+    set.MoveNext();
+    EXPECT_EQ(set.m_Qty, -2);
+    // And its own: an edit far down, then a walk back.
+    WalkTo(set, 120);
+    set.Edit();
+    set.m_Name = L"Changed";
+    set.Update();
+    set.MoveFirst();
+    WalkTo(set, 120);
+    EXPECT_EQ(set.m_Name, L"Changed");
+}
+
+TEST_F(RecordsetChangesTest, AQueryWithAComputedColumnShowsTheTableRow) {
+    // The query's Name is computed; the dynaset's values are those of the row of its table.
+    db.CreateQueryDef({L"QryUpper",
+                       L"SELECT rowid AS _rowid_, ItemID, upper(Name) AS Name, Qty FROM Item "
+                       L"ORDER BY ItemID DESC",
+                       L"Item"});
+    CItemSet set(&db, L"[QryUpper]");
+    set.Open();
+    EXPECT_EQ(set.m_ItemID, 200);
+    EXPECT_EQ(set.m_Name, L"Item 200");
+    set.MoveNext();
+    EXPECT_EQ(set.m_Name, L"Item 199");
+}
+
+} // namespace
