@@ -52,6 +52,14 @@ bool CMaterialRecordset::Reconnect(const std::wstring& path) {
     return true;
 }
 
+intake::CDatabase* CMaterialRecordset::ConnectionFor(const std::wstring& path) {
+    const std::wstring wanted = PathOrHost(path);
+    if (m_connection && m_connection->IsOpen() && wanted == m_databasePath) {
+        return m_connection.get();
+    }
+    return Reconnect(wanted) ? m_connection.get() : nullptr;
+}
+
 void CMaterialRecordset::ReleaseConnection() {
     CloseIfOpen();
     m_connection.reset();

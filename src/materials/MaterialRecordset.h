@@ -20,6 +20,11 @@ public:
     const std::wstring& DataSource() const { return m_dataSource; }
     // The connection the set works on, or null.
     intake::CDatabase* Connection() const { return m_connection.get(); }
+    // The set's connection to the materials database at `path` (empty: the host's), for
+    // statements of its own: the one it has while that is open on the path (an open set stays
+    // as it is), else a new one (the set is closed). Null after the not-enough-memory message;
+    // an engine failure raises CDbError.
+    intake::CDatabase* ConnectionFor(const std::wstring& path);
 
 protected:
     // Data sources are compared ignoring case.

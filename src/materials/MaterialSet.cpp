@@ -1,76 +1,29 @@
 #include "intake/MaterialSet.h"
 
+#include "intake/HostSession.h"
 #include "intake/Units.h"
 #include "materials/MaterialCommonSet.h"
 #include "materials/MaterialPropertySet.h"
+#include "materials/MaterialStore.h"
+#include "platform/ui/MessageBox.h"
 
 #include <new>
-#include <optional>
+#include <unordered_map>
 
 namespace {
 
-// The current record of the service and an entry have the same members.
-template <class To, class From> void CopyRecord(To& to, const From& from) {
-    to.Alias = from.Alias;
-    to.AvailablePressure = from.AvailablePressure;
-    to.AvailableTemperature = from.AvailableTemperature;
-    to.Class = from.Class;
-    to.Cost = from.Cost;
-    to.CostUOM = from.CostUOM;
-    to.DataSource = from.DataSource;
-    to.Description = from.Description;
-    to.MaterialID = from.MaterialID;
-    to.MaterialName = from.MaterialName;
-    to.MaterialType = from.MaterialType;
-    to.Prop30Text = from.Prop30Text;
-    to.AvailablePressureUOM = from.AvailablePressureUOM;
-    to.SafetyNote = from.SafetyNote;
-    to.AvailableTemperatureUOM = from.AvailableTemperatureUOM;
-    to.WhoEntered = from.WhoEntered;
-    to.CASCode = from.CASCode;
-    to.Prop467Value = from.Prop467Value;
-    to.Prop467UOM = from.Prop467UOM;
-    to.Comments = from.Comments;
-    to.CompanyCode = from.CompanyCode;
-    to.MSDSCode = from.MSDSCode;
-    to.Prop466Value = from.Prop466Value;
-    to.PurchasingCode = from.PurchasingCode;
-    to.Prop4Text = from.Prop4Text;
-    to.Prop5Text = from.Prop5Text;
-    to.Prop6Text = from.Prop6Text;
-    to.Prop7Text = from.Prop7Text;
-    to.Prop8Text = from.Prop8Text;
-    to.SAPCode = from.SAPCode;
-    to.Prop3Text = from.Prop3Text;
-    to.Prop22UOM = from.Prop22UOM;
-    to.Prop22Integer = from.Prop22Integer;
-    to.Prop468Value = from.Prop468Value;
-    to.Prop468UOM = from.Prop468UOM;
-    to.Prop13Text = from.Prop13Text;
-    to.Prop9Text = from.Prop9Text;
-    to.Prop10Text = from.Prop10Text;
-    to.Prop11Text = from.Prop11Text;
-    to.Prop12Text = from.Prop12Text;
-    to.HostTag = from.HostTag;
-}
-
-void BeginRead(intake::CDatabase* connection, std::optional<intake::CTransaction>& read) {
-    if (connection != nullptr && connection->IsOpen() && !connection->InTransaction()) {
-        try {
-            read.emplace(*connection);
-        } catch (const intake::CDbError&) {
-            // The load goes on without it, only slower.
-        }
+// Converts one number of an entry in place; the entry is then marked converted.
+void Convert(CMaterialEntryState& state, double& value, const std::wstring& unit, double m,
+             double v, std::vector<std::wstring>& unknown) {
+    if (value != NullDouble) {
+        value = UserToInternal(unit, value, m, v, unknown);
+        state.converted = true;
     }
 }
 
-void EndRead(std::optional<intake::CTransaction>& read) {
-    if (read) {
-        try {
-            read->Commit();
-        } catch (const intake::CDbError&) {
-            // Nothing was written; the transaction ends with the object.
-        }
+void ReportUnknownUnits(const std::vector<std::wstring>& unknown) {
+    if (!unknown.empty()) {
+        intake::ui::ShowMessage(UnknownUnitsText(unknown), intake::ui::MessageStyle::Plain);
     }
 }
 
@@ -104,52 +57,61 @@ void CMaterialSet::Destroy() {
 
 int32_t CMaterialSet::OpenSet(int32_t materialID, const std::wstring& databasePath) {
     m_entries.RemoveAll();
-    CMaterialCommonSet* common = CMaterialCommonSet::GetShared();
-    if (!common->OpenForMaterial(materialID, databasePath, L"") || common->IsEOF()) {
-        Cursor = 0;
-        return false;
-    }
-    CheckedArray<int32_t> ids;
-    const bool listed = common->Guard([&] {
-        ids.Reserve(static_cast<int32_t>(common->GetRecordCount()));
-        for (; !common->IsEOF(); common->MoveNext()) {
-            ids.Append(common->GetMaterialID());
-        }
-    });
-    if (!listed) {
-        common->CloseIfOpen();
-        Cursor = 0;
-        return false;
-    }
-
-    // Every material is read through the same open shared sets, which are closed once at the
-    // end; each entry's row and properties come from the host's materials database. After the
-    // first material both sets read through one connection, and one read transaction on it
-    // locks the file once for the whole load instead of once for every statement.
-    CMaterialPropertySet* properties = CMaterialPropertySet::GetShared();
-    // A property table that cannot be opened is reported once, and nothing is loaded, rather
-    // than once for every property of every material.
-    if (!properties->OpenForProperty(-1, -1, L"", L"")) {
-        common->CloseIfOpen();
-        Cursor = 0;
-        return false;
-    }
-    std::optional<intake::CTransaction> oneRead;
-    m_entries.Reserve(ids.Count());
-    for (const int32_t id : ids) {
-        CMaterialSetSubClass entry;
-        entry.Read(id, L"");
-        m_entries.Append(std::move(entry));
-        if (!oneRead) {
-            BeginRead(properties->Connection(), oneRead);
-        }
-    }
-    common->CloseIfOpen();
-    properties->CloseIfOpen();
-    EndRead(oneRead);
     Cursor = 0;
+    std::vector<CMaterialSetSubClass> loaded;
+    try {
+        loaded = Load(materialID, databasePath);
+    } catch (const intake::CDbError& error) {
+        ShowDatabaseError(error);
+        return false;
+    }
+    if (loaded.empty()) {
+        return false;
+    }
+    m_entries.Reserve(static_cast<int32_t>(loaded.size()));
+    for (CMaterialSetSubClass& entry : loaded) {
+        m_entries.Append(std::move(entry));
+    }
     setCurrent();
     return true;
+}
+
+std::vector<CMaterialSetSubClass> CMaterialSet::Load(int32_t materialID,
+                                                     const std::wstring& databasePath) {
+    CMaterialCommonSet* common = CMaterialCommonSet::GetShared();
+    const std::wstring host = SessionMaterialsDBFile();
+    const std::wstring query = common->ListingQuery(databasePath);
+    if (databasePath.empty() || databasePath == host) {
+        intake::CDatabase* db = common->ConnectionFor(databasePath);
+        return db == nullptr ? std::vector<CMaterialSetSubClass>{}
+                             : CMaterialStore::Read(*db, query, materialID, *db);
+    }
+    // The listing comes from the other database, each material's row and properties from the
+    // host's, as a load of each listed material would read them.
+    intake::CDatabase listing;
+    listing.Open(intake::CConnectString::Make(databasePath, intake::DatabasePassword()));
+    const std::vector<CMaterialSetSubClass> listed =
+        CMaterialStore::Read(listing, query, materialID, listing);
+    if (listed.empty()) {
+        return {};
+    }
+    intake::CDatabase* db = common->ConnectionFor(L"");
+    if (db == nullptr) {
+        return {};
+    }
+    std::vector<CMaterialSetSubClass> rows =
+        CMaterialStore::Read(*db, CMaterialCommonSet::QueryForDataSource(L""), -1, *db);
+    std::unordered_map<int32_t, size_t> positionOf;
+    for (size_t i = rows.size(); i-- > 0;) {
+        positionOf[rows[i].MaterialID] = i;
+    }
+    std::vector<CMaterialSetSubClass> entries(listed.size());
+    for (size_t i = 0; i < listed.size(); ++i) {
+        if (const auto at = positionOf.find(listed[i].MaterialID); at != positionOf.end()) {
+            entries[i] = rows[at->second];
+        }
+    }
+    return entries;
 }
 
 void CMaterialSet::CloseSet() {
@@ -200,7 +162,8 @@ int32_t CMaterialSet::IsEOF() {
 
 void CMaterialSet::setCurrent() {
     if (const CMaterialSetSubClass* entry = m_entries.At(Cursor)) {
-        CopyRecord(*this, *entry);
+        static_cast<CMaterialFields&>(*this) = *entry;
+        m_current = entry->m_state;
     }
 }
 
@@ -215,7 +178,8 @@ void CMaterialSet::Edit() {
 
 void CMaterialSet::Update() {
     CMaterialSetSubClass entry;
-    CopyRecord(entry, *this);
+    static_cast<CMaterialFields&>(entry) = *this;
+    entry.m_state = m_current;
     if (Cursor == m_entries.Count()) {
         m_entries.Append(std::move(entry));
     } else {
@@ -232,9 +196,10 @@ void CMaterialSet::Delete() {
 }
 
 void CMaterialSet::ClearLocalValues() {
-    CMaterialSetSubClass blank;
-    blank.HostTag = HostTag;
-    CopyRecord(*this, blank);
+    const int32_t hostTag = HostTag;
+    static_cast<CMaterialFields&>(*this) = CMaterialFields();
+    HostTag = hostTag;
+    m_current = CMaterialEntryState();
 }
 
 int32_t CMaterialSet::IsFieldNull(const double* value) {
@@ -246,27 +211,23 @@ int32_t CMaterialSet::IsFieldNull(const std::wstring* value) {
 }
 
 void CMaterialSet::ConvertUserToInternalUnits() {
+    std::vector<std::wstring> unknown;
     for (CMaterialSetSubClass& entry : m_entries) {
-        if (entry.AvailableTemperature != NullDouble) {
-            entry.AvailableTemperature =
-                UserToInternal(entry.AvailableTemperatureUOM, entry.AvailableTemperature, 1.0, 1.0);
-        }
-        if (entry.AvailablePressure != NullDouble) {
-            entry.AvailablePressure =
-                UserToInternal(entry.AvailablePressureUOM, entry.AvailablePressure, 1.0, 1.0);
-        }
+        Convert(entry.m_state, entry.AvailableTemperature, entry.AvailableTemperatureUOM, 1.0, 1.0,
+                unknown);
+        Convert(entry.m_state, entry.AvailablePressure, entry.AvailablePressureUOM, 1.0, 1.0,
+                unknown);
     }
+    ReportUnknownUnits(unknown);
     setCurrent();
 }
 
 void CMaterialSet::ConvertUserToInternalUnits(double m, double v) {
+    std::vector<std::wstring> unknown;
     for (CMaterialSetSubClass& entry : m_entries) {
-        if (entry.Cost != NullDouble) {
-            entry.Cost = UserToInternal(entry.CostUOM, entry.Cost, m, v);
-        }
-        if (entry.Prop468Value != NullDouble) {
-            entry.Prop468Value = UserToInternal(entry.Prop468UOM, entry.Prop468Value, m, v);
-        }
+        Convert(entry.m_state, entry.Cost, entry.CostUOM, m, v, unknown);
+        Convert(entry.m_state, entry.Prop468Value, entry.Prop468UOM, m, v, unknown);
     }
+    ReportUnknownUnits(unknown);
     setCurrent();
 }
