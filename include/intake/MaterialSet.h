@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace intake {
@@ -87,6 +88,10 @@ private:
     // The materials the listing names, read in one pass; raises intake::CDbError.
     std::vector<CMaterialSetSubClass> Load(int32_t materialID, const std::wstring& databasePath);
 
+    // Keeps the last entry of each MaterialID, for FindFirst.
+    void IndexEntries();
+
     CMaterialEntryState m_current; // of the entry the public members were copied from
+    std::unordered_map<int32_t, int32_t> m_lastOf; // MaterialID: the last entry holding it
     static CMaterialSet* _instance;
 };

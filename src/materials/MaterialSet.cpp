@@ -57,6 +57,7 @@ void CMaterialSet::Destroy() {
 
 int32_t CMaterialSet::OpenSet(int32_t materialID, const std::wstring& databasePath) {
     m_entries.RemoveAll();
+    m_lastOf.clear();
     Cursor = 0;
     std::vector<CMaterialSetSubClass> loaded;
     try {
@@ -72,6 +73,7 @@ int32_t CMaterialSet::OpenSet(int32_t materialID, const std::wstring& databasePa
     for (CMaterialSetSubClass& entry : loaded) {
         m_entries.Append(std::move(entry));
     }
+    IndexEntries();
     setCurrent();
     return true;
 }
@@ -82,20 +84,21 @@ std::vector<CMaterialSetSubClass> CMaterialSet::Load(int32_t materialID,
     const std::wstring host = SessionMaterialsDBFile();
     const std::wstring query = common->ListingQuery(databasePath);
     if (databasePath.empty() || databasePath == host) {
-        intake::CDatabase* db = common->ConnectionFor(databasePath);
+        CStatementCache* db = common->StatementsFor(databasePath);
         return db == nullptr ? std::vector<CMaterialSetSubClass>{}
                              : CMaterialStore::Read(*db, query, materialID, *db);
     }
     // The listing comes from the other database, each material's row and properties from the
     // host's, as a load of each listed material would read them.
-    intake::CDatabase listing;
-    listing.Open(intake::CConnectString::Make(databasePath, intake::DatabasePassword()));
+    intake::CDatabase other;
+    other.Open(intake::CConnectString::Make(databasePath, intake::DatabasePassword()));
+    CStatementCache listing(other);
     const std::vector<CMaterialSetSubClass> listed =
         CMaterialStore::Read(listing, query, materialID, listing);
     if (listed.empty()) {
         return {};
     }
-    intake::CDatabase* db = common->ConnectionFor(L"");
+    CStatementCache* db = common->StatementsFor(L"");
     if (db == nullptr) {
         return {};
     }
@@ -114,8 +117,17 @@ std::vector<CMaterialSetSubClass> CMaterialSet::Load(int32_t materialID,
     return entries;
 }
 
+void CMaterialSet::IndexEntries() {
+    m_lastOf.clear();
+    m_lastOf.reserve(static_cast<size_t>(m_entries.Count()));
+    for (int32_t i = 0; i < m_entries.Count(); ++i) {
+        m_lastOf[m_entries.At(i)->MaterialID] = i;
+    }
+}
+
 void CMaterialSet::CloseSet() {
     m_entries.RemoveAll();
+    m_lastOf.clear();
     Cursor = 0;
 }
 
@@ -125,11 +137,10 @@ int32_t CMaterialSet::FindFirst(const std::wstring& criteria) {
     if (found.MaterialID == 0) {
         return false;
     }
-    for (int32_t i = 0; i < m_entries.Count(); ++i) {
-        if (m_entries.At(i)->MaterialID == found.MaterialID) {
-            Cursor = i;
-            setCurrent();
-        }
+    // With several entries of the identifier the last one is taken.
+    if (const auto at = m_lastOf.find(found.MaterialID); at != m_lastOf.end()) {
+        Cursor = at->second;
+        setCurrent();
     }
     return true;
 }
@@ -180,10 +191,16 @@ void CMaterialSet::Update() {
     CMaterialSetSubClass entry;
     static_cast<CMaterialFields&>(entry) = *this;
     entry.m_state = m_current;
+    const int32_t id = entry.MaterialID;
     if (Cursor == m_entries.Count()) {
         m_entries.Append(std::move(entry));
-    } else {
+        m_lastOf[id] = Cursor;
+    } else if (const CMaterialSetSubClass* replaced = m_entries.At(Cursor)) {
+        const int32_t before = replaced->MaterialID;
         m_entries.SetAt(Cursor, std::move(entry));
+        if (before != id) {
+            IndexEntries(); // rare: the host gave an entry another identifier
+        }
     }
     if (CMaterialSetSubClass* stored = m_entries.At(Cursor)) {
         stored->Save(EditMode);

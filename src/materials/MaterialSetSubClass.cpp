@@ -11,11 +11,11 @@ const wchar_t* const kConvertedText =
     L"The material's values were converted to internal units, so they no longer are in the "
     L"units the material names. Load the materials again, then save the material.";
 
-// The shared common set's connection to the host's materials database; null after the failure
-// was shown.
-intake::CDatabase* MaterialsDatabase() {
+// The statements of the shared common set's connection to the host's materials database; null
+// after the failure was shown.
+CStatementCache* MaterialsDatabase() {
     try {
-        return CMaterialCommonSet::GetShared()->ConnectionFor(L"");
+        return CMaterialCommonSet::GetShared()->StatementsFor(L"");
     } catch (const intake::CDbError& error) {
         ShowDatabaseError(error);
         return nullptr;
@@ -28,14 +28,14 @@ CMaterialSetSubClass::~CMaterialSetSubClass() = default;
 
 bool CMaterialSetSubClass::Load(int32_t materialID, const std::wstring& databasePath) {
     *this = CMaterialSetSubClass();
-    intake::CDatabase* common = MaterialsDatabase();
+    CStatementCache* common = MaterialsDatabase();
     if (common == nullptr) {
         return true;
     }
     try {
-        intake::CDatabase* properties =
+        CStatementCache* properties =
             databasePath.empty() ? common
-                                 : CMaterialPropertySet::GetShared()->ConnectionFor(databasePath);
+                                 : CMaterialPropertySet::GetShared()->StatementsFor(databasePath);
         if (properties == nullptr) {
             return true;
         }
@@ -72,7 +72,7 @@ bool CMaterialSetSubClass::Save(const std::wstring& mode) {
         intake::ui::ShowMessage(kConvertedText);
         return false;
     }
-    intake::CDatabase* db = MaterialsDatabase();
+    CStatementCache* db = MaterialsDatabase();
     if (db == nullptr) {
         return false;
     }
@@ -85,7 +85,7 @@ bool CMaterialSetSubClass::Save(const std::wstring& mode) {
 
 bool CMaterialSetSubClass::DeleteProperties(int32_t materialID) {
     MaterialID = materialID;
-    intake::CDatabase* db = MaterialsDatabase();
+    CStatementCache* db = MaterialsDatabase();
     if (db == nullptr) {
         return false;
     }
@@ -111,7 +111,7 @@ CMaterialSetSubClass CMaterialSetSubClass::FindByCriteria(const std::wstring& cr
             });
         }
         common->CloseIfOpen();
-    } else if (intake::CDatabase* db = MaterialsDatabase()) {
+    } else if (CStatementCache* db = MaterialsDatabase()) {
         try {
             found = CMaterialStore::FindFirst(*db, common->ListingQuery(L""), criteria);
         } catch (const intake::CDbError& error) {

@@ -181,12 +181,14 @@ const std::vector<int32_t>& CMaterialStore::PropertyIDs() {
     return ids;
 }
 
-std::vector<CMaterialSetSubClass> CMaterialStore::Read(CDatabase& common, const std::wstring& query,
-                                                       int32_t materialID, CDatabase& properties) {
+std::vector<CMaterialSetSubClass> CMaterialStore::Read(CStatementCache& common,
+                                                       const std::wstring& query,
+                                                       int32_t materialID,
+                                                       CStatementCache& properties) {
     std::vector<CMaterialSetSubClass> entries;
     {
-        const intake::CQueryDefinition definition = common.GetQueryDef(query);
-        CStatement rows(common.Handle(), intake::ToUtf8(definition.sql));
+        auto loan = common.Statement(common.QuerySql(query));
+        CStatement& rows = *loan;
         rows.Bind(L"pMaterialID", int64_t{materialID});
         std::vector<std::pair<int, const CCommonColumn*>> taken;
         for (int c = 0; c < rows.ColumnCount(); ++c) {
@@ -235,7 +237,8 @@ std::vector<CMaterialSetSubClass> CMaterialStore::Read(CDatabase& common, const 
     };
 
     if (materialID != -1 && entries.size() == 1) {
-        CStatement rows(properties.Handle(), PropertyColumns() + " AND MaterialID = ?1");
+        auto loan = properties.Statement(PropertyColumns() + " AND MaterialID = ?1");
+        CStatement& rows = *loan;
         rows.Bind(1, int64_t{entries.front().MaterialID});
         while (rows.Step()) {
             apply(rows);
@@ -244,8 +247,8 @@ std::vector<CMaterialSetSubClass> CMaterialStore::Read(CDatabase& common, const 
     }
     // In rowid order, a batch at a time: the statement is reset between batches, which ends
     // its read and lets a waiting writer commit.
-    CStatement rows(properties.Handle(),
-                    PropertyColumns() + " AND rowid > ?1 ORDER BY rowid LIMIT ?2");
+    auto loan = properties.Statement(PropertyColumns() + " AND rowid > ?1 ORDER BY rowid LIMIT ?2");
+    CStatement& rows = *loan;
     int64_t after = INT64_MIN;
     for (bool more = true; more;) {
         rows.Reset();
@@ -321,21 +324,23 @@ std::vector<std::pair<const char*, CDbValue>> PropertyValues(const CMaterialSetS
     }
 }
 
-int64_t Changes(CDatabase& db) {
-    CStatement changes(db.Handle(), "SELECT changes()");
-    changes.Step();
-    return changes.ColumnInt(0);
+int64_t Changes(CStatementCache& db) {
+    auto changes = db.Statement("SELECT changes()");
+    changes->Step();
+    return changes->ColumnInt(0);
 }
 
-void Run(CDatabase& db, const std::string& sql, const std::vector<CDbValue>& values) {
-    CStatement statement(db.Handle(), sql);
+void Run(CStatementCache& db, const std::string& sql, const std::vector<CDbValue>& values) {
+    auto loan = db.Statement(sql);
+    CStatement& statement = *loan;
     for (size_t i = 0; i < values.size(); ++i) {
         statement.Bind(static_cast<int>(i + 1), values[i]);
     }
     statement.Step();
 }
 
-void WriteCommonRow(CDatabase& db, const CMaterialSetSubClass& entry, const std::wstring& mode) {
+void WriteCommonRow(CStatementCache& db, const CMaterialSetSubClass& entry,
+                    const std::wstring& mode) {
     std::vector<std::pair<const char*, CDbValue>> columns = {
         {"Alias", TextOrNull(entry.Alias)},
         {"AvailablePressure", NumberOrNull(entry.AvailablePressure)},
@@ -392,7 +397,7 @@ void WriteCommonRow(CDatabase& db, const CMaterialSetSubClass& entry, const std:
 }
 
 // Changes the property row when it exists, else adds it with its keys.
-void WritePropertyRow(CDatabase& db, int32_t materialID, int32_t propertyID,
+void WritePropertyRow(CStatementCache& db, int32_t materialID, int32_t propertyID,
                       std::vector<std::pair<const char*, CDbValue>> columns) {
     std::string assignments, names = "MaterialID, MaterialPropertyID", marks = "?, ?";
     std::vector<CDbValue> values;
@@ -418,10 +423,11 @@ void WritePropertyRow(CDatabase& db, int32_t materialID, int32_t propertyID,
 
 } // namespace
 
-std::optional<std::wstring> CMaterialStore::Save(CDatabase& db, const CMaterialSetSubClass& entry,
+std::optional<std::wstring> CMaterialStore::Save(CStatementCache& db,
+                                                 const CMaterialSetSubClass& entry,
                                                  const std::wstring& mode) {
     try {
-        intake::CTransaction transaction(db);
+        intake::CTransaction transaction(db.Db());
         WriteCommonRow(db, entry, mode);
         for (const int32_t id : PropertyIDs()) {
             if (HoldsValue(entry, id)) {
@@ -436,8 +442,8 @@ std::optional<std::wstring> CMaterialStore::Save(CDatabase& db, const CMaterialS
     return std::nullopt;
 }
 
-void CMaterialStore::DeleteProperties(CDatabase& db, int32_t materialID) {
-    intake::CTransaction transaction(db);
+void CMaterialStore::DeleteProperties(CStatementCache& db, int32_t materialID) {
+    intake::CTransaction transaction(db.Db());
     Run(db,
         "DELETE FROM ActualMaterialProperty WHERE MaterialID = ? AND MaterialPropertyID IN " +
             std::string(kPropertyList),
@@ -464,13 +470,15 @@ bool IsAsciiLetter(wchar_t c) {
 }
 
 // The rows a criteria of the form `[Column] = literal` can match, as an SQL condition whose
-// values are bound: a superset of them that the indexes find. A text compared ignoring case
-// matches only rows that begin with the literal's leading ASCII part, up to the first letter
-// that another script folds onto ("i", "k": U+0130, U+212A) or the first letter beyond ASCII.
+// values are bound: a superset of them that the indexes find. Texts compare ignoring case,
+// code unit by code unit: an ASCII letter then matches only itself in either case, except "i"
+// and "k", onto which U+0130 and U+212A fold as well; each spelling with those is looked up.
 struct CNarrowing {
     std::string condition;
     std::map<std::wstring, CDbValue> values;
 };
+
+constexpr size_t kMostFoldedLetters = 6; // 64 spellings at most
 
 std::optional<CNarrowing> Narrowing(const std::wstring& criteria) {
     static const std::wregex shape(
@@ -484,38 +492,59 @@ std::optional<CNarrowing> Narrowing(const std::wstring& criteria) {
         if (!match[4].matched) {
             return std::nullopt;
         }
-        return CNarrowing{"MaterialID = :narrowID", {{L"narrowID", int64_t{std::stoll(match[4])}}}};
+        return CNarrowing{"MaterialID = :narrow0", {{L"narrow0", int64_t{std::stoll(match[4])}}}};
     }
     if (match[4].matched) {
         return std::nullopt;
     }
     const std::wstring literal = match[2].matched ? match[2].str() : match[3].str();
-    size_t length = 0;
-    while (length < literal.size() && literal[length] < 0x80 &&
-           std::wstring(L"iIkK").find(literal[length]) == std::wstring::npos) {
-        ++length;
-    }
-    if (length == 0 || !IsAsciiLetter(literal[0])) {
+    // A text that a number could be written as also matches a number: not narrowed.
+    if (literal.empty() || !IsAsciiLetter(literal[0])) {
         return std::nullopt;
     }
-    const std::wstring prefix = literal.substr(0, length);
-    return CNarrowing{"MaterialName COLLATE NOCASE >= :narrowFrom AND MaterialName COLLATE "
-                      "NOCASE < :narrowTo",
-                      {{L"narrowFrom", prefix}, {L"narrowTo", prefix + L"\U0010FFFF"}}};
+    std::vector<std::wstring> spellings = {literal};
+    for (size_t i = 0; i < literal.size(); ++i) {
+        const wchar_t c = literal[i];
+        if (c >= 0x80) {
+            return std::nullopt;
+        }
+        const wchar_t folded = c == L'i' || c == L'I'   ? L'\u0130'
+                               : c == L'k' || c == L'K' ? L'\u212A'
+                                                        : 0;
+        if (folded == 0) {
+            continue;
+        }
+        if (spellings.size() >= (size_t{1} << kMostFoldedLetters)) {
+            return std::nullopt;
+        }
+        const size_t count = spellings.size();
+        for (size_t s = 0; s < count; ++s) {
+            spellings.push_back(spellings[s]);
+            spellings.back()[i] = folded;
+        }
+    }
+    CNarrowing narrowing{"MaterialName COLLATE NOCASE IN (", {}};
+    for (size_t s = 0; s < spellings.size(); ++s) {
+        const std::wstring name = L"narrow" + std::to_wstring(s);
+        narrowing.condition += (s == 0 ? ":" : ", :") + intake::ToUtf8(name);
+        narrowing.values.emplace(name, spellings[s]);
+    }
+    narrowing.condition += ")";
+    return narrowing;
 }
 
 } // namespace
 
-std::optional<int32_t> CMaterialStore::FindFirst(CDatabase& db, const std::wstring& query,
+std::optional<int32_t> CMaterialStore::FindFirst(CStatementCache& db, const std::wstring& query,
                                                  const std::wstring& criteria) {
     const intake::CCriteria condition(criteria);
-    const intake::CQueryDefinition definition = db.GetQueryDef(query);
-    std::string sql = "SELECT * FROM (" + intake::ToUtf8(definition.sql) + ")";
+    std::string sql = "SELECT * FROM (" + db.QuerySql(query) + ")";
     const std::optional<CNarrowing> narrowing = Narrowing(criteria);
     if (narrowing) {
         sql += " WHERE " + narrowing->condition;
     }
-    CStatement rows(db.Handle(), sql);
+    auto loan = db.Statement(sql);
+    CStatement& rows = *loan;
     rows.Bind(L"pMaterialID", int64_t{-1});
     if (narrowing) {
         for (const auto& [name, value] : narrowing->values) {

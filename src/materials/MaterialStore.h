@@ -2,6 +2,7 @@
 
 #include "intake/Database.h"
 #include "intake/MaterialSetSubClass.h"
+#include "materials/StatementCache.h"
 
 #include <cstdint>
 #include <optional>
@@ -9,8 +10,9 @@
 #include <vector>
 
 // Materials read and written with prepared statements, in as few passes as their rows allow:
-// the statements behind the entry's Load, Save, DeleteProperties and the service's load. Every
-// engine failure raises intake::CDbError with the engine's text.
+// the statements behind the entry's Load, Save, DeleteProperties and the service's load, run
+// through the statement cache of a connection. Every engine failure raises intake::CDbError
+// with the engine's text.
 class CMaterialStore {
 public:
     // The properties an entry holds, in the order in which they are read, written and deleted.
@@ -20,23 +22,23 @@ public:
     // order, with their properties. The common rows are one read; the property rows are read in
     // batches, each a short read of its own, so that a writer waits for one batch at most.
     // The property rows come from `properties` (the same database as a rule).
-    static std::vector<CMaterialSetSubClass> Read(intake::CDatabase& common,
+    static std::vector<CMaterialSetSubClass> Read(CStatementCache& common,
                                                   const std::wstring& query, int32_t materialID,
-                                                  intake::CDatabase& properties);
+                                                  CStatementCache& properties);
 
     // Writes the entry in one transaction, all or nothing: "Intake" inserts the common row,
     // "Edit" changes the existing one, and each property with a value is inserted or changed.
     // Answers the text to show when nothing was written.
-    static std::optional<std::wstring>
-    Save(intake::CDatabase& db, const CMaterialSetSubClass& entry, const std::wstring& mode);
+    static std::optional<std::wstring> Save(CStatementCache& db, const CMaterialSetSubClass& entry,
+                                            const std::wstring& mode);
 
     // The [MaterialID] of the first row, in the order of `query` for every material, that
     // satisfies `criteria` (the record sets' criteria syntax, evaluated as they do); none when
     // no row does. A criteria that compares [MaterialName] or [MaterialID] with one literal
     // reads only the rows the index holds for it, any other reads every row.
-    static std::optional<int32_t> FindFirst(intake::CDatabase& db, const std::wstring& query,
+    static std::optional<int32_t> FindFirst(CStatementCache& db, const std::wstring& query,
                                             const std::wstring& criteria);
 
     // Deletes the material's rows of the sixteen properties in one transaction.
-    static void DeleteProperties(intake::CDatabase& db, int32_t materialID);
+    static void DeleteProperties(CStatementCache& db, int32_t materialID);
 };
