@@ -50,6 +50,8 @@ struct CMaterialFields {
     std::wstring Prop11Text;
     std::wstring Prop12Text;
     int32_t HostTag = 0; // the host's own, kept in memory only
+
+    bool operator==(const CMaterialFields&) const = default;
 };
 
 // What a load noticed about an entry that its fields cannot show; it travels with the fields

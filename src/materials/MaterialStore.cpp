@@ -4,6 +4,7 @@
 #include "platform/db/Statement.h"
 #include "platform/os/Text.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cwctype>
@@ -18,9 +19,10 @@ using intake::CStatement;
 
 namespace {
 
-// Property rows read per statement: a few milliseconds of reading, so that a writer of another
-// program waits no longer than that for its turn.
-constexpr int64_t kPropertyBatch = 20000;
+// Rows read per statement: a few milliseconds of reading, so that a writer of another program
+// waits no longer than that for its turn.
+constexpr int64_t kPropertyBatch = 10000;
+constexpr size_t kCommonBatch = 5000;
 
 constexpr const char* kPropertyList =
     "(30, 467, 466, 4, 5, 6, 7, 8, 3, 22, 468, 13, 9, 10, 11, 12)";
@@ -181,44 +183,120 @@ const std::vector<int32_t>& CMaterialStore::PropertyIDs() {
     return ids;
 }
 
+namespace {
+
+// The columns of a statement's rows that an entry takes.
+std::vector<std::pair<int, const CCommonColumn*>> TakenColumns(const CStatement& rows) {
+    std::vector<std::pair<int, const CCommonColumn*>> taken;
+    for (int c = 0; c < rows.ColumnCount(); ++c) {
+        const std::string name = intake::ToUtf8(rows.ColumnName(c));
+        for (const CCommonColumn& column : kCommonColumns) {
+            if (name == column.name) {
+                taken.emplace_back(c, &column);
+            }
+        }
+    }
+    return taken;
+}
+
+void TakeCommonRow(const CStatement& rows,
+                   const std::vector<std::pair<int, const CCommonColumn*>>& taken,
+                   CMaterialSetSubClass& entry) {
+    for (const auto& [c, column] : taken) {
+        switch (column->kind) {
+        case Column::Text:
+            entry.*(column->text) = TakeText(rows.Column(c));
+            break;
+        case Column::Double:
+            entry.*(column->number) = NumberOf(rows.Column(c));
+            break;
+        case Column::MaterialID:
+            entry.MaterialID = LongOf(rows.Column(c));
+            break;
+        case Column::MaterialTypeID:
+            entry.MaterialType = TypeName(LongOf(rows.Column(c)));
+            break;
+        }
+    }
+}
+
+int ColumnNamed(const CStatement& rows, const std::wstring& name) {
+    for (int c = 0; c < rows.ColumnCount(); ++c) {
+        if (rows.ColumnName(c) == name) {
+            return c;
+        }
+    }
+    return -1;
+}
+
+// The common rows of a stored query. Every material: first the list of its rows' rowids in the
+// query's order (one short read), then the rows in batches of consecutive ones, each batch one
+// short read over the rowid range it spans; a row gone in between leaves a blank entry, as a
+// load of a listed material that is no longer there does.
+std::vector<CMaterialSetSubClass> ReadCommonRows(CStatementCache& db, const std::string& sql,
+                                                 int32_t materialID) {
+    std::vector<CMaterialSetSubClass> entries;
+    bool keyed = false;
+    {
+        auto loan = db.Statement(sql);
+        keyed = materialID == -1 && ColumnNamed(*loan, L"_rowid_") >= 0;
+        if (!keyed) {
+            loan->Bind(L"pMaterialID", int64_t{materialID});
+            const auto taken = TakenColumns(*loan);
+            while (loan->Step()) {
+                TakeCommonRow(*loan, taken, entries.emplace_back());
+            }
+            return entries;
+        }
+    }
+    std::vector<int64_t> listed;
+    {
+        auto loan = db.Statement("SELECT _rowid_ FROM (" + sql + ")");
+        loan->Bind(L"pMaterialID", int64_t{materialID});
+        while (loan->Step()) {
+            listed.push_back(loan->ColumnInt(0));
+        }
+    }
+    entries.resize(listed.size());
+    std::vector<bool> filled(listed.size());
+    auto loan =
+        db.Statement("SELECT * FROM (" + sql + ") WHERE _rowid_ BETWEEN :batchFrom AND :batchTo");
+    CStatement& rows = *loan;
+    const auto taken = TakenColumns(rows);
+    const int rowidColumn = ColumnNamed(rows, L"_rowid_");
+    std::unordered_map<int64_t, size_t> positionIn;
+    for (size_t start = 0; start < listed.size(); start += kCommonBatch) {
+        const size_t end = std::min(listed.size(), start + kCommonBatch);
+        positionIn.clear();
+        int64_t from = listed[start], to = listed[start];
+        for (size_t p = start; p < end; ++p) {
+            positionIn.emplace(listed[p], p);
+            from = std::min(from, listed[p]);
+            to = std::max(to, listed[p]);
+        }
+        rows.Reset();
+        rows.Bind(L"pMaterialID", int64_t{materialID});
+        rows.Bind(L"batchFrom", from);
+        rows.Bind(L"batchTo", to);
+        while (rows.Step()) {
+            const auto at = positionIn.find(rows.ColumnInt(rowidColumn));
+            if (at != positionIn.end() && !filled[at->second]) {
+                TakeCommonRow(rows, taken, entries[at->second]);
+                filled[at->second] = true;
+            }
+        }
+    }
+    return entries;
+}
+
+} // namespace
+
 std::vector<CMaterialSetSubClass> CMaterialStore::Read(CStatementCache& common,
                                                        const std::wstring& query,
                                                        int32_t materialID,
                                                        CStatementCache& properties) {
-    std::vector<CMaterialSetSubClass> entries;
-    {
-        auto loan = common.Statement(common.QuerySql(query));
-        CStatement& rows = *loan;
-        rows.Bind(L"pMaterialID", int64_t{materialID});
-        std::vector<std::pair<int, const CCommonColumn*>> taken;
-        for (int c = 0; c < rows.ColumnCount(); ++c) {
-            const std::string name = intake::ToUtf8(rows.ColumnName(c));
-            for (const CCommonColumn& column : kCommonColumns) {
-                if (name == column.name) {
-                    taken.emplace_back(c, &column);
-                }
-            }
-        }
-        while (rows.Step()) {
-            CMaterialSetSubClass& entry = entries.emplace_back();
-            for (const auto& [c, column] : taken) {
-                switch (column->kind) {
-                case Column::Text:
-                    entry.*(column->text) = TakeText(rows.Column(c));
-                    break;
-                case Column::Double:
-                    entry.*(column->number) = NumberOf(rows.Column(c));
-                    break;
-                case Column::MaterialID:
-                    entry.MaterialID = LongOf(rows.Column(c));
-                    break;
-                case Column::MaterialTypeID:
-                    entry.MaterialType = TypeName(LongOf(rows.Column(c)));
-                    break;
-                }
-            }
-        }
-    }
+    std::vector<CMaterialSetSubClass> entries =
+        ReadCommonRows(common, common.QuerySql(query), materialID);
     if (entries.empty()) {
         return entries;
     }
