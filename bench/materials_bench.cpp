@@ -38,7 +38,7 @@ constexpr int kLarge = 100000;
 constexpr int kPropertyIDs[] = {30, 467, 466, 4, 5, 6, 7, 8, 3, 22, 468, 13, 9, 10, 11, 12};
 
 // A materials database of `count` materials, each with the sixteen properties the service reads
-// and four it does not.
+// and four it does not, written material after material as saves write them.
 class CGeneratedMaterials {
 public:
     explicit CGeneratedMaterials(int count) {
@@ -65,7 +65,7 @@ public:
             L"'Material number ' || i, 'MSDS-' || i, 'PC-' || i, 'Handle with care', 'SAP-' || i,"
             L" 'bench' FROM n;"
             L"INSERT INTO ActualMaterialProperty (MaterialID, MaterialPropertyID, DoubleValue, "
-            L"ValueUOM, TextValue) "
+            L"ValueUOM, TextValue) SELECT * FROM ("
             L"SELECT MaterialID, 30, NULL, NULL, 'C' || MaterialID || 'H' FROM KZMaterial "
             L"UNION ALL SELECT MaterialID, 466, 18 + MaterialID % 200, NULL, NULL FROM KZMaterial "
             L"UNION ALL SELECT MaterialID, 467, 300 + MaterialID % 100, 'K', NULL FROM KZMaterial "
@@ -78,7 +78,8 @@ public:
             L"SELECT 3 UNION SELECT 13 UNION SELECT 9 UNION SELECT 10 UNION SELECT 11 UNION "
             L"SELECT 12) AS p "
             L"UNION ALL SELECT MaterialID, p.id, p.id, 'x', NULL FROM KZMaterial, "
-            L"(SELECT 100 AS id UNION SELECT 101 UNION SELECT 102 UNION SELECT 103) AS p;"
+            L"(SELECT 100 AS id UNION SELECT 101 UNION SELECT 102 UNION SELECT 103) AS p) "
+            L"ORDER BY 1, 2;"
             L"COMMIT;");
     }
     ~CGeneratedMaterials() { std::filesystem::remove(m_path); }

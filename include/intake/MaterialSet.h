@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 namespace intake {
 class CDatabase;
@@ -86,7 +85,7 @@ public:
 
 private:
     // The materials the listing names, read in one pass; raises intake::CDbError.
-    std::vector<CMaterialSetSubClass> Load(int32_t materialID, const std::wstring& databasePath);
+    CheckedArray<CMaterialSetSubClass> Load(int32_t materialID, const std::wstring& databasePath);
 
     // Keeps the last entry of each MaterialID, for FindFirst.
     void IndexEntries();

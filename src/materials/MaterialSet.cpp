@@ -59,33 +59,36 @@ int32_t CMaterialSet::OpenSet(int32_t materialID, const std::wstring& databasePa
     m_entries.RemoveAll();
     m_lastOf.clear();
     Cursor = 0;
-    std::vector<CMaterialSetSubClass> loaded;
+    CheckedArray<CMaterialSetSubClass> loaded;
     try {
         loaded = Load(materialID, databasePath);
     } catch (const intake::CDbError& error) {
         ShowDatabaseError(error);
         return false;
     }
-    if (loaded.empty()) {
+    if (loaded.Count() == 0) {
         return false;
     }
-    m_entries.Reserve(static_cast<int32_t>(loaded.size()));
-    for (CMaterialSetSubClass& entry : loaded) {
-        m_entries.Append(std::move(entry));
+    if (m_entries.Capacity() > loaded.Capacity()) {
+        // The storage stays, as appending the entries one by one would leave it.
+        for (CMaterialSetSubClass& entry : loaded) {
+            m_entries.Append(std::move(entry));
+        }
+    } else {
+        m_entries = std::move(loaded);
     }
     IndexEntries();
     setCurrent();
     return true;
 }
 
-std::vector<CMaterialSetSubClass> CMaterialSet::Load(int32_t materialID,
-                                                     const std::wstring& databasePath) {
+CheckedArray<CMaterialSetSubClass> CMaterialSet::Load(int32_t materialID,
+                                                      const std::wstring& databasePath) {
     CMaterialCommonSet* common = CMaterialCommonSet::GetShared();
-    const std::wstring host = SessionMaterialsDBFile();
     const std::wstring query = common->ListingQuery(databasePath);
-    if (databasePath.empty() || databasePath == host) {
+    if (databasePath.empty() || databasePath == SessionMaterialsDBFile()) {
         CStatementCache* db = common->StatementsFor(databasePath);
-        return db == nullptr ? std::vector<CMaterialSetSubClass>{}
+        return db == nullptr ? CheckedArray<CMaterialSetSubClass>()
                              : CMaterialStore::Read(*db, query, materialID, *db);
     }
     // The listing comes from the other database, each material's row and properties from the
@@ -93,26 +96,24 @@ std::vector<CMaterialSetSubClass> CMaterialSet::Load(int32_t materialID,
     intake::CDatabase other;
     other.Open(intake::CConnectString::Make(databasePath, intake::DatabasePassword()));
     CStatementCache listing(other);
-    const std::vector<CMaterialSetSubClass> listed =
+    CheckedArray<CMaterialSetSubClass> entries =
         CMaterialStore::Read(listing, query, materialID, listing);
-    if (listed.empty()) {
-        return {};
+    if (entries.Count() == 0) {
+        return entries;
     }
     CStatementCache* db = common->StatementsFor(L"");
     if (db == nullptr) {
-        return {};
+        return CheckedArray<CMaterialSetSubClass>();
     }
-    std::vector<CMaterialSetSubClass> rows =
+    const CheckedArray<CMaterialSetSubClass> rows =
         CMaterialStore::Read(*db, CMaterialCommonSet::QueryForDataSource(L""), -1, *db);
-    std::unordered_map<int32_t, size_t> positionOf;
-    for (size_t i = rows.size(); i-- > 0;) {
-        positionOf[rows[i].MaterialID] = i;
+    std::unordered_map<int32_t, const CMaterialSetSubClass*> rowOf;
+    for (const CMaterialSetSubClass& row : rows) {
+        rowOf.emplace(row.MaterialID, &row); // the first row of an identifier
     }
-    std::vector<CMaterialSetSubClass> entries(listed.size());
-    for (size_t i = 0; i < listed.size(); ++i) {
-        if (const auto at = positionOf.find(listed[i].MaterialID); at != positionOf.end()) {
-            entries[i] = rows[at->second];
-        }
+    for (CMaterialSetSubClass& entry : entries) {
+        const auto at = rowOf.find(entry.MaterialID);
+        entry = at == rowOf.end() ? CMaterialSetSubClass() : *at->second;
     }
     return entries;
 }

@@ -39,10 +39,10 @@ bool CMaterialSetSubClass::Load(int32_t materialID, const std::wstring& database
         if (properties == nullptr) {
             return true;
         }
-        std::vector<CMaterialSetSubClass> rows = CMaterialStore::Read(
+        CheckedArray<CMaterialSetSubClass> rows = CMaterialStore::Read(
             *common, CMaterialCommonSet::GetShared()->ListingQuery(L""), materialID, *properties);
-        if (!rows.empty()) {
-            *this = std::move(rows.front());
+        if (rows.Count() > 0) {
+            *this = std::move(*rows.begin());
         }
     } catch (const intake::CDbError& error) {
         ShowDatabaseError(error);

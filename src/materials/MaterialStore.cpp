@@ -233,9 +233,9 @@ int ColumnNamed(const CStatement& rows, const std::wstring& name) {
 // query's order (one short read), then the rows in batches of consecutive ones, each batch one
 // short read over the rowid range it spans; a row gone in between leaves a blank entry, as a
 // load of a listed material that is no longer there does.
-std::vector<CMaterialSetSubClass> ReadCommonRows(CStatementCache& db, const std::string& sql,
-                                                 int32_t materialID) {
-    std::vector<CMaterialSetSubClass> entries;
+CheckedArray<CMaterialSetSubClass> ReadCommonRows(CStatementCache& db, const std::string& sql,
+                                                  int32_t materialID) {
+    CheckedArray<CMaterialSetSubClass> entries;
     bool keyed = false;
     {
         auto loan = db.Statement(sql);
@@ -243,8 +243,13 @@ std::vector<CMaterialSetSubClass> ReadCommonRows(CStatementCache& db, const std:
         if (!keyed) {
             loan->Bind(L"pMaterialID", int64_t{materialID});
             const auto taken = TakenColumns(*loan);
+            std::vector<CMaterialSetSubClass> rows;
             while (loan->Step()) {
-                TakeCommonRow(*loan, taken, entries.emplace_back());
+                TakeCommonRow(*loan, taken, rows.emplace_back());
+            }
+            entries.Reserve(static_cast<int32_t>(rows.size()));
+            for (CMaterialSetSubClass& row : rows) {
+                entries.Append(std::move(row));
             }
             return entries;
         }
@@ -257,7 +262,11 @@ std::vector<CMaterialSetSubClass> ReadCommonRows(CStatementCache& db, const std:
             listed.push_back(loan->ColumnInt(0));
         }
     }
-    entries.resize(listed.size());
+    entries.Reserve(static_cast<int32_t>(listed.size()));
+    for (size_t p = 0; p < listed.size(); ++p) {
+        entries.Append(CMaterialSetSubClass());
+    }
+    CMaterialSetSubClass* const at = entries.begin();
     std::vector<bool> filled(listed.size());
     auto loan =
         db.Statement("SELECT * FROM (" + sql + ") WHERE _rowid_ BETWEEN :batchFrom AND :batchTo");
@@ -278,11 +287,21 @@ std::vector<CMaterialSetSubClass> ReadCommonRows(CStatementCache& db, const std:
         rows.Bind(L"pMaterialID", int64_t{materialID});
         rows.Bind(L"batchFrom", from);
         rows.Bind(L"batchTo", to);
+        // Rows come in the listing's order as a rule: the next position is tried first.
+        const bool unique = positionIn.size() == end - start;
+        size_t next = start;
         while (rows.Step()) {
-            const auto at = positionIn.find(rows.ColumnInt(rowidColumn));
-            if (at != positionIn.end() && !filled[at->second]) {
-                TakeCommonRow(rows, taken, entries[at->second]);
-                filled[at->second] = true;
+            const int64_t rowid = rows.ColumnInt(rowidColumn);
+            size_t position = end;
+            if (unique && next < end && listed[next] == rowid) {
+                position = next;
+            } else if (const auto at = positionIn.find(rowid); at != positionIn.end()) {
+                position = at->second;
+            }
+            if (position < end && !filled[position]) {
+                TakeCommonRow(rows, taken, at[position]);
+                filled[position] = true;
+                next = position + 1;
             }
         }
     }
@@ -291,37 +310,52 @@ std::vector<CMaterialSetSubClass> ReadCommonRows(CStatementCache& db, const std:
 
 } // namespace
 
-std::vector<CMaterialSetSubClass> CMaterialStore::Read(CStatementCache& common,
-                                                       const std::wstring& query,
-                                                       int32_t materialID,
-                                                       CStatementCache& properties) {
-    std::vector<CMaterialSetSubClass> entries =
+CheckedArray<CMaterialSetSubClass> CMaterialStore::Read(CStatementCache& common,
+                                                        const std::wstring& query,
+                                                        int32_t materialID,
+                                                        CStatementCache& properties) {
+    CheckedArray<CMaterialSetSubClass> read =
         ReadCommonRows(common, common.QuerySql(query), materialID);
-    if (entries.empty()) {
-        return entries;
+    const size_t count = static_cast<size_t>(read.Count());
+    CMaterialSetSubClass* const entries = read.begin();
+    if (count == 0) {
+        return read;
     }
 
     std::unordered_map<int32_t, size_t> positionOf;
-    positionOf.reserve(entries.size());
-    for (size_t i = entries.size(); i-- > 0;) {
+    positionOf.reserve(count);
+    for (size_t i = count; i-- > 0;) {
         positionOf[entries[i].MaterialID] = i; // a doubled identifier: the first row takes it
     }
+    // Property rows come grouped by material, or material after material, as a rule: the
+    // entry of the last row and the one after it are tried first.
+    const bool unique = positionOf.size() == count;
+    size_t last = 0;
     const auto apply = [&](CStatement& row) {
-        const auto at = positionOf.find(static_cast<int32_t>(row.ColumnInt(0)));
-        if (at != positionOf.end()) {
-            CMaterialSetSubClass& entry = entries[at->second];
+        const int32_t id = static_cast<int32_t>(row.ColumnInt(0));
+        size_t position = count;
+        if (unique && entries[last].MaterialID == id) {
+            position = last;
+        } else if (unique && last + 1 < count && entries[last + 1].MaterialID == id) {
+            position = last + 1;
+        } else if (const auto at = positionOf.find(id); at != positionOf.end()) {
+            position = at->second;
+        }
+        if (position < count) {
+            CMaterialSetSubClass& entry = entries[position];
             ApplyProperty(entry, entry.m_state, static_cast<int32_t>(row.ColumnInt(1)), row);
+            last = position;
         }
     };
 
-    if (materialID != -1 && entries.size() == 1) {
+    if (materialID != -1 && count == 1) {
         auto loan = properties.Statement(PropertyColumns() + " AND MaterialID = ?1");
         CStatement& rows = *loan;
-        rows.Bind(1, int64_t{entries.front().MaterialID});
+        rows.Bind(1, int64_t{entries[0].MaterialID});
         while (rows.Step()) {
             apply(rows);
         }
-        return entries;
+        return read;
     }
     // In rowid order, a batch at a time: the statement is reset between batches, which ends
     // its read and lets a waiting writer commit.
@@ -340,7 +374,7 @@ std::vector<CMaterialSetSubClass> CMaterialStore::Read(CStatementCache& common,
         }
         more = read == kPropertyBatch;
     }
-    return entries;
+    return read;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/CheckedArray.h"
 #include "intake/Database.h"
 #include "intake/MaterialSetSubClass.h"
 #include "materials/StatementCache.h"
@@ -22,9 +23,9 @@ public:
     // order, with their properties. The common rows are one read; the property rows are read in
     // batches, each a short read of its own, so that a writer waits for one batch at most.
     // The property rows come from `properties` (the same database as a rule).
-    static std::vector<CMaterialSetSubClass> Read(CStatementCache& common,
-                                                  const std::wstring& query, int32_t materialID,
-                                                  CStatementCache& properties);
+    static CheckedArray<CMaterialSetSubClass> Read(CStatementCache& common,
+                                                   const std::wstring& query, int32_t materialID,
+                                                   CStatementCache& properties);
 
     // Writes the entry in one transaction, all or nothing: "Intake" inserts the common row,
     // "Edit" changes the existing one, and each property with a value is inserted or changed.
