@@ -19,16 +19,22 @@ bool IsRelativeUnit(const std::wstring& unit) {
            SameUnitName(unit, L"% max");
 }
 
-// The gauge pressures take the host's current atmosphere instead of the table's offset.
-bool IsGaugeUnit(const UnitRecord& row) {
-    static constexpr std::array<std::wstring_view, 6> gauges = {
-        L"psig", L"mbar(g)", L"bar(g)", L"kg/sqcm(g)", L"in-water(g)", L"kPa(g)"};
-    for (const auto gauge : gauges) {
-        if (row.name == gauge) {
-            return true;
+// The gauge pressures take the host's current atmosphere instead of the table's offset. Their
+// rows are found once.
+bool IsGaugeRow(int row) {
+    static const std::array<bool, UnitCount> gauge = [] {
+        static constexpr std::array<std::wstring_view, 6> names = {
+            L"psig", L"mbar(g)", L"bar(g)", L"kg/sqcm(g)", L"in-water(g)", L"kPa(g)"};
+        std::array<bool, UnitCount> rows{};
+        const auto table = UnitTable();
+        for (int i = 0; i < UnitCount; ++i) {
+            rows[static_cast<size_t>(i)] =
+                std::find(names.begin(), names.end(), table[static_cast<size_t>(i)].name) !=
+                names.end();
         }
-    }
-    return false;
+        return rows;
+    }();
+    return gauge[static_cast<size_t>(row)];
 }
 
 double AtmosphericPressure() {
@@ -68,7 +74,7 @@ double UserToInternal(const std::wstring& unit, double value, double m, double v
         return value;
     }
     const UnitRecord& row = UnitTable()[static_cast<size_t>(i)];
-    double x = row.factor * value + (IsGaugeUnit(row) ? AtmosphericPressure() : row.offset);
+    double x = row.factor * value + (IsGaugeRow(i) ? AtmosphericPressure() : row.offset);
     switch (row.basis) {
     case UnitBasis::MassBased:
         if (m > 0) {
