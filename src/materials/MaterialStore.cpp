@@ -322,24 +322,39 @@ CheckedArray<CMaterialSetSubClass> CMaterialStore::Read(CStatementCache& common,
         return read;
     }
 
-    std::unordered_map<int32_t, size_t> positionOf;
-    positionOf.reserve(count);
-    for (size_t i = count; i-- > 0;) {
-        positionOf[entries[i].MaterialID] = i; // a doubled identifier: the first row takes it
+    // Entries in increasing identifiers (the rule) are found by the last one taken, the one
+    // after it, or a binary search; otherwise by an index where a doubled identifier keeps its
+    // first entry.
+    bool increasing = true;
+    for (size_t i = 1; i < count && increasing; ++i) {
+        increasing = entries[i - 1].MaterialID < entries[i].MaterialID;
     }
-    // Property rows come grouped by material, or material after material, as a rule: the
-    // entry of the last row and the one after it are tried first.
-    const bool unique = positionOf.size() == count;
+    std::unordered_map<int32_t, size_t> positionOf;
+    if (!increasing) {
+        positionOf.reserve(count);
+        for (size_t i = count; i-- > 0;) {
+            positionOf[entries[i].MaterialID] = i;
+        }
+    }
     size_t last = 0;
     const auto apply = [&](CStatement& row) {
         const int32_t id = static_cast<int32_t>(row.ColumnInt(0));
         size_t position = count;
-        if (unique && entries[last].MaterialID == id) {
+        if (!increasing) {
+            if (const auto at = positionOf.find(id); at != positionOf.end()) {
+                position = at->second;
+            }
+        } else if (entries[last].MaterialID == id) {
             position = last;
-        } else if (unique && last + 1 < count && entries[last + 1].MaterialID == id) {
+        } else if (last + 1 < count && entries[last + 1].MaterialID == id) {
             position = last + 1;
-        } else if (const auto at = positionOf.find(id); at != positionOf.end()) {
-            position = at->second;
+        } else {
+            const auto at = std::lower_bound(
+                entries, entries + count, id,
+                [](const CMaterialSetSubClass& e, int32_t key) { return e.MaterialID < key; });
+            if (at != entries + count && at->MaterialID == id) {
+                position = static_cast<size_t>(at - entries);
+            }
         }
         if (position < count) {
             CMaterialSetSubClass& entry = entries[position];
@@ -366,13 +381,13 @@ CheckedArray<CMaterialSetSubClass> CMaterialStore::Read(CStatementCache& common,
         rows.Reset();
         rows.Bind(1, after);
         rows.Bind(2, kPropertyBatch);
-        int64_t read = 0;
+        int64_t inBatch = 0;
         while (rows.Step()) {
             apply(rows);
             after = rows.ColumnInt(5);
-            ++read;
+            ++inBatch;
         }
-        more = read == kPropertyBatch;
+        more = inBatch == kPropertyBatch;
     }
     return read;
 }

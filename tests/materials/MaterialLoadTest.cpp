@@ -139,6 +139,24 @@ TEST_F(MaterialLoadTest, TheLoadGivesWhatTheRecordSetsReadForEachMaterial) {
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
+TEST_F(MaterialLoadTest, AStoredQueryOfItsOwnOrderLoadsInThatOrder) {
+    Generate(12000); // more than one batch of rows
+    Exec(L"UPDATE StoredQuery SET Sql = replace(Sql, 'ORDER BY MaterialID', 'ORDER BY "
+         L"MaterialTypeID, MaterialID DESC') WHERE Name = 'QryMaterialCommonSet'");
+    ASSERT_TRUE(Service().OpenSet(-1, L""));
+    ASSERT_EQ(Service().Entries().Count(), 12000);
+    EXPECT_EQ(Service().Entries().At(0)->MaterialID, 12000); // type 1, the highest first
+    EXPECT_EQ(Service().Entries().At(11999)->MaterialID, 4);
+    for (const int32_t at : {0, 1, 2399, 2400, 6000, 11999}) {
+        const CMaterialSetSubClass& loaded = *Service().Entries().At(at);
+        SCOPED_TRACE(loaded.MaterialID);
+        EXPECT_EQ(static_cast<const CMaterialFields&>(loaded),
+                  static_cast<const CMaterialFields&>(ThroughTheRecordSets(loaded.MaterialID)));
+        EXPECT_EQ(loaded.Prop12Text, L"t12");
+    }
+    EXPECT_THAT(messages.Texts(), IsEmpty());
+}
+
 TEST_F(MaterialLoadTest, ASaveByAnotherProgramWhileTheLoadRunsSucceeds) {
     Generate(20000);
     std::atomic<bool> loading = false;
