@@ -9,6 +9,7 @@
 
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -85,24 +86,28 @@ int32_t CMaterialSet::OpenSet(int32_t materialID, const std::wstring& databasePa
 CheckedArray<CMaterialSetSubClass> CMaterialSet::Load(int32_t materialID,
                                                       const std::wstring& databasePath) {
     CMaterialCommonSet* common = CMaterialCommonSet::GetShared();
-    const std::wstring query = common->ListingQuery(databasePath);
-    if (databasePath.empty() || databasePath == SessionMaterialsDBFile()) {
+    const bool onHost = databasePath.empty() || databasePath == SessionMaterialsDBFile();
+    if (onHost && common->m_strFilter.empty() && common->m_strSort.empty()) {
         CStatementCache* db = common->StatementsFor(databasePath);
-        return db == nullptr ? CheckedArray<CMaterialSetSubClass>()
-                             : CMaterialStore::Read(*db, query, materialID, *db);
+        return db == nullptr
+                   ? CheckedArray<CMaterialSetSubClass>()
+                   : CMaterialStore::Read(*db, common->ListingQuery(databasePath), materialID, *db);
     }
-    // The listing comes from the other database, each material's row and properties from the
-    // host's, as a load of each listed material would read them.
-    intake::CDatabase other;
-    other.Open(intake::CConnectString::Make(databasePath, intake::DatabasePassword()));
-    CStatementCache listing(other);
-    CheckedArray<CMaterialSetSubClass> entries =
-        CMaterialStore::Read(listing, query, materialID, listing);
-    if (entries.Count() == 0) {
-        return entries;
+    // Another database, or a filter or sort order a caller left on the shared set: the set lists
+    // the materials, and each one's row and properties come from the host's database, as a load
+    // of each listed material reads them.
+    std::vector<int32_t> listed;
+    if (!common->OpenForMaterial(materialID, databasePath, L"")) {
+        return CheckedArray<CMaterialSetSubClass>();
     }
-    CStatementCache* db = common->StatementsFor(L"");
-    if (db == nullptr) {
+    const bool walked = common->Guard([&] {
+        for (; !common->IsEOF(); common->MoveNext()) {
+            listed.push_back(common->GetMaterialID());
+        }
+    });
+    common->CloseIfOpen();
+    CStatementCache* db = walked ? common->StatementsFor(L"") : nullptr;
+    if (db == nullptr || listed.empty()) {
         return CheckedArray<CMaterialSetSubClass>();
     }
     const CheckedArray<CMaterialSetSubClass> rows =
@@ -111,9 +116,11 @@ CheckedArray<CMaterialSetSubClass> CMaterialSet::Load(int32_t materialID,
     for (const CMaterialSetSubClass& row : rows) {
         rowOf.emplace(row.MaterialID, &row); // the first row of an identifier
     }
-    for (CMaterialSetSubClass& entry : entries) {
-        const auto at = rowOf.find(entry.MaterialID);
-        entry = at == rowOf.end() ? CMaterialSetSubClass() : *at->second;
+    CheckedArray<CMaterialSetSubClass> entries;
+    entries.Reserve(static_cast<int32_t>(listed.size()));
+    for (const int32_t id : listed) {
+        const auto at = rowOf.find(id);
+        entries.Append(at == rowOf.end() ? CMaterialSetSubClass() : *at->second);
     }
     return entries;
 }

@@ -139,6 +139,22 @@ TEST_F(MaterialLoadTest, TheLoadGivesWhatTheRecordSetsReadForEachMaterial) {
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
+TEST_F(MaterialLoadTest, AFilterAndSortLeftOnTheSharedSetDecideWhatIsLoaded) {
+    AddMaterial(1, L"WATER", 1);
+    AddMaterial(2, L"BRINE", 2);
+    AddMaterial(3, L"ACETONE", 1);
+    AddTextProperty(3, 30, L"C3H6O");
+    CMaterialCommonSet* common = CMaterialCommonSet::GetShared();
+    common->m_strFilter = L"[MaterialTypeID] = 1";
+    common->m_strSort = L"MaterialName";
+    ASSERT_TRUE(Service().OpenSet(-1, L""));
+    ASSERT_EQ(Service().Entries().Count(), 2);
+    EXPECT_EQ(Service().Entries().At(0)->MaterialName, L"ACETONE");
+    EXPECT_EQ(Service().Entries().At(0)->Prop30Text, L"C3H6O");
+    EXPECT_EQ(Service().Entries().At(1)->MaterialName, L"WATER");
+    EXPECT_THAT(messages.Texts(), IsEmpty());
+}
+
 TEST_F(MaterialLoadTest, AStoredQueryOfItsOwnOrderLoadsInThatOrder) {
     Generate(12000); // more than one batch of rows
     Exec(L"UPDATE StoredQuery SET Sql = replace(Sql, 'ORDER BY MaterialID', 'ORDER BY "
