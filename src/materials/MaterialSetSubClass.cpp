@@ -101,8 +101,9 @@ bool CMaterialSetSubClass::DeleteProperties(int32_t materialID) {
 CMaterialSetSubClass CMaterialSetSubClass::FindByCriteria(const std::wstring& criteria) {
     CMaterialCommonSet* common = CMaterialCommonSet::GetShared();
     std::optional<int32_t> found;
-    if (!common->m_strFilter.empty()) {
-        // A filter a caller left on the shared set narrows what it finds: the set itself finds.
+    if (!common->m_strFilter.empty() || !common->m_strSort.empty()) {
+        // A filter or sort order a caller left on the shared set decides what it finds first:
+        // the set itself finds.
         if (common->OpenForMaterial(-1, L"", L"")) {
             common->Guard([&] {
                 if (common->FindFirst(criteria)) {
