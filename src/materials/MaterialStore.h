@@ -20,9 +20,9 @@ public:
     static const std::vector<int32_t>& PropertyIDs();
 
     // The materials the stored query `query` lists for `materialID` (-1: every one), in its
-    // order, with their properties. The common rows are one read; the property rows are read in
-    // batches, each a short read of its own, so that a writer waits for one batch at most.
-    // The property rows come from `properties` (the same database as a rule).
+    // order, with their properties from `properties` (the same database as a rule). Every
+    // material is one pass over the common rows and one over the property rows, each read in
+    // batches that are short reads of their own, so that a writer waits for one batch at most.
     static CheckedArray<CMaterialSetSubClass> Read(CStatementCache& common,
                                                    const std::wstring& query, int32_t materialID,
                                                    CStatementCache& properties);
