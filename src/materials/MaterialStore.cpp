@@ -5,6 +5,7 @@
 #include "platform/os/Text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <unordered_map>
@@ -16,10 +17,29 @@ using intake::CStatement;
 
 namespace {
 
-// Rows read per statement: a few milliseconds of reading, so that a writer of another program
-// waits no longer than that for its turn.
-constexpr int64_t kPropertyBatch = 10000;
-constexpr size_t kCommonBatch = 5000;
+// Sizes the batches of rows read per statement so that each read lasts a few milliseconds,
+// whatever the machine: a writer of another program then waits no longer than that for its
+// turn. A quick batch doubles the next one, a slow one halves it.
+class CBatchSize {
+public:
+    explicit CBatchSize(size_t first) : m_size(first) {}
+    size_t Size() const { return m_size; }
+    void Start() { m_start = std::chrono::steady_clock::now(); }
+    void Finish() {
+        const auto took = std::chrono::steady_clock::now() - m_start;
+        if (took < kRead / 2 && m_size < kMost) {
+            m_size *= 2;
+        } else if (took > kRead && m_size > kLeast) {
+            m_size /= 2;
+        }
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kRead{4};
+    static constexpr size_t kLeast = 64, kMost = 1 << 16;
+    size_t m_size;
+    std::chrono::steady_clock::time_point m_start;
+};
 
 const wchar_t* TypeName(int32_t materialTypeID) {
     static const wchar_t* const names[] = {L"PureComp", L"Mixture", L"Cell", L"Utility",
@@ -157,81 +177,94 @@ int ColumnNamed(const CStatement& rows, const std::wstring& name) {
     return -1;
 }
 
-// The common rows of a stored query. Every material: first the list of its rows' rowids in the
-// query's order (one short read), then the rows in batches of consecutive ones, each batch one
-// short read over the rowid range it spans; a row gone in between leaves a blank entry, as a
-// load of a listed material that is no longer there does.
+// The common rows of a stored query. Every material, listed in increasing rowids (the rule):
+// first the list of the rowids (one short read), then the rows in batches of consecutive ones,
+// each batch one short read over the rowid range it spans; a row gone in between leaves a blank
+// entry, as a load of a listed material that is no longer there does. Otherwise one read.
+// Every common row of one statement, in its order: one read.
+CheckedArray<CMaterialSetSubClass> ReadInOne(CStatement& rows) {
+    const auto taken = TakenColumns(rows);
+    std::vector<CMaterialSetSubClass> read;
+    while (rows.Step()) {
+        TakeCommonRow(rows, taken, read.emplace_back());
+    }
+    CheckedArray<CMaterialSetSubClass> entries;
+    entries.Reserve(static_cast<int32_t>(read.size()));
+    for (CMaterialSetSubClass& row : read) {
+        entries.Append(std::move(row));
+    }
+    return entries;
+}
+
 CheckedArray<CMaterialSetSubClass> ReadCommonRows(CStatementCache& db, const std::string& sql,
                                                   int32_t materialID) {
-    CheckedArray<CMaterialSetSubClass> entries;
     bool keyed = false;
     {
         auto loan = db.Statement(sql);
         keyed = materialID == -1 && ColumnNamed(*loan, L"_rowid_") >= 0;
         if (!keyed) {
             loan->Bind(L"pMaterialID", int64_t{materialID});
-            const auto taken = TakenColumns(*loan);
-            std::vector<CMaterialSetSubClass> rows;
-            while (loan->Step()) {
-                TakeCommonRow(*loan, taken, rows.emplace_back());
-            }
-            entries.Reserve(static_cast<int32_t>(rows.size()));
-            for (CMaterialSetSubClass& row : rows) {
-                entries.Append(std::move(row));
-            }
-            return entries;
+            return ReadInOne(*loan);
         }
     }
     std::vector<int64_t> listed;
+    bool increasing = true;
     {
         auto loan = db.Statement("SELECT _rowid_ FROM (" + sql + ")");
         loan->Bind(L"pMaterialID", int64_t{materialID});
         while (loan->Step()) {
             listed.push_back(loan->ColumnInt(0));
+            increasing =
+                increasing && (listed.size() == 1 || listed[listed.size() - 2] < listed.back());
         }
     }
+    if (!increasing) {
+        // Batches over rowid ranges would each span most of the table: one read instead.
+        auto loan = db.Statement(sql);
+        loan->Bind(L"pMaterialID", int64_t{materialID});
+        return ReadInOne(*loan);
+    }
+    CheckedArray<CMaterialSetSubClass> entries;
     entries.Reserve(static_cast<int32_t>(listed.size()));
     for (size_t p = 0; p < listed.size(); ++p) {
         entries.Append(CMaterialSetSubClass());
     }
-    CMaterialSetSubClass* const at = entries.begin();
+    CMaterialSetSubClass* const slots = entries.begin();
     std::vector<bool> filled(listed.size());
     auto loan =
         db.Statement("SELECT * FROM (" + sql + ") WHERE _rowid_ BETWEEN :batchFrom AND :batchTo");
     CStatement& rows = *loan;
     const auto taken = TakenColumns(rows);
     const int rowidColumn = ColumnNamed(rows, L"_rowid_");
-    std::unordered_map<int64_t, size_t> positionIn;
-    for (size_t start = 0; start < listed.size(); start += kCommonBatch) {
-        const size_t end = std::min(listed.size(), start + kCommonBatch);
-        positionIn.clear();
-        int64_t from = listed[start], to = listed[start];
-        for (size_t p = start; p < end; ++p) {
-            positionIn.emplace(listed[p], p);
-            from = std::min(from, listed[p]);
-            to = std::max(to, listed[p]);
-        }
+    CBatchSize batch(512);
+    for (size_t start = 0, end = 0; start < listed.size(); start = end) {
+        end = std::min(listed.size(), start + batch.Size());
+        batch.Start();
         rows.Reset();
         rows.Bind(L"pMaterialID", int64_t{materialID});
-        rows.Bind(L"batchFrom", from);
-        rows.Bind(L"batchTo", to);
-        // Rows come in the listing's order as a rule: the next position is tried first.
-        const bool unique = positionIn.size() == end - start;
+        rows.Bind(L"batchFrom", listed[start]);
+        rows.Bind(L"batchTo", listed[end - 1]);
+        // Rows come in the listing's order as a rule: the next position is tried first, then a
+        // search of the batch's rowids.
         size_t next = start;
         while (rows.Step()) {
             const int64_t rowid = rows.ColumnInt(rowidColumn);
             size_t position = end;
-            if (unique && next < end && listed[next] == rowid) {
+            if (next < end && listed[next] == rowid) {
                 position = next;
-            } else if (const auto at = positionIn.find(rowid); at != positionIn.end()) {
-                position = at->second;
+            } else if (const auto at =
+                           std::lower_bound(listed.begin() + static_cast<ptrdiff_t>(start),
+                                            listed.begin() + static_cast<ptrdiff_t>(end), rowid);
+                       at != listed.begin() + static_cast<ptrdiff_t>(end) && *at == rowid) {
+                position = static_cast<size_t>(at - listed.begin());
             }
             if (position < end && !filled[position]) {
-                TakeCommonRow(rows, taken, at[position]);
+                TakeCommonRow(rows, taken, slots[position]);
                 filled[position] = true;
                 next = position + 1;
             }
         }
+        batch.Finish();
     }
     return entries;
 }
@@ -305,17 +338,21 @@ CheckedArray<CMaterialSetSubClass> CMaterialStore::Read(CStatementCache& common,
     auto loan = properties.Statement(PropertyColumns() + " AND rowid > ?1 ORDER BY rowid LIMIT ?2");
     CStatement& rows = *loan;
     int64_t after = INT64_MIN;
+    CBatchSize batch(2048);
     for (bool more = true; more;) {
+        const auto size = static_cast<int64_t>(batch.Size());
+        batch.Start();
         rows.Reset();
         rows.Bind(1, after);
-        rows.Bind(2, kPropertyBatch);
+        rows.Bind(2, size);
         int64_t inBatch = 0;
         while (rows.Step()) {
             apply(rows);
             after = rows.ColumnInt(5);
             ++inBatch;
         }
-        more = inBatch == kPropertyBatch;
+        batch.Finish();
+        more = inBatch == size;
     }
     return read;
 }

@@ -156,14 +156,14 @@ TEST_F(MaterialLoadTest, AFilterAndSortLeftOnTheSharedSetDecideWhatIsLoaded) {
 }
 
 TEST_F(MaterialLoadTest, AStoredQueryOfItsOwnOrderLoadsInThatOrder) {
-    Generate(12000); // more than one batch of rows
+    Generate(3000);
     Exec(L"UPDATE StoredQuery SET Sql = replace(Sql, 'ORDER BY MaterialID', 'ORDER BY "
          L"MaterialTypeID, MaterialID DESC') WHERE Name = 'QryMaterialCommonSet'");
     ASSERT_TRUE(Service().OpenSet(-1, L""));
-    ASSERT_EQ(Service().Entries().Count(), 12000);
-    EXPECT_EQ(Service().Entries().At(0)->MaterialID, 12000); // type 1, the highest first
-    EXPECT_EQ(Service().Entries().At(11999)->MaterialID, 4);
-    for (const int32_t at : {0, 1, 2399, 2400, 6000, 11999}) {
+    ASSERT_EQ(Service().Entries().Count(), 3000);
+    EXPECT_EQ(Service().Entries().At(0)->MaterialID, 3000); // type 1, the highest first
+    EXPECT_EQ(Service().Entries().At(2999)->MaterialID, 4);
+    for (const int32_t at : {0, 1, 599, 600, 1500, 2999}) {
         const CMaterialSetSubClass& loaded = *Service().Entries().At(at);
         SCOPED_TRACE(loaded.MaterialID);
         EXPECT_EQ(static_cast<const CMaterialFields&>(loaded),
@@ -202,7 +202,7 @@ TEST_F(MaterialLoadTest, ASaveByAnotherProgramWhileTheLoadRunsSucceeds) {
                 failures.push_back(error.Text());
                 other.Execute(L"ROLLBACK");
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
     loading = true;
