@@ -50,34 +50,34 @@ const wchar_t* TypeName(int32_t materialTypeID) {
 // The columns of a common row the entry takes, by name; the stored query decides their order.
 enum class Column { Text, Double, MaterialID, MaterialTypeID };
 struct CCommonColumn {
-    const char* name;
+    const wchar_t* name;
     Column kind;
     std::wstring CMaterialFields::*text = nullptr;
     double CMaterialFields::*number = nullptr;
 };
 
 const CCommonColumn kCommonColumns[] = {
-    {"Alias", Column::Text, &CMaterialFields::Alias},
-    {"AvailablePressure", Column::Double, nullptr, &CMaterialFields::AvailablePressure},
-    {"AvailableTemperature", Column::Double, nullptr, &CMaterialFields::AvailableTemperature},
-    {"Class", Column::Text, &CMaterialFields::Class},
-    {"Cost", Column::Double, nullptr, &CMaterialFields::Cost},
-    {"CostUOM", Column::Text, &CMaterialFields::CostUOM},
-    {"DataSource", Column::Text, &CMaterialFields::DataSource},
-    {"Description", Column::Text, &CMaterialFields::Description},
-    {"MaterialID", Column::MaterialID},
-    {"MaterialName", Column::Text, &CMaterialFields::MaterialName},
-    {"MaterialTypeID", Column::MaterialTypeID},
-    {"AvailablePressureUOM", Column::Text, &CMaterialFields::AvailablePressureUOM},
-    {"SafetyNote", Column::Text, &CMaterialFields::SafetyNote},
-    {"AvailableTemperatureUOM", Column::Text, &CMaterialFields::AvailableTemperatureUOM},
-    {"WhoEntered", Column::Text, &CMaterialFields::WhoEntered},
-    {"CASCode", Column::Text, &CMaterialFields::CASCode},
-    {"Comments", Column::Text, &CMaterialFields::Comments},
-    {"CompanyCode", Column::Text, &CMaterialFields::CompanyCode},
-    {"MSDSCode", Column::Text, &CMaterialFields::MSDSCode},
-    {"PurchasingCode", Column::Text, &CMaterialFields::PurchasingCode},
-    {"SAPCode", Column::Text, &CMaterialFields::SAPCode},
+    {L"Alias", Column::Text, &CMaterialFields::Alias},
+    {L"AvailablePressure", Column::Double, nullptr, &CMaterialFields::AvailablePressure},
+    {L"AvailableTemperature", Column::Double, nullptr, &CMaterialFields::AvailableTemperature},
+    {L"Class", Column::Text, &CMaterialFields::Class},
+    {L"Cost", Column::Double, nullptr, &CMaterialFields::Cost},
+    {L"CostUOM", Column::Text, &CMaterialFields::CostUOM},
+    {L"DataSource", Column::Text, &CMaterialFields::DataSource},
+    {L"Description", Column::Text, &CMaterialFields::Description},
+    {L"MaterialID", Column::MaterialID},
+    {L"MaterialName", Column::Text, &CMaterialFields::MaterialName},
+    {L"MaterialTypeID", Column::MaterialTypeID},
+    {L"AvailablePressureUOM", Column::Text, &CMaterialFields::AvailablePressureUOM},
+    {L"SafetyNote", Column::Text, &CMaterialFields::SafetyNote},
+    {L"AvailableTemperatureUOM", Column::Text, &CMaterialFields::AvailableTemperatureUOM},
+    {L"WhoEntered", Column::Text, &CMaterialFields::WhoEntered},
+    {L"CASCode", Column::Text, &CMaterialFields::CASCode},
+    {L"Comments", Column::Text, &CMaterialFields::Comments},
+    {L"CompanyCode", Column::Text, &CMaterialFields::CompanyCode},
+    {L"MSDSCode", Column::Text, &CMaterialFields::MSDSCode},
+    {L"PurchasingCode", Column::Text, &CMaterialFields::PurchasingCode},
+    {L"SAPCode", Column::Text, &CMaterialFields::SAPCode},
 };
 
 // Property 22 stores an integer as a number; Null, and what a 32-bit integer cannot hold, read
@@ -134,13 +134,13 @@ const std::vector<int32_t>& CMaterialStore::PropertyIDs() {
 namespace {
 
 // The columns of a statement's rows that an entry takes.
-std::vector<std::pair<int, const CCommonColumn*>> TakenColumns(const CStatement& rows) {
+std::vector<std::pair<int, const CCommonColumn*>>
+TakenColumns(const std::vector<std::wstring>& names) {
     std::vector<std::pair<int, const CCommonColumn*>> taken;
-    for (int c = 0; c < rows.ColumnCount(); ++c) {
-        const std::string name = intake::ToUtf8(rows.ColumnName(c));
+    for (size_t c = 0; c < names.size(); ++c) {
         for (const CCommonColumn& column : kCommonColumns) {
-            if (name == column.name) {
-                taken.emplace_back(c, &column);
+            if (names[c] == column.name) {
+                taken.emplace_back(static_cast<int>(c), &column);
             }
         }
     }
@@ -168,13 +168,9 @@ void TakeCommonRow(const CStatement& rows,
     }
 }
 
-int ColumnNamed(const CStatement& rows, const std::wstring& name) {
-    for (int c = 0; c < rows.ColumnCount(); ++c) {
-        if (rows.ColumnName(c) == name) {
-            return c;
-        }
-    }
-    return -1;
+int ColumnNamed(const std::vector<std::wstring>& names, const std::wstring& name) {
+    const auto at = std::find(names.begin(), names.end(), name);
+    return at == names.end() ? -1 : static_cast<int>(at - names.begin());
 }
 
 // The common rows of a stored query. Every material, listed in increasing rowids (the rule):
@@ -182,8 +178,9 @@ int ColumnNamed(const CStatement& rows, const std::wstring& name) {
 // each batch one short read over the rowid range it spans; a row gone in between leaves a blank
 // entry, as a load of a listed material that is no longer there does. Otherwise one read.
 // Every common row of one statement, in its order: one read.
-CheckedArray<CMaterialSetSubClass> ReadInOne(CStatement& rows) {
-    const auto taken = TakenColumns(rows);
+CheckedArray<CMaterialSetSubClass> ReadInOne(const CStatementCache::CLoan& loan) {
+    CStatement& rows = *loan;
+    const auto taken = TakenColumns(loan.Names());
     std::vector<CMaterialSetSubClass> read;
     while (rows.Step()) {
         TakeCommonRow(rows, taken, read.emplace_back());
@@ -201,10 +198,10 @@ CheckedArray<CMaterialSetSubClass> ReadCommonRows(CStatementCache& db, const std
     bool keyed = false;
     {
         auto loan = db.Statement(sql);
-        keyed = materialID == -1 && ColumnNamed(*loan, L"_rowid_") >= 0;
+        keyed = materialID == -1 && ColumnNamed(loan.Names(), L"_rowid_") >= 0;
         if (!keyed) {
             loan->Bind(L"pMaterialID", int64_t{materialID});
-            return ReadInOne(*loan);
+            return ReadInOne(loan);
         }
     }
     std::vector<int64_t> listed;
@@ -222,7 +219,7 @@ CheckedArray<CMaterialSetSubClass> ReadCommonRows(CStatementCache& db, const std
         // Batches over rowid ranges would each span most of the table: one read instead.
         auto loan = db.Statement(sql);
         loan->Bind(L"pMaterialID", int64_t{materialID});
-        return ReadInOne(*loan);
+        return ReadInOne(loan);
     }
     CheckedArray<CMaterialSetSubClass> entries;
     entries.Reserve(static_cast<int32_t>(listed.size()));
@@ -234,8 +231,8 @@ CheckedArray<CMaterialSetSubClass> ReadCommonRows(CStatementCache& db, const std
     auto loan =
         db.Statement("SELECT * FROM (" + sql + ") WHERE _rowid_ BETWEEN :batchFrom AND :batchTo");
     CStatement& rows = *loan;
-    const auto taken = TakenColumns(rows);
-    const int rowidColumn = ColumnNamed(rows, L"_rowid_");
+    const auto taken = TakenColumns(loan.Names());
+    const int rowidColumn = ColumnNamed(loan.Names(), L"_rowid_");
     CBatchSize batch(512);
     for (size_t start = 0, end = 0; start < listed.size(); start = end) {
         end = std::min(listed.size(), start + batch.Size());

@@ -7,7 +7,6 @@
 #include <cwctype>
 #include <map>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -43,24 +42,77 @@ struct CNarrowing {
 
 constexpr size_t kMostFoldedLetters = 6; // 64 spellings at most
 
-std::optional<CNarrowing> Narrowing(const std::wstring& criteria) {
-    static const std::wregex shape(
-        LR"re(^\s*\[?(MaterialName|MaterialID)\]?\s*=\s*(?:"([^"]*)"|'([^']*)'|(\d{1,9}))\s*$)re",
-        std::regex::icase);
-    std::wsmatch match;
-    if (!std::regex_match(criteria, match, shape)) {
-        return std::nullopt;
+// A criteria that is one comparison `[Column] = literal`: the column, and the literal's text or
+// its number (up to nine digits).
+struct CEquality {
+    std::wstring column;
+    std::optional<std::wstring> text;
+    int64_t number = 0;
+};
+
+std::optional<CEquality> Equality(const std::wstring& criteria) {
+    size_t i = 0;
+    const auto blanks = [&] {
+        while (i < criteria.size() && std::iswspace(criteria[i])) {
+            ++i;
+        }
+    };
+    blanks();
+    const bool bracketed = i < criteria.size() && criteria[i] == L'[';
+    i += bracketed ? 1 : 0;
+    const size_t name = i;
+    while (i < criteria.size() && (std::iswalnum(criteria[i]) || criteria[i] == L'_')) {
+        ++i;
     }
-    if (SameColumnName(match[1].str(), L"MaterialID")) {
-        if (!match[4].matched) {
+    CEquality equality{criteria.substr(name, i - name), std::nullopt, 0};
+    if (bracketed) {
+        if (i >= criteria.size() || criteria[i] != L']') {
             return std::nullopt;
         }
-        return CNarrowing{"MaterialID = :narrow0", {{L"narrow0", int64_t{std::stoll(match[4])}}}};
+        ++i;
     }
-    if (match[4].matched) {
+    blanks();
+    if (equality.column.empty() || i >= criteria.size() || criteria[i] != L'=') {
         return std::nullopt;
     }
-    const std::wstring literal = match[2].matched ? match[2].str() : match[3].str();
+    ++i;
+    blanks();
+    if (i < criteria.size() && (criteria[i] == L'"' || criteria[i] == L'\'')) {
+        const size_t end = criteria.find(criteria[i], i + 1);
+        if (end == std::wstring::npos) {
+            return std::nullopt;
+        }
+        equality.text = criteria.substr(i + 1, end - i - 1);
+        i = end + 1;
+    } else {
+        const size_t digits = i;
+        while (i < criteria.size() && criteria[i] >= L'0' && criteria[i] <= L'9') {
+            equality.number = equality.number * 10 + (criteria[i] - L'0');
+            ++i;
+        }
+        if (i == digits || i - digits > 9) {
+            return std::nullopt;
+        }
+    }
+    blanks();
+    return i == criteria.size() ? std::optional<CEquality>(std::move(equality)) : std::nullopt;
+}
+
+std::optional<CNarrowing> Narrowing(const std::wstring& criteria) {
+    const std::optional<CEquality> equality = Equality(criteria);
+    if (!equality) {
+        return std::nullopt;
+    }
+    if (SameColumnName(equality->column, L"MaterialID")) {
+        if (equality->text) {
+            return std::nullopt;
+        }
+        return CNarrowing{"MaterialID = :narrow0", {{L"narrow0", equality->number}}};
+    }
+    if (!SameColumnName(equality->column, L"MaterialName") || !equality->text) {
+        return std::nullopt;
+    }
+    const std::wstring& literal = *equality->text;
     // A text that a number could be written as also matches a number: not narrowed.
     if (literal.empty() || !IsAsciiLetter(literal[0])) {
         return std::nullopt;
@@ -114,12 +166,11 @@ std::optional<int32_t> CMaterialStore::FindFirst(CStatementCache& db, const std:
             rows.Bind(name, value);
         }
     }
-    std::vector<std::wstring> names;
+    const std::vector<std::wstring>& names = loan.Names();
     int materialColumn = -1;
-    for (int c = 0; c < rows.ColumnCount(); ++c) {
-        names.push_back(rows.ColumnName(c));
-        if (SameColumnName(names.back(), L"MaterialID")) {
-            materialColumn = c;
+    for (size_t c = 0; c < names.size(); ++c) {
+        if (materialColumn < 0 && SameColumnName(names[c], L"MaterialID")) {
+            materialColumn = static_cast<int>(c);
         }
     }
     const auto lookup = [&](const std::wstring& column) -> CDbValue {

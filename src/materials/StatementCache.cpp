@@ -3,17 +3,16 @@
 #include "platform/os/Text.h"
 
 CStatementCache::CLoan CStatementCache::Statement(const std::string& sql) {
-    auto& slot = m_statements[sql];
-    if (!slot) {
-        try {
-            slot = std::make_unique<intake::CStatement>(m_db.Handle(), sql);
-        } catch (...) {
-            m_statements.erase(sql);
-            throw;
+    auto found = m_statements.find(sql);
+    if (found == m_statements.end()) {
+        CPrepared prepared{std::make_unique<intake::CStatement>(m_db.Handle(), sql), {}};
+        for (int c = 0; c < prepared.statement->ColumnCount(); ++c) {
+            prepared.names.push_back(prepared.statement->ColumnName(c));
         }
+        found = m_statements.emplace(sql, std::move(prepared)).first;
     }
-    slot->Reset();
-    return CLoan(*slot);
+    found->second.statement->Reset();
+    return CLoan(found->second);
 }
 
 const std::string& CStatementCache::QuerySql(const std::wstring& query) {
