@@ -1,50 +1,156 @@
-// Looking up units and converting values, beside a direct look-up in a plain map.
+// Looking up units and converting values, each beside the fairest plain-code baseline: a
+// case-blind std::unordered_map of the same names (hash and equality fold ASCII letters, no
+// copy of the name per lookup).
+//
+//   BM_FindUnit/ours             FindUnit
+//   BM_FindUnit/baseline         find in that map
+//   BM_UserToInternal/ours       UserToInternal with m = 18, v = 1
+//   BM_UserToInternal/baseline   find in that map, then scale, offset and the basis step
+//
+// Repetitions of all benchmarks are interleaved at random (main below) and reported as medians.
 
 #include "intake/Units.h"
 #include "units/UnitTable.h"
 
 #include <benchmark/benchmark.h>
-#include <map>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
-const std::vector<std::wstring> kNames = {L"kg",        L"lb",       L"F",     L"Cubic m/h",
-                                          L"BTU",       L"gal",      L"kmole", L"lb/h",
-                                          L"kg/Cubic m", L"liter/min"};
+// Written in other cases than the table's, so that the lookups have to ignore case.
+const std::vector<std::wstring> kNames = {L"KG",  L"lb",    L"f",    L"cubic m/h",  L"BTU",
+                                          L"Gal", L"kmole", L"LB/H", L"kg/cubic M", L"liter/min"};
 
-void BM_RawMapLookup(benchmark::State& state) {
-    // The same names and factors as the unit table, looked up by their exact spelling.
-    std::map<std::wstring, double> factors;
-    for (const UnitRecord& unit : UnitTable()) {
-        factors.emplace(unit.name, unit.factor);
-    }
-    size_t i = 0;
-    for (auto _ : state) {
-        const auto at = factors.find(kNames[i++ % kNames.size()]);
-        benchmark::DoNotOptimize(at->second * 2.0);
-    }
+wchar_t Folded(wchar_t c) {
+    return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
 }
 
-void BM_FindUnit(benchmark::State& state) {
+struct CCaseBlindHash {
+    size_t operator()(const std::wstring& name) const {
+        uint64_t hash = 14695981039346656037ull;
+        for (const wchar_t c : name) {
+            hash = (hash ^ static_cast<uint32_t>(Folded(c))) * 1099511628211ull;
+        }
+        return static_cast<size_t>(hash);
+    }
+};
+
+struct CCaseBlindEqual {
+    bool operator()(const std::wstring& a, const std::wstring& b) const {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (Folded(a[i]) != Folded(b[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+using CCaseBlindMap = std::unordered_map<std::wstring, int, CCaseBlindHash, CCaseBlindEqual>;
+
+const CCaseBlindMap& Baseline() {
+    static const CCaseBlindMap map = [] {
+        CCaseBlindMap made;
+        const auto table = UnitTable();
+        for (int i = 0; i < UnitCount; ++i) {
+            made.emplace(table[static_cast<size_t>(i)].name, i);
+        }
+        return made;
+    }();
+    return map;
+}
+
+void BM_FindUnitOurs(benchmark::State& state) {
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(FindUnit(kNames[i++ % kNames.size()]));
     }
 }
 
-void BM_UserToInternal(benchmark::State& state) {
+void BM_FindUnitBaseline(benchmark::State& state) {
+    const CCaseBlindMap& map = Baseline();
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto at = map.find(kNames[i++ % kNames.size()]);
+        benchmark::DoNotOptimize(at == map.end() ? -1 : at->second);
+    }
+}
+
+void BM_UserToInternalOurs(benchmark::State& state) {
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(UserToInternal(kNames[i++ % kNames.size()], 2.0, 18.0, 1.0));
     }
 }
 
-BENCHMARK(BM_RawMapLookup);
-BENCHMARK(BM_FindUnit);
-BENCHMARK(BM_UserToInternal);
+void BM_UserToInternalBaseline(benchmark::State& state) {
+    const CCaseBlindMap& map = Baseline();
+    const auto table = UnitTable();
+    const double m = 18.0, v = 1.0;
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto at = map.find(kNames[i++ % kNames.size()]);
+        double x = 2.0;
+        if (at != map.end()) {
+            const UnitRecord& row = table[static_cast<size_t>(at->second)];
+            x = row.factor * x + row.offset;
+            switch (row.basis) {
+            case UnitBasis::MassBased:
+                x /= m;
+                break;
+            case UnitBasis::VolumeBased:
+                x *= v;
+                break;
+            case UnitBasis::PerMass:
+                x *= m;
+                break;
+            case UnitBasis::PerVolume:
+                x /= v;
+                break;
+            case UnitBasis::Plain:
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(x);
+    }
+}
+
+constexpr int kRepetitions = 9;
+
+BENCHMARK(BM_FindUnitOurs)
+    ->Name("BM_FindUnit/ours")
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FindUnitBaseline)
+    ->Name("BM_FindUnit/baseline")
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_UserToInternalOurs)
+    ->Name("BM_UserToInternal/ours")
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_UserToInternalBaseline)
+    ->Name("BM_UserToInternal/baseline")
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Repetitions interleaved at random unless the command line says otherwise.
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

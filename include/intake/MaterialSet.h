@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 namespace intake {
 class CDatabase;
@@ -21,8 +22,9 @@ class CDatabase;
 //
 // Changing a material: position on it, Edit, assign members, Update. Adding one: move to the
 // end, Intake, assign members, Update. The mode stays set after Update. Results marked true or
-// false are non-zero for true.
-class CMaterialSet {
+// false are non-zero for true. The public members of CMaterialFields hold the current
+// record: the values of the material under the cursor, or values being prepared.
+class CMaterialSet : public CMaterialFields {
 public:
     // The one instance, made on first use; null when it cannot be made. The database is not
     // used.
@@ -48,7 +50,9 @@ public:
     void Intake();
     void Edit();
     // Stores the public members into the material under the cursor (at the end: a new one) and
-    // writes it to the database in the current mode.
+    // writes it to the database in the current mode, all or nothing; a failure is shown in one
+    // message. Values converted to internal units are not written (a message says so): their
+    // unit texts still name the user's units.
     void Update();
     // Deletes the property rows of the material with the public MaterialID.
     void Delete();
@@ -56,7 +60,8 @@ public:
     void ClearLocalValues();
     int32_t IsFieldNull(const double* value);
     int32_t IsFieldNull(const std::wstring* value);
-    // Available temperature and pressure of every material into internal units.
+    // Available temperature and pressure of every material into internal units. Units the
+    // table does not hold are reported once per call, in one message that lists them.
     void ConvertUserToInternalUnits();
     // Cost and property 468 of every material into internal units, with the material's mass
     // per kmol `m` (kg/kmol) and kmol per cubic metre `v`.
@@ -78,49 +83,14 @@ public:
     int32_t Cursor = 0;    // index of the current material; the entry count at the end
     std::wstring EditMode; // "Intake", "Edit" or empty
 
-    // The current record, as the members of CMaterialSetSubClass.
-    std::wstring Alias;
-    double AvailablePressure = NullDouble;
-    double AvailableTemperature = NullDouble;
-    std::wstring Class;
-    double Cost = NullDouble;
-    std::wstring CostUOM;
-    std::wstring DataSource;
-    std::wstring Description;
-    int32_t MaterialID = 0;
-    std::wstring MaterialName;
-    std::wstring MaterialType;
-    std::wstring Prop30Text;
-    std::wstring AvailablePressureUOM;
-    std::wstring SafetyNote;
-    std::wstring AvailableTemperatureUOM;
-    std::wstring WhoEntered;
-    std::wstring CASCode;
-    double Prop467Value = NullDouble;
-    std::wstring Prop467UOM;
-    std::wstring Comments;
-    std::wstring CompanyCode;
-    std::wstring MSDSCode;
-    double Prop466Value = NullDouble;
-    std::wstring PurchasingCode;
-    std::wstring Prop4Text;
-    std::wstring Prop5Text;
-    std::wstring Prop6Text;
-    std::wstring Prop7Text;
-    std::wstring Prop8Text;
-    std::wstring SAPCode;
-    std::wstring Prop3Text;
-    std::wstring Prop22UOM;
-    int32_t Prop22Integer = 0;
-    double Prop468Value = NullDouble;
-    std::wstring Prop468UOM;
-    std::wstring Prop13Text;
-    std::wstring Prop9Text;
-    std::wstring Prop10Text;
-    std::wstring Prop11Text;
-    std::wstring Prop12Text;
-    int32_t HostTag = 0;
-
 private:
+    // The materials the listing names, read in one pass; raises intake::CDbError.
+    CheckedArray<CMaterialSetSubClass> Load(int32_t materialID, const std::wstring& databasePath);
+
+    // Keeps the last entry of each MaterialID, for FindFirst.
+    void IndexEntries();
+
+    CMaterialEntryState m_current; // of the entry the public members were copied from
+    std::unordered_map<int32_t, int32_t> m_lastOf; // MaterialID: the last entry holding it
     static CMaterialSet* _instance;
 };

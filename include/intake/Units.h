@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Conversion of material values from the units a user typed ("C", "psig", "USD/lb") into the
 // component's internal units: SI on a molar basis, temperatures in K, pressures absolute in Pa.
@@ -14,3 +15,11 @@ int FindUnit(const std::wstring& name);
 // unchanged. An unknown unit is reported in a message box and its value comes back unchanged.
 // Gauge pressures add the host's atmospheric pressure (101325 Pa when no host is installed).
 double UserToInternal(const std::wstring& unit, double value, double m, double v);
+
+// As above, but an unknown unit is added to `unknown` (when not there yet) instead of being
+// shown, so that a caller converting many values reports them once.
+double UserToInternal(const std::wstring& unit, double value, double m, double v,
+                      std::vector<std::wstring>& unknown);
+
+// The message for units the table does not hold, each in double quotes, separated by ", ".
+std::wstring UnknownUnitsText(const std::vector<std::wstring>& units);

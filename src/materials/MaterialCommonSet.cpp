@@ -38,6 +38,10 @@ std::wstring CMaterialCommonSet::QueryForDataSource(const std::wstring& dataSour
     return {};
 }
 
+std::wstring CMaterialCommonSet::ListingQuery(const std::wstring& path) const {
+    return IsOpen() && PathOrHost(path) == m_databasePath ? m_query : QueryForDataSource(L"");
+}
+
 bool CMaterialCommonSet::OpenForMaterial(int32_t materialID, const std::wstring& databasePath,
                                          const std::wstring& dataSource) {
     m_dataSource = dataSource;

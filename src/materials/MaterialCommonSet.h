@@ -23,6 +23,10 @@ public:
     bool OpenForMaterial(int32_t materialID, const std::wstring& databasePath,
                          const std::wstring& dataSource);
 
+    // The stored query an open for every material on `path` (empty: the host's) runs: the one
+    // the set is open with when it is open on that path, else the one of no data source.
+    std::wstring ListingQuery(const std::wstring& path) const;
+
     // The stored query of a data source, ignoring case; empty for an unknown one.
     static std::wstring QueryForDataSource(const std::wstring& dataSource);
 

@@ -52,8 +52,21 @@ bool CMaterialRecordset::Reconnect(const std::wstring& path) {
     return true;
 }
 
+CStatementCache* CMaterialRecordset::StatementsFor(const std::wstring& path) {
+    const std::wstring wanted = PathOrHost(path);
+    if (!(m_connection && m_connection->IsOpen() && wanted == m_databasePath) &&
+        !Reconnect(wanted)) {
+        return nullptr;
+    }
+    if (!m_statements) {
+        m_statements = std::make_unique<CStatementCache>(*m_connection);
+    }
+    return m_statements.get();
+}
+
 void CMaterialRecordset::ReleaseConnection() {
     CloseIfOpen();
+    m_statements.reset();
     m_connection.reset();
     m_pDatabase = nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/MaterialNull.h"
+#include "materials/StatementCache.h"
 #include "records/IntakeRecordset.h"
 
 #include <memory>
@@ -20,6 +21,11 @@ public:
     const std::wstring& DataSource() const { return m_dataSource; }
     // The connection the set works on, or null.
     intake::CDatabase* Connection() const { return m_connection.get(); }
+    // The statements of the set's connection to the materials database at `path` (empty: the
+    // host's), for statements of its own: the connection it has while that is open on the path
+    // (an open set stays as it is), else a new one (the set is closed). Null after the
+    // not-enough-memory message; an engine failure raises CDbError.
+    CStatementCache* StatementsFor(const std::wstring& path);
 
 protected:
     // Data sources are compared ignoring case.
@@ -46,4 +52,5 @@ protected:
 
 private:
     std::shared_ptr<intake::CDatabase> m_connection;
+    std::unique_ptr<CStatementCache> m_statements; // of m_connection, made on first use
 };

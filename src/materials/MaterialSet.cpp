@@ -1,76 +1,30 @@
 #include "intake/MaterialSet.h"
 
+#include "intake/HostSession.h"
 #include "intake/Units.h"
 #include "materials/MaterialCommonSet.h"
 #include "materials/MaterialPropertySet.h"
+#include "materials/MaterialStore.h"
+#include "platform/ui/MessageBox.h"
 
 #include <new>
-#include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
-// The current record of the service and an entry have the same members.
-template <class To, class From> void CopyRecord(To& to, const From& from) {
-    to.Alias = from.Alias;
-    to.AvailablePressure = from.AvailablePressure;
-    to.AvailableTemperature = from.AvailableTemperature;
-    to.Class = from.Class;
-    to.Cost = from.Cost;
-    to.CostUOM = from.CostUOM;
-    to.DataSource = from.DataSource;
-    to.Description = from.Description;
-    to.MaterialID = from.MaterialID;
-    to.MaterialName = from.MaterialName;
-    to.MaterialType = from.MaterialType;
-    to.Prop30Text = from.Prop30Text;
-    to.AvailablePressureUOM = from.AvailablePressureUOM;
-    to.SafetyNote = from.SafetyNote;
-    to.AvailableTemperatureUOM = from.AvailableTemperatureUOM;
-    to.WhoEntered = from.WhoEntered;
-    to.CASCode = from.CASCode;
-    to.Prop467Value = from.Prop467Value;
-    to.Prop467UOM = from.Prop467UOM;
-    to.Comments = from.Comments;
-    to.CompanyCode = from.CompanyCode;
-    to.MSDSCode = from.MSDSCode;
-    to.Prop466Value = from.Prop466Value;
-    to.PurchasingCode = from.PurchasingCode;
-    to.Prop4Text = from.Prop4Text;
-    to.Prop5Text = from.Prop5Text;
-    to.Prop6Text = from.Prop6Text;
-    to.Prop7Text = from.Prop7Text;
-    to.Prop8Text = from.Prop8Text;
-    to.SAPCode = from.SAPCode;
-    to.Prop3Text = from.Prop3Text;
-    to.Prop22UOM = from.Prop22UOM;
-    to.Prop22Integer = from.Prop22Integer;
-    to.Prop468Value = from.Prop468Value;
-    to.Prop468UOM = from.Prop468UOM;
-    to.Prop13Text = from.Prop13Text;
-    to.Prop9Text = from.Prop9Text;
-    to.Prop10Text = from.Prop10Text;
-    to.Prop11Text = from.Prop11Text;
-    to.Prop12Text = from.Prop12Text;
-    to.HostTag = from.HostTag;
-}
-
-void BeginRead(intake::CDatabase* connection, std::optional<intake::CTransaction>& read) {
-    if (connection != nullptr && connection->IsOpen() && !connection->InTransaction()) {
-        try {
-            read.emplace(*connection);
-        } catch (const intake::CDbError&) {
-            // The load goes on without it, only slower.
-        }
+// Converts one number of an entry in place; the entry is then marked converted.
+void Convert(CMaterialEntryState& state, double& value, const std::wstring& unit, double m,
+             double v, std::vector<std::wstring>& unknown) {
+    if (value != NullDouble) {
+        value = UserToInternal(unit, value, m, v, unknown);
+        state.converted = true;
     }
 }
 
-void EndRead(std::optional<intake::CTransaction>& read) {
-    if (read) {
-        try {
-            read->Commit();
-        } catch (const intake::CDbError&) {
-            // Nothing was written; the transaction ends with the object.
-        }
+void ReportUnknownUnits(const std::vector<std::wstring>& unknown) {
+    if (!unknown.empty()) {
+        intake::ui::ShowMessage(UnknownUnitsText(unknown), intake::ui::MessageStyle::Plain);
     }
 }
 
@@ -104,56 +58,84 @@ void CMaterialSet::Destroy() {
 
 int32_t CMaterialSet::OpenSet(int32_t materialID, const std::wstring& databasePath) {
     m_entries.RemoveAll();
-    CMaterialCommonSet* common = CMaterialCommonSet::GetShared();
-    if (!common->OpenForMaterial(materialID, databasePath, L"") || common->IsEOF()) {
-        Cursor = 0;
-        return false;
-    }
-    CheckedArray<int32_t> ids;
-    const bool listed = common->Guard([&] {
-        ids.Reserve(static_cast<int32_t>(common->GetRecordCount()));
-        for (; !common->IsEOF(); common->MoveNext()) {
-            ids.Append(common->GetMaterialID());
-        }
-    });
-    if (!listed) {
-        common->CloseIfOpen();
-        Cursor = 0;
-        return false;
-    }
-
-    // Every material is read through the same open shared sets, which are closed once at the
-    // end; each entry's row and properties come from the host's materials database. After the
-    // first material both sets read through one connection, and one read transaction on it
-    // locks the file once for the whole load instead of once for every statement.
-    CMaterialPropertySet* properties = CMaterialPropertySet::GetShared();
-    // A property table that cannot be opened is reported once, and nothing is loaded, rather
-    // than once for every property of every material.
-    if (!properties->OpenForProperty(-1, -1, L"", L"")) {
-        common->CloseIfOpen();
-        Cursor = 0;
-        return false;
-    }
-    std::optional<intake::CTransaction> oneRead;
-    m_entries.Reserve(ids.Count());
-    for (const int32_t id : ids) {
-        CMaterialSetSubClass entry;
-        entry.Read(id, L"");
-        m_entries.Append(std::move(entry));
-        if (!oneRead) {
-            BeginRead(properties->Connection(), oneRead);
-        }
-    }
-    common->CloseIfOpen();
-    properties->CloseIfOpen();
-    EndRead(oneRead);
+    m_lastOf.clear();
     Cursor = 0;
+    CheckedArray<CMaterialSetSubClass> loaded;
+    try {
+        loaded = Load(materialID, databasePath);
+    } catch (const intake::CDbError& error) {
+        ShowDatabaseError(error);
+        return false;
+    }
+    if (loaded.Count() == 0) {
+        return false;
+    }
+    if (m_entries.Capacity() > loaded.Capacity()) {
+        // The storage stays, as appending the entries one by one would leave it.
+        for (CMaterialSetSubClass& entry : loaded) {
+            m_entries.Append(std::move(entry));
+        }
+    } else {
+        m_entries = std::move(loaded);
+    }
+    IndexEntries();
     setCurrent();
     return true;
 }
 
+CheckedArray<CMaterialSetSubClass> CMaterialSet::Load(int32_t materialID,
+                                                      const std::wstring& databasePath) {
+    CMaterialCommonSet* common = CMaterialCommonSet::GetShared();
+    const bool onHost = databasePath.empty() || databasePath == SessionMaterialsDBFile();
+    if (onHost && common->m_strFilter.empty() && common->m_strSort.empty()) {
+        CStatementCache* db = common->StatementsFor(databasePath);
+        return db == nullptr
+                   ? CheckedArray<CMaterialSetSubClass>()
+                   : CMaterialStore::Read(*db, common->ListingQuery(databasePath), materialID, *db);
+    }
+    // Another database, or a filter or sort order a caller left on the shared set: the set lists
+    // the materials, and each one's row and properties come from the host's database, as a load
+    // of each listed material reads them.
+    std::vector<int32_t> listed;
+    if (!common->OpenForMaterial(materialID, databasePath, L"")) {
+        return CheckedArray<CMaterialSetSubClass>();
+    }
+    const bool walked = common->Guard([&] {
+        for (; !common->IsEOF(); common->MoveNext()) {
+            listed.push_back(common->GetMaterialID());
+        }
+    });
+    common->CloseIfOpen();
+    CStatementCache* db = walked ? common->StatementsFor(L"") : nullptr;
+    if (db == nullptr || listed.empty()) {
+        return CheckedArray<CMaterialSetSubClass>();
+    }
+    const CheckedArray<CMaterialSetSubClass> rows =
+        CMaterialStore::Read(*db, CMaterialCommonSet::QueryForDataSource(L""), -1, *db);
+    std::unordered_map<int32_t, const CMaterialSetSubClass*> rowOf;
+    for (const CMaterialSetSubClass& row : rows) {
+        rowOf.emplace(row.MaterialID, &row); // the first row of an identifier
+    }
+    CheckedArray<CMaterialSetSubClass> entries;
+    entries.Reserve(static_cast<int32_t>(listed.size()));
+    for (const int32_t id : listed) {
+        const auto at = rowOf.find(id);
+        entries.Append(at == rowOf.end() ? CMaterialSetSubClass() : *at->second);
+    }
+    return entries;
+}
+
+void CMaterialSet::IndexEntries() {
+    m_lastOf.clear();
+    m_lastOf.reserve(static_cast<size_t>(m_entries.Count()));
+    for (int32_t i = 0; i < m_entries.Count(); ++i) {
+        m_lastOf[m_entries.At(i)->MaterialID] = i;
+    }
+}
+
 void CMaterialSet::CloseSet() {
     m_entries.RemoveAll();
+    m_lastOf.clear();
     Cursor = 0;
 }
 
@@ -163,11 +145,10 @@ int32_t CMaterialSet::FindFirst(const std::wstring& criteria) {
     if (found.MaterialID == 0) {
         return false;
     }
-    for (int32_t i = 0; i < m_entries.Count(); ++i) {
-        if (m_entries.At(i)->MaterialID == found.MaterialID) {
-            Cursor = i;
-            setCurrent();
-        }
+    // With several entries of the identifier the last one is taken.
+    if (const auto at = m_lastOf.find(found.MaterialID); at != m_lastOf.end()) {
+        Cursor = at->second;
+        setCurrent();
     }
     return true;
 }
@@ -200,7 +181,8 @@ int32_t CMaterialSet::IsEOF() {
 
 void CMaterialSet::setCurrent() {
     if (const CMaterialSetSubClass* entry = m_entries.At(Cursor)) {
-        CopyRecord(*this, *entry);
+        static_cast<CMaterialFields&>(*this) = *entry;
+        m_current = entry->m_state;
     }
 }
 
@@ -215,11 +197,18 @@ void CMaterialSet::Edit() {
 
 void CMaterialSet::Update() {
     CMaterialSetSubClass entry;
-    CopyRecord(entry, *this);
+    static_cast<CMaterialFields&>(entry) = *this;
+    entry.m_state = m_current;
+    const int32_t id = entry.MaterialID;
     if (Cursor == m_entries.Count()) {
         m_entries.Append(std::move(entry));
-    } else {
+        m_lastOf[id] = Cursor;
+    } else if (const CMaterialSetSubClass* replaced = m_entries.At(Cursor)) {
+        const int32_t before = replaced->MaterialID;
         m_entries.SetAt(Cursor, std::move(entry));
+        if (before != id) {
+            IndexEntries(); // rare: the host gave an entry another identifier
+        }
     }
     if (CMaterialSetSubClass* stored = m_entries.At(Cursor)) {
         stored->Save(EditMode);
@@ -232,9 +221,10 @@ void CMaterialSet::Delete() {
 }
 
 void CMaterialSet::ClearLocalValues() {
-    CMaterialSetSubClass blank;
-    blank.HostTag = HostTag;
-    CopyRecord(*this, blank);
+    const int32_t hostTag = HostTag;
+    static_cast<CMaterialFields&>(*this) = CMaterialFields();
+    HostTag = hostTag;
+    m_current = CMaterialEntryState();
 }
 
 int32_t CMaterialSet::IsFieldNull(const double* value) {
@@ -246,27 +236,23 @@ int32_t CMaterialSet::IsFieldNull(const std::wstring* value) {
 }
 
 void CMaterialSet::ConvertUserToInternalUnits() {
+    std::vector<std::wstring> unknown;
     for (CMaterialSetSubClass& entry : m_entries) {
-        if (entry.AvailableTemperature != NullDouble) {
-            entry.AvailableTemperature =
-                UserToInternal(entry.AvailableTemperatureUOM, entry.AvailableTemperature, 1.0, 1.0);
-        }
-        if (entry.AvailablePressure != NullDouble) {
-            entry.AvailablePressure =
-                UserToInternal(entry.AvailablePressureUOM, entry.AvailablePressure, 1.0, 1.0);
-        }
+        Convert(entry.m_state, entry.AvailableTemperature, entry.AvailableTemperatureUOM, 1.0, 1.0,
+                unknown);
+        Convert(entry.m_state, entry.AvailablePressure, entry.AvailablePressureUOM, 1.0, 1.0,
+                unknown);
     }
+    ReportUnknownUnits(unknown);
     setCurrent();
 }
 
 void CMaterialSet::ConvertUserToInternalUnits(double m, double v) {
+    std::vector<std::wstring> unknown;
     for (CMaterialSetSubClass& entry : m_entries) {
-        if (entry.Cost != NullDouble) {
-            entry.Cost = UserToInternal(entry.CostUOM, entry.Cost, m, v);
-        }
-        if (entry.Prop468Value != NullDouble) {
-            entry.Prop468Value = UserToInternal(entry.Prop468UOM, entry.Prop468Value, m, v);
-        }
+        Convert(entry.m_state, entry.Cost, entry.CostUOM, m, v, unknown);
+        Convert(entry.m_state, entry.Prop468Value, entry.Prop468UOM, m, v, unknown);
     }
+    ReportUnknownUnits(unknown);
     setCurrent();
 }

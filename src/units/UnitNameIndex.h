@@ -1,13 +1,27 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
-#include <string>
+#include <string_view>
+#include <unordered_map>
 
-// The process-wide index from upper-cased unit name to table row. It starts empty, is filled by
-// the first lookup (a doubled name keeps its first row) and is never cleared.
-std::map<std::wstring, int32_t>& UnitNameIndex();
+// Unit names compare with their ASCII letters in either case and every other code unit as it
+// is: "kPa(g)" equals "KPA(G)", " C" does not equal "C".
+bool SameUnitName(std::wstring_view a, std::wstring_view b);
 
-// The form in which unit names are compared: ASCII letters upper-cased, every other code unit
-// as it is.
-std::wstring UnitKey(const std::wstring& name);
+// Hash and equality of that comparison, usable on any text without copying it.
+struct CUnitNameHash {
+    using is_transparent = void;
+    size_t operator()(std::wstring_view name) const;
+};
+struct CUnitNameEqual {
+    using is_transparent = void;
+    bool operator()(std::wstring_view a, std::wstring_view b) const { return SameUnitName(a, b); }
+};
+
+// The process-wide index from unit name to table row; its keys are the table's own names. It
+// starts empty, is filled by the first lookup (a doubled name keeps its first row) and is never
+// cleared.
+using CUnitNameIndex =
+    std::unordered_map<std::wstring_view, int32_t, CUnitNameHash, CUnitNameEqual>;
+CUnitNameIndex& UnitNameIndex();

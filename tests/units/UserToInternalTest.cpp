@@ -6,6 +6,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +112,21 @@ TEST_F(UserToInternalTest, ReportsAnUnknownUnitAndReturnsTheValue) {
     EXPECT_EQ(m_messages.Messages()[0].style, intake::ui::MessageStyle::Plain);
     EXPECT_EQ(m_messages.Messages()[1].text, L"Could not convert user units to internal units.  "
                                              L"Unit String = \"furlong/fortnight\"");
+}
+
+TEST_F(UserToInternalTest, ACallerCollectsTheUnknownUnitsOnceEachForOneMessage) {
+    std::vector<std::wstring> unknown;
+    EXPECT_EQ(UserToInternal(L"degC", 25, 1, 1, unknown), 25);
+    EXPECT_EQ(UserToInternal(L"furlong", 2, 1, 1, unknown), 2);
+    EXPECT_EQ(UserToInternal(L"degC", 30, 1, 1, unknown), 30);
+    EXPECT_EQ(UserToInternal(L"DEGC", 30, 1, 1, unknown), 30);     // spelled otherwise: its own
+    EXPECT_EQ(UserToInternal(L"degC", 1e35, 1, 1, unknown), 1e35); // not set: not looked up
+    EXPECT_DOUBLE_EQ(UserToInternal(L"c", 25, 1, 1, unknown), 298.15);
+    EXPECT_EQ(UserToInternal(L"bed volume", 4, 1, 1, unknown), 4);
+    EXPECT_EQ(unknown, (std::vector<std::wstring>{L"degC", L"furlong", L"DEGC"}));
+    EXPECT_TRUE(m_messages.Messages().empty());
+    EXPECT_EQ(UnknownUnitsText(unknown), L"Could not convert user units to internal units.  "
+                                         L"Unit String = \"degC\", \"furlong\", \"DEGC\"");
 }
 
 TEST(UserToInternalWithoutHost, GaugePressuresUseTheStandardAtmosphere) {

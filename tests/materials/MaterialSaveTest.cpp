@@ -1,0 +1,171 @@
+#include "MaterialsFixture.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+class MaterialSaveTest : public MaterialsFixture {
+protected:
+    CMaterialSet& Service() { return *CMaterialSet::Instance(); }
+
+    // WATER at 25 C and 1 atm, costing 2 USD/lb, with its density (property 468).
+    void AddWater() {
+        Exec(L"INSERT INTO KZMaterial (MaterialID, MaterialName, AvailableTemperature, "
+             L"AvailableTemperatureUOM, AvailablePressure, AvailablePressureUOM, Cost, CostUOM) "
+             L"VALUES (1, 'WATER', 25, 'C', 1, 'atm', 2, 'USD/lb')");
+        AddNumberProperty(1, 468, 1.0, L"g/cc");
+    }
+};
+
+TEST_F(MaterialSaveTest, AConvertedMaterialIsNotSavedUnderTheUnitsItNames) {
+    AddWater();
+    for (const bool both : {false, true}) {
+        SCOPED_TRACE(both);
+        messages.Clear();
+        ASSERT_TRUE(Service().OpenSet(-1, L""));
+        if (both) {
+            Service().ConvertUserToInternalUnits(18.0, 55.0);
+        } else {
+            Service().ConvertUserToInternalUnits();
+        }
+        Service().Edit();
+        Service().MaterialName = L"RENAMED";
+        Service().Update();
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        EXPECT_THAT(intake::ToUtf8(messages.Texts()[0]), HasSubstr("converted to internal units"));
+        EXPECT_EQ(Value(L"SELECT MaterialName || ' ' || AvailableTemperature || ' ' || "
+                        L"AvailableTemperatureUOM || ' ' || Cost FROM KZMaterial"),
+                  intake::CDbValue{L"WATER 25.0 C 2.0"});
+        EXPECT_EQ(Value(L"SELECT DoubleValue FROM ActualMaterialProperty"), intake::CDbValue{1.0});
+    }
+
+    // A new material after a conversion holds what the host gives it; loaded again, the
+    // materials save as ever.
+    messages.Clear();
+    Service().MoveNext();
+    Service().Intake();
+    Service().MaterialID = 2;
+    Service().MaterialName = L"STEAM";
+    Service().AvailableTemperature = 120;
+    Service().AvailableTemperatureUOM = L"C";
+    Service().Update();
+    ASSERT_TRUE(Service().OpenSet(-1, L""));
+    Service().Edit();
+    Service().MaterialName = L"RENAMED";
+    Service().Update();
+    EXPECT_THAT(messages.Texts(), IsEmpty());
+    EXPECT_EQ(Value(L"SELECT group_concat(MaterialName || ' ' || AvailableTemperature, '/') "
+                    L"FROM KZMaterial"),
+              intake::CDbValue{L"RENAMED 25.0/STEAM 120.0"});
+}
+
+TEST_F(MaterialSaveTest, UnknownUnitsAreReportedOncePerConversionWithTheirList) {
+    Exec(L"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+         L"INSERT INTO KZMaterial (MaterialID, MaterialName, AvailableTemperature, "
+         L"AvailableTemperatureUOM, AvailablePressure, AvailablePressureUOM, Cost, CostUOM) "
+         L"SELECT i, 'M' || i, 25, 'degC', 1, CASE WHEN i = 7 THEN 'furlong' ELSE 'atm' END, "
+         L"CASE WHEN i = 9 THEN 1 END, 'USD/lb' FROM n");
+    AddNumberProperty(3, 468, 1.0, L"stone/pint");
+    ASSERT_TRUE(Service().OpenSet(-1, L""));
+
+    Service().ConvertUserToInternalUnits();
+    EXPECT_THAT(messages.Texts(), ElementsAre(L"Could not convert user units to internal units.  "
+                                              L"Unit String = \"degC\", \"furlong\""));
+    EXPECT_EQ(Service().AvailableTemperature, 25.0); // unconverted, as before
+    messages.Clear();
+    Service().ConvertUserToInternalUnits(18.0, 1.0);
+    EXPECT_THAT(messages.Texts(), ElementsAre(L"Could not convert user units to internal units.  "
+                                              L"Unit String = \"stone/pint\""));
+}
+
+TEST_F(MaterialSaveTest, ANullProperty22NumberStaysNullOnAnEditSave) {
+    const struct {
+        intake::CDbValue stored;
+        int32_t assigned; // 0: left as loaded
+        intake::CDbValue saved;
+    } cases[] = {
+        {intake::CDbValue{}, 0, intake::CDbValue{}},
+        {intake::CDbValue{1e12}, 0, intake::CDbValue{1e12}},
+        {intake::CDbValue{}, 4, intake::CDbValue{4.0}},
+        {intake::CDbValue{2.9}, 0, intake::CDbValue{2.0}},
+    };
+    int32_t id = 0;
+    for (const auto& c : cases) {
+        AddMaterial(++id, L"M");
+        AddNumberProperty(id, 22, c.stored, L"stages");
+    }
+    ASSERT_TRUE(Service().OpenSet(-1, L""));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Service().MaterialID);
+        Service().Edit();
+        Service().Description = L"edited";
+        if (c.assigned != 0) {
+            Service().Prop22Integer = c.assigned;
+        }
+        Service().Update();
+        EXPECT_EQ(Value(L"SELECT DoubleValue FROM ActualMaterialProperty WHERE MaterialID = " +
+                        std::to_wstring(Service().MaterialID)),
+                  c.saved);
+        Service().MoveNext();
+    }
+    EXPECT_THAT(messages.Texts(), IsEmpty());
+    EXPECT_EQ(Count(L"SELECT count(*) FROM KZMaterial WHERE Description = 'edited'"), 4);
+}
+
+TEST_F(MaterialSaveTest, ASaveThatCannotOpenTheDatabaseShowsOneMessage) {
+    AddWater();
+    ASSERT_TRUE(Service().OpenSet(-1, L""));
+    Service().CloseSet();
+    CMaterialSet::Instance()->Destroy();
+    host.MaterialsDBFile = dir.WFile("Missing.db");
+
+    CMaterialSetSubClass entry;
+    entry.MaterialID = 1;
+    entry.MaterialName = L"WATER";
+    EXPECT_FALSE(entry.Save(L"Edit"));
+    EXPECT_EQ(messages.Texts().size(), 1u);
+    messages.Clear();
+    Service().Intake();
+    Service().MaterialID = 5;
+    Service().MaterialName = L"NEW";
+    Service().Update();
+    EXPECT_EQ(messages.Texts().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(intake::ToUtf8(host.MaterialsDBFile)));
+}
+
+TEST_F(MaterialSaveTest, AFailedSaveWritesNothingAtAll) {
+    AddWater();
+    CMaterialSetSubClass entry;
+    entry.Load(1, L"");
+
+    // Edit of a material that is not in the file: its properties are not added either.
+    entry.MaterialID = 8;
+    entry.Prop30Text = L"H2O";
+    EXPECT_FALSE(entry.Save(L"Edit"));
+    EXPECT_THAT(messages.Texts(), ElementsAre(L"No current record."));
+    EXPECT_EQ(Count(L"SELECT count(*) FROM ActualMaterialProperty WHERE MaterialID = 8"), 0);
+
+    // The common row is written first; a property that cannot be stored takes it back.
+    messages.Clear();
+    Exec(L"CREATE TRIGGER NoDensity BEFORE INSERT ON ActualMaterialProperty WHEN "
+         L"NEW.MaterialPropertyID = 468 BEGIN SELECT RAISE(ABORT, 'no density here'); END");
+    entry.MaterialID = 9;
+    entry.MaterialName = L"HEAVY WATER";
+    EXPECT_FALSE(entry.Save(L"Intake"));
+    EXPECT_THAT(messages.Texts(), ElementsAre(L"no density here"));
+    EXPECT_EQ(Count(L"SELECT count(*) FROM KZMaterial"), 1);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM ActualMaterialProperty"), 1);
+
+    messages.Clear();
+    entry.Prop468UOM.clear();
+    EXPECT_TRUE(entry.Save(L"Intake"));
+    EXPECT_THAT(messages.Texts(), IsEmpty());
+    EXPECT_EQ(Count(L"SELECT count(*) FROM ActualMaterialProperty WHERE MaterialID = 9"), 1);
+}
+
+} // namespace
