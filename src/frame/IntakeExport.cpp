@@ -4,6 +4,7 @@
 #include "intake/HostSession.h"
 #include "materials/MaterialServices.h"
 #include "platform/os/Files.h"
+#include "records/IntakeRecordset.h"
 #include "platform/ui/ResourceSource.h"
 
 CIntakeExport::CIntakeExport()
@@ -12,6 +13,9 @@ CIntakeExport::CIntakeExport()
 
 CIntakeExport::~CIntakeExport() {
     ReleaseMaterialServices();
+    // The files the component opened by path belong to the host's project: none stays open
+    // after the component is done with them.
+    ReleaseCachedConnections();
     intake::ui::SetResourceSource(m_savedResources);
 }
 
