@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
-    libsqlcipher-dev sqlcipher sqlite3 libbz2-dev bzip2
+    libsqlcipher-dev libssl-dev sqlcipher sqlite3 libbz2-dev bzip2
     qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth x11-apps xdotool imagemagick openbox

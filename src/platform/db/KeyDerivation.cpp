@@ -1,7 +1,10 @@
 #include "platform/db/KeyDerivation.h"
 
+#include "intake/DbError.h"
+
 #include <cstring>
 #include <mutex>
+#include <openssl/evp.h>
 #include <string.h>
 #include <sys/random.h>
 #include <vector>
@@ -178,28 +181,14 @@ CSecret::~CSecret() {
     WipeBytes(m_text.data(), m_text.capacity());
 }
 
-// PBKDF2 (RFC 8018) with HMAC-SHA1.
+// PBKDF2 (RFC 8018) with HMAC-SHA1, by the crypto library the engine itself uses: its SHA-1 is
+// several times faster than a portable one, and the derivation is what an encrypted open costs.
 CKey DeriveKey(std::string_view password, const CSalt& salt, uint32_t rounds) {
-    const CHmacSha1 hmac(password);
     CKey out{};
-    for (uint32_t block = 1; (block - 1) * 20 < out.size(); ++block) {
-        uint8_t first[20];
-        std::memcpy(first, salt.data(), salt.size());
-        for (int b = 0; b < 4; ++b) {
-            first[16 + b] = static_cast<uint8_t>(block >> (24 - 8 * b));
-        }
-        Digest u = hmac.Mac(first, sizeof first);
-        Digest t = u;
-        for (uint32_t r = 1; r < rounds; ++r) {
-            u = hmac.Mac(u.data(), u.size());
-            for (size_t i = 0; i < t.size(); ++i) {
-                t[i] ^= u[i];
-            }
-        }
-        const size_t at = (block - 1) * 20;
-        std::memcpy(out.data() + at, t.data(), std::min<size_t>(20, out.size() - at));
-        WipeBytes(u.data(), u.size());
-        WipeBytes(t.data(), t.size());
+    if (PKCS5_PBKDF2_HMAC_SHA1(password.data(), static_cast<int>(password.size()), salt.data(),
+                               static_cast<int>(salt.size()), static_cast<int>(rounds),
+                               static_cast<int>(out.size()), out.data()) != 1) {
+        throw CDbError(L"The key of an encrypted database could not be derived.");
     }
     return out;
 }
