@@ -3,9 +3,10 @@
 //
 //   BM_NewStepSave/{ours,baseline}/<steps>: a new step entered through the exported editor
 //   method (the scripted user types a name and confirms; the sheet opens, fills its lists, checks
-//   and saves) on a project of 10 or 100 steps; the baseline writes the same rows with plain
-//   statements. Counter "opens": database files opened per save. The growth from 10 to 100 steps
-//   is reported by BM_NewStepSaveGrowth (both sizes timed alternately inside one benchmark).
+//   and saves) on a project of 10 or 100 steps; the baseline reads what the sheet shows and
+//   writes the same rows with plain statements. Counter "opens": database files opened per save.
+//   The growth from 10 to 100 steps is reported by BM_NewStepSaveGrowth (both sizes timed
+//   alternately inside one benchmark).
 //
 //   BM_StepSave100kMaterials/{ours,baseline}: an edited step saved through the save service (its
 //   value as the sheet loads it) when the materials database holds 100 000 materials of ~20
@@ -223,9 +224,50 @@ void BM_NewStepSave_ours(benchmark::State& state) {
     state.SetLabel("New step save on a " + std::to_string(state.range(0)) + "-step project");
 }
 
+// What the sheet reads to show its lists, in plain SQL on connections kept open: the plants,
+// the pure components (sorted by name, as the two key lists show them), the unit-of-measure
+// sets and the project's preferred ones, the existing steps from the links, and the check
+// that no other step has the entered name and version.
+class CPlainSheetReads {
+public:
+    explicit CPlainSheetReads(CBenchProject& project) {
+        m_equipment.OpenFile(project.Host().EquipDBFile, L"");
+        m_materials.OpenFile(project.Host().MaterialsDBFile, L"");
+    }
+
+    size_t Read(intake::CDatabase& db) {
+        std::vector<std::pair<std::wstring, int64_t>> entries;
+        const auto list = [&](intake::CDatabase& from, const char* sql) {
+            const size_t first = entries.size();
+            intake::CStatement rows(from.Handle(), sql);
+            while (rows.Step()) {
+                const intake::CDbValue name = rows.Column(1);
+                const auto* text = std::get_if<std::wstring>(&name);
+                entries.emplace_back(text ? *text : std::wstring(), rows.ColumnInt(0));
+            }
+            std::stable_sort(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end());
+        };
+        list(m_equipment, "SELECT PlantID, PlantName FROM \"Plant-To-Project\"");
+        list(m_materials, "SELECT MaterialID, MaterialName FROM KZMaterial WHERE MaterialTypeID "
+                          "= 1 ORDER BY MaterialID");
+        list(db, "SELECT UOMSetID, UOMSetName FROM TblUOMSet");
+        list(db, "SELECT InputUOMSetID, OutputUOMSetID FROM \"PREFER-UnitsOfMeasureSet\" "
+                 "LIMIT 1");
+        list(db, "SELECT StepID, StepName || ' (' || StepVersionName || ')' FROM "
+                 "\"Step-To-Process\" ORDER BY StepID, rowid");
+        list(db, "SELECT DISTINCT StepID, StepName FROM \"Step-To-Process\" WHERE StepName = "
+                 "'N' COLLATE NOCASE AND StepVersionName = '1.0' COLLATE NOCASE");
+        return entries.size();
+    }
+
+private:
+    intake::CDatabase m_equipment;
+    intake::CDatabase m_materials;
+};
+
 // The rows a new step save writes, in plain SQL on the open project connection: the step's
-// file from the template (its [Step] row and START link), the project step, the link at the
-// end of the process and the counter, each file in one transaction, the file named last.
+// file from the template (its [Step] row and START link), the project step and the link at the
+// end of the process, each file in one transaction, the file named last.
 int32_t PlainNewStep(CBenchProject& project) {
     intake::CDatabase& db = project.ProjectDB();
     db.Execute(L"BEGIN IMMEDIATE; INSERT INTO ProjectStep (StepName) VALUES ('N')");
@@ -264,9 +306,11 @@ int32_t PlainNewStep(CBenchProject& project) {
 
 void BM_NewStepSave_baseline(benchmark::State& state) {
     CBenchProject& project = ProjectOf(static_cast<int>(state.range(0)));
+    CPlainSheetReads reads(project);
     int64_t opens = 0;
     for (auto _ : state) {
         g_opens = 0;
+        benchmark::DoNotOptimize(reads.Read(project.ProjectDB()));
         const int32_t id = PlainNewStep(project);
         opens += g_opens;
         state.PauseTiming();
