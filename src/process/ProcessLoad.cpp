@@ -30,10 +30,13 @@ std::optional<double> NumberOf(const intake::CStatement& row, int column) {
     return std::nullopt;
 }
 
-// An identifier column: `null` when the column holds none.
+// An identifier column: `null` when the column holds none (or a number beyond 64 bits).
 int32_t IdOf(const intake::CStatement& row, int column, int32_t null) {
     const std::optional<double> number = NumberOf(row, column);
-    return number ? static_cast<int32_t>(static_cast<int64_t>(*number)) : null;
+    if (!number || !(*number >= -0x1p63 && *number < 0x1p63)) {
+        return null;
+    }
+    return static_cast<int32_t>(static_cast<int64_t>(*number));
 }
 
 } // namespace
