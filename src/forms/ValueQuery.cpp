@@ -1,7 +1,12 @@
 #include "forms/ValueQuery.h"
 
+#include "intake/HostSession.h"
+#include "materials/MaterialConnection.h"
 #include "platform/db/Statement.h"
 #include "platform/os/Text.h"
+#include "platform/ui/MessageBox.h"
+
+#include <new>
 
 bool QueryRows(intake::CDatabase* db, const std::wstring& sql,
                const std::map<std::wstring, intake::CDbValue>& params,
@@ -43,4 +48,39 @@ std::wstring ColumnText(const intake::CStatement& row, int column) {
     }
     const auto* text = std::get_if<std::wstring>(&value);
     return text ? *text : std::wstring();
+}
+
+bool ReadMaterialNames(const std::vector<int32_t>& ids, std::map<int32_t, std::wstring>& names) {
+    names.clear();
+    std::wstring in;
+    std::map<std::wstring, intake::CDbValue> params;
+    for (const int32_t id : ids) {
+        if (id == -1) {
+            continue;
+        }
+        const std::wstring name = L"m" + std::to_wstring(params.size());
+        in += (in.empty() ? L":" : L", :") + name;
+        params.emplace(name, int64_t{id});
+    }
+    if (params.empty()) {
+        return true;
+    }
+    try {
+        const std::wstring path = SessionMaterialsDBFile();
+        const std::shared_ptr<intake::CDatabase> materials = MaterialsConnection(path);
+        if (!materials->IsOpen()) {
+            materials->Open(intake::CConnectString::Make(path, intake::DatabasePassword()));
+        }
+        return QueryRows(
+            materials.get(),
+            L"SELECT MaterialID, MaterialName FROM KZMaterial WHERE MaterialID IN (" + in + L")",
+            params,
+            [&](const intake::CStatement& row) { names[ColumnId(row, 0)] = ColumnText(row, 1); });
+    } catch (const intake::CDbError& error) {
+        ShowDatabaseError(error);
+        return false;
+    } catch (const std::bad_alloc&) {
+        intake::ui::ShowMessage(kNotEnoughMemoryText);
+        return false;
+    }
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace intake {
 class CStatement;
@@ -26,3 +27,8 @@ bool QueryRows(intake::CDatabase* db, const std::wstring& sql,
 // Column helpers for `row`: a null integer reads -1, a null text empty (a number as its digits).
 int32_t ColumnId(const intake::CStatement& row, int column);
 std::wstring ColumnText(const intake::CStatement& row, int column);
+
+// The names of the materials `ids` in the host's materials database, by one statement on the
+// connection the material sets share; -1 and identifiers without a material are left out, a
+// null name reads empty. False when the database cannot be read (its error shown).
+bool ReadMaterialNames(const std::vector<int32_t>& ids, std::map<int32_t, std::wstring>& names);

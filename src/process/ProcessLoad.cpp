@@ -1,76 +1,101 @@
-#include "materials/MaterialCommonSet.h"
+#include "forms/ValueQuery.h"
+#include "intake/HostSession.h"
+#include "platform/db/Statement.h"
 #include "platform/ui/MessageBox.h"
 #include "process/ProcessDialog.h"
-#include "records/ProcessSet.h"
+
+#include <map>
+#include <optional>
 
 using intake::ui::ShowMessage;
 
+namespace {
+
+// A column as a number, as the record sets read one; none for null or a text that is no number.
+std::optional<double> NumberOf(const intake::CStatement& row, int column) {
+    const intake::CDbValue value = row.Column(column);
+    if (const auto* integer = std::get_if<int64_t>(&value)) {
+        return static_cast<double>(*integer);
+    }
+    if (const auto* real = std::get_if<double>(&value)) {
+        return *real;
+    }
+    if (const auto* text = std::get_if<std::wstring>(&value)) {
+        wchar_t* end = nullptr;
+        const double number = std::wcstod(text->c_str(), &end);
+        if (!text->empty() && end != nullptr && *end == L'\0') {
+            return number;
+        }
+    }
+    return std::nullopt;
+}
+
+// An identifier column: `null` when the column holds none (or a number beyond 64 bits).
+int32_t IdOf(const intake::CStatement& row, int column, int32_t null) {
+    const std::optional<double> number = NumberOf(row, column);
+    if (!number || !(*number >= -0x1p63 && *number < 0x1p63)) {
+        return null;
+    }
+    return static_cast<int32_t>(static_cast<int64_t>(*number));
+}
+
+} // namespace
+
 bool CProcessDialog::LoadProcess(int32_t processID) {
     m_Required.m_ProcessID = processID;
-    CProcessSet processes;
-    if (!processes.OpenSet()) {
+    bool found = false;
+    const bool read = QueryRows(
+        SessionProjectDB(),
+        L"SELECT ProcessName, ProcessVersionName, KeyRawMaterialID, FinalProductMaterialID, "
+        L"OutputUOMSetID, StartDateTime FROM Process WHERE ProcessID = :id ORDER BY rowid LIMIT 1",
+        {{L"id", intake::CDbValue{int64_t{processID}}}},
+        [&](const intake::CStatement& row) {
+            found = true;
+            CProcessRow loaded;
+            loaded.Name = ColumnText(row, 0);
+            loaded.Version = ColumnText(row, 1);
+            loaded.KeyRawMaterialID = IdOf(row, 2, -1);
+            loaded.FinalProductID = IdOf(row, 3, -1);
+            loaded.OutputUOMSetID = IdOf(row, 4, -1);
+            m_Required.m_ProcessName = loaded.Name;
+            m_Required.m_ProcessVersion = loaded.Version;
+            // A null identifier reaches the pages as 0, as a record set's member holds it.
+            m_Required.m_KeyRawMaterialID = IdOf(row, 2, 0);
+            m_Required.m_FinalProductID = IdOf(row, 3, 0);
+            if (loaded.OutputUOMSetID != -1) {
+                m_Optional.m_OutputUOMSetID = loaded.OutputUOMSetID;
+            }
+            if (row.Column(5).index() != 0) {
+                const std::optional<double> days = NumberOf(row, 5);
+                intake::COleDateTime start =
+                    days ? intake::COleDateTime(*days) : intake::COleDateTime();
+                if (!days) {
+                    start.SetStatus(intake::COleDateTime::invalid);
+                }
+                m_Optional.m_StartDateTime = start;
+                loaded.StartDateTime = start.m_dt;
+            }
+            m_loaded = loaded;
+        },
+        NotOpenText::Opend);
+    if (!read) {
         ShowMessage(L"Can't open Process table for intialization!");
         return false;
     }
-    bool found = false;
-    processes.Guard([&] {
-        for (; !processes.IsEOF(); processes.MoveNext()) {
-            if (processes.m_ProcessID == processID) {
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            return;
-        }
-        m_Required.m_ProcessName = processes.m_ProcessName;
-        m_Required.m_ProcessVersion = processes.m_ProcessVersionName;
-        m_Required.m_KeyRawMaterialID = processes.m_KeyRawMaterialID;
-        m_Required.m_FinalProductID = processes.m_FinalProductMaterialID;
-        if (!processes.IsFieldNull(&processes.m_OutputUOMSetID)) {
-            m_Optional.m_OutputUOMSetID = processes.m_OutputUOMSetID;
-        }
-        if (!processes.IsFieldNull(&processes.m_StartDateTime)) {
-            m_Optional.m_StartDateTime = processes.m_StartDateTime;
-        }
-        const auto id = [&](const int32_t& member) {
-            return processes.IsFieldNull(&member) ? -1 : member;
-        };
-        CProcessRow loaded;
-        loaded.Name = processes.m_ProcessName;
-        loaded.Version = processes.m_ProcessVersionName;
-        loaded.KeyRawMaterialID = id(processes.m_KeyRawMaterialID);
-        loaded.FinalProductID = id(processes.m_FinalProductMaterialID);
-        loaded.OutputUOMSetID = id(processes.m_OutputUOMSetID);
-        if (!processes.IsFieldNull(&processes.m_StartDateTime)) {
-            loaded.StartDateTime = processes.m_StartDateTime.m_dt;
-        }
-        m_loaded = loaded;
-    });
-    processes.CloseSet();
     if (!found) {
         return true;
     }
 
-    CMaterialCommonSet* materials = CMaterialCommonSet::GetShared();
-    if (!materials->OpenForMaterial(-1, L"", L"")) {
+    std::map<int32_t, std::wstring> names;
+    if (!ReadMaterialNames({m_Required.m_KeyRawMaterialID, m_Required.m_FinalProductID}, names)) {
         ShowMessage(L"Can't open the Pure Component table for initialization!");
         return false;
     }
-    materials->Guard([&] {
-        int hits = 0;
-        for (; !materials->IsEOF() && hits < 2; materials->MoveNext()) {
-            const int32_t id = materials->GetMaterialID();
-            if (id == m_Required.m_KeyRawMaterialID) {
-                m_Required.m_KeyRawMaterialName = materials->GetMaterialName();
-                ++hits;
-            }
-            if (id == m_Required.m_FinalProductID) {
-                m_Required.m_FinalProductName = materials->GetMaterialName();
-                ++hits;
-            }
-        }
-    });
-    materials->CloseIfOpen();
+    if (const auto name = names.find(m_Required.m_KeyRawMaterialID); name != names.end()) {
+        m_Required.m_KeyRawMaterialName = name->second;
+    }
+    if (const auto name = names.find(m_Required.m_FinalProductID); name != names.end()) {
+        m_Required.m_FinalProductName = name->second;
+    }
     return true;
 }

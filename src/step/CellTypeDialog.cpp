@@ -1,13 +1,15 @@
 #include "step/CellTypeDialog.h"
 
 #include "forms/ErrorMessages.h"
+#include "forms/ValueQuery.h"
 #include "intake/HostSession.h"
-#include "intake/MaterialSet.h"
 #include "platform/ui/MessageBox.h"
 #include "records/QueryTblFieldDataSet.h"
 #include "records/TblFieldCell.h"
 #include "step/CellTypeLists.h"
 #include "step/StepOptionalHelp.h"
+
+#include <map>
 
 using namespace intake::ui;
 
@@ -80,21 +82,16 @@ bool CCellTypeDialog::Load(int32_t stepID) {
         return true;
     }
 
-    CMaterialSet* materials = CMaterialSet::Instance();
-    if (materials == nullptr || !materials->OpenSet(-1, L"")) {
+    std::map<int32_t, std::wstring> names;
+    if (!ReadMaterialNames({m_rows[0].cell, m_rows[1].cell}, names)) {
         ShowMessage(L"Can't open the KZMaterial table to get the cell name!");
         return false;
     }
-    int found = 0;
-    for (; found < wanted && !materials->IsEOF(); materials->MoveNext()) {
-        for (CRow& row : m_rows) {
-            if (row.cell != -1 && materials->MaterialID == row.cell) {
-                row.name = row.storedName = materials->MaterialName;
-                ++found;
-            }
+    for (CRow& row : m_rows) {
+        if (const auto found = names.find(row.cell); found != names.end()) {
+            row.name = row.storedName = found->second;
         }
     }
-    materials->CloseSet();
 
     for (CRow& row : m_rows) {
         if (row.stored == -1) {

@@ -1,10 +1,9 @@
 #include "step/StepDialog.h"
 
 #include "forms/NameCheck.h"
-#include "materials/MaterialCommonSet.h"
+#include "forms/ValueQuery.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/MessageBox.h"
-#include "records/PlantToProjectSet.h"
 #include "records/StepSet.h"
 #include "step/EditStepRequired.h"
 #include "step/NewStepRequired.h"
@@ -13,7 +12,7 @@
 #include "units/DefaultUOMSet.h"
 
 #include <cwctype>
-#include <iterator>
+#include <map>
 #include <new>
 #include <optional>
 #include <vector>
@@ -100,7 +99,8 @@ bool CStepDialog::InitStepSheet(int32_t processID, const std::wstring& processNa
         }
         return pagesReady;
     }
-    if (!LoadExistingStep() || !LoadIntermediateNames() || !LoadPlantName()) {
+    // The edit page selects the stored plant by its identifier: no plant name to read.
+    if (!LoadExistingStep() || !LoadIntermediateNames()) {
         return false;
     }
     return pagesReady;
@@ -152,42 +152,20 @@ bool CStepDialog::LoadIntermediateNames() {
         {optional.OutputIntermediate2ID, &optional.OutputIntermediate2Name},
         {optional.OutputIntermediate3ID, &optional.OutputIntermediate3Name},
     };
-    CMaterialCommonSet* materials = CMaterialCommonSet::GetShared();
-    if (!materials->OpenForMaterial(-1, L"", L"")) {
+    std::vector<int32_t> ids;
+    for (const auto& entry : wanted) {
+        ids.push_back(entry.first);
+    }
+    std::map<int32_t, std::wstring> names;
+    if (!ReadMaterialNames(ids, names)) {
         ShowMessage(L"Can't open Pure Component table for initialization!");
         return false;
     }
-    materials->Guard([&] {
-        size_t matches = 0;
-        for (; matches < std::size(wanted) && !materials->IsEOF(); materials->MoveNext()) {
-            const int32_t id = materials->GetMaterialID();
-            for (const auto& [material, name] : wanted) {
-                if (material == id) {
-                    *name = materials->GetMaterialName();
-                    ++matches;
-                }
-            }
+    for (const auto& [material, name] : wanted) {
+        if (const auto found = names.find(material); found != names.end()) {
+            *name = found->second;
         }
-    });
-    materials->CloseIfOpen();
-    return true;
-}
-
-bool CStepDialog::LoadPlantName() {
-    CPlantToProjectSet plants;
-    if (!plants.OpenSet()) {
-        ShowMessage(L"Can't open the Plant-To-Project table in the database for initialization!");
-        return false;
     }
-    plants.Guard([&] {
-        for (; !plants.IsEOF(); plants.MoveNext()) {
-            if (plants.m_PlantID == m_required->m_PlantID) {
-                m_required->m_PlantName = plants.m_PlantName;
-                break;
-            }
-        }
-    });
-    plants.CloseSet();
     return true;
 }
 

@@ -60,7 +60,6 @@ protected:
 private:
     bool LoadExistingStep();
     bool LoadIntermediateNames();
-    bool LoadPlantName();
 
     std::unique_ptr<CStepOptional> m_optional;
     std::unique_ptr<CStepComments> m_comments;

@@ -1,5 +1,7 @@
 #include "StepEditorFixture.h"
 #include "step/StepRequired.h"
+
+#include <algorithm>
 using intake::ui::MessageAnswer;
 using intake::ui::MessageStyle;
 using Rows = std::vector<std::vector<intake::CDbValue>>;
@@ -205,4 +207,28 @@ TEST_F(EditStepTest, PickingAKeyIntermediateKeepsBothChoices) {
     EXPECT_EQ(picked, (std::vector<intptr_t>{5, 7}));
     EXPECT_EQ(Number(StepDB(a), L"SELECT KeyInputIntermediateID FROM Step"), 5);
     EXPECT_EQ(Number(StepDB(a), L"SELECT KeyOutputIntermediateID FROM Step"), 7);
+}
+
+TEST_F(EditStepTest, StoredIntermediatesAreNamedFromTheMaterialsAndAGoneOneStaysUnnamed) {
+    // 5 is WATER; 999 names no material.
+    StepDB(a).Execute(L"UPDATE Step SET KeyInputIntermediateID = 5, "
+                      L"KeyOutputIntermediateID = 999");
+    intake::ui::CFormState page;
+    ui.Then([&](intake::ui::CScriptedUi& u) { page = u.Current(); }).Cancel();
+    EditStep(process, a);
+    EXPECT_TRUE(ui.MessageTexts().empty()) << testing::PrintToString(ui.MessageTexts());
+    EXPECT_EQ(page.Control(L"Key Input Intermediate :").text, L"WATER");
+    EXPECT_EQ(page.Control(L"Key Output Intermediate :").selection, -1);
+}
+
+TEST_F(EditStepTest, UnreadableMaterialsAreReportedAndTheSheetIsStillShown) {
+    project.Host().MaterialsDBFile = project.WFile("missing/Materials.db");
+    ui.Cancel();
+    EXPECT_EQ(EditStep(process, a).code, 0);
+    const Texts texts = ui.MessageTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        L"Can't open Pure Component table for initialization!"),
+              texts.end())
+        << testing::PrintToString(texts);
+    EXPECT_EQ(ui.LastRun().title, L"Edit a Step/Version");
 }

@@ -1,0 +1,503 @@
+// The step editor's saves on projects of a realistic size, each beside the same work done with
+// plain SQL on connections kept open:
+//
+//   BM_NewStepSave/{ours,baseline}/<steps>: a new step entered through the exported editor
+//   method (the scripted user types a name and confirms; the sheet opens, fills its lists, checks
+//   and saves) on a project of 10 or 100 steps; the baseline reads what the sheet shows and
+//   writes the same rows with plain statements. Counter "opens": database files opened per save.
+//   The growth from 10 to 100 steps is reported by BM_NewStepSaveGrowth (both sizes timed
+//   alternately inside one benchmark).
+//
+//   BM_StepSave100kMaterials/{ours,baseline}: an edited step saved through the save service (its
+//   value as the sheet loads it) when the materials database holds 100 000 materials of ~20
+//   properties each; the baseline does the save's reads and writes in plain SQL.
+//
+// After each new-step save the step is taken out again while the clock is stopped, so every
+// repetition sees a project of the same size.
+
+#include "SampleProject.h"
+#include "intake/Database.h"
+#include "intake/HostSession.h"
+#include "intake/IntakeExport.h"
+#include "intake/ScriptedUi.h"
+#include "platform/db/Statement.h"
+#include "platform/os/Text.h"
+#include "step/StepDialog.h"
+#include "step/StepSave.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <dlfcn.h>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+struct sqlite3;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int64_t g_opens = 0;
+
+} // namespace
+
+// Counts the database files opened; the executable comes first in symbol lookup, so the
+// component's opens pass through here to the engine's.
+extern "C" int sqlite3_open_v2(const char* file, sqlite3** db, int flags, const char* vfs) {
+    using Open = int (*)(const char*, sqlite3**, int, const char*);
+    static const Open real = [] {
+        void* symbol = ::dlsym(RTLD_NEXT, "sqlite3_open_v2");
+        Open function;
+        __builtin_memcpy(&function, &symbol, sizeof function);
+        return function;
+    }();
+    ++g_opens;
+    return real(file, db, flags, vfs);
+}
+
+namespace {
+
+int64_t Int(intake::CDatabase& db, const std::string& sql) {
+    intake::CStatement statement(db.Handle(), sql);
+    if (!statement.Step()) {
+        return -1;
+    }
+    const intake::CDbValue value = statement.Column(0);
+    const auto* number = std::get_if<int64_t>(&value);
+    return number ? *number : -1;
+}
+
+// A sample project in a folder of its own, opened as the host opens one (the project database
+// and every step's database open and registered), with the process "P" and `steps` steps in
+// it besides START, entered through the editor. Installed as the session while it lives.
+class CBenchProject {
+public:
+    explicit CBenchProject(int steps) {
+        m_folder =
+            (fs::temp_directory_path() /
+             ("intake-editor-bench-" + std::to_string(::getpid()) + "-" + std::to_string(steps)))
+                .string();
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        intake::CreateSampleProject(intake::FromUtf8(m_folder), L"", false);
+        const std::wstring wide = intake::FromUtf8(m_folder) + L"/";
+        m_project.OpenFile(wide + intake::kSampleProjectFile, L"");
+        m_host.ProjectDB = &m_project;
+        m_host.ProjectDirectory = wide;
+        m_host.WorkFolder = wide;
+        m_host.HelpFolder = wide;
+        m_host.StepTemplateFile = wide + intake::kSampleStepTemplateFile;
+        m_host.EquipDBFile = wide + intake::kSampleEquipmentFile;
+        m_host.MaterialsDBFile = wide + intake::kSampleMaterialsFile;
+        m_host.CurrentProjectID = intake::kSampleProjectID;
+        const std::wstring start = wide + intake::kSampleStartStepFile;
+        m_start.OpenFile(start, L"");
+        m_host.StepRegistry.Append(1, &m_start, start);
+        m_previousHost = HostApp::Install(&m_host);
+        m_previousManager = CSessionHubMngr::Install(&m_manager);
+
+        intake::ui::CScriptedUi ui;
+        CIntakeExport exporter;
+        std::wstring name;
+        std::wstring version;
+        ui.Type(1047, L"P").Ok();
+        exporter.NewOrEditProcess(-1, &m_processID, &name, &version, L"");
+        for (int step = 0; step < steps; ++step) {
+            ui.Type(L"Step Name:", L"S" + std::to_wstring(step)).Ok();
+            int32_t id = -1;
+            exporter.NewOrEditStep(m_processID, L"P", L"1.0", -1, &id, &name, &version, L"", 2, -1);
+            m_stepIDs.push_back(id);
+        }
+    }
+    ~CBenchProject() {
+        HostApp::Install(m_previousHost);
+        CSessionHubMngr::Install(m_previousManager);
+        m_host.StepRegistry = {};
+        m_host.OwnedStepDatabases.clear();
+        m_start.Close();
+        m_project.Close();
+        fs::remove_all(m_folder);
+    }
+    CBenchProject(const CBenchProject&) = delete;
+    CBenchProject& operator=(const CBenchProject&) = delete;
+
+    HostApp& Host() { return m_host; }
+    intake::CDatabase& ProjectDB() { return m_project; }
+    int32_t ProcessID() const { return m_processID; }
+    const std::vector<int32_t>& StepIDs() const { return m_stepIDs; }
+    std::wstring File(const std::wstring& name) const {
+        return intake::FromUtf8(m_folder) + L"/" + name;
+    }
+
+    // Takes a step the editor added out of the project again: its rows, its file and its
+    // connection.
+    void RemoveStep(int32_t stepID) {
+        const std::wstring id = std::to_wstring(stepID);
+        m_project.Execute(L"DELETE FROM \"Step-To-Process\" WHERE StepID = " + id +
+                          L"; DELETE FROM ProjectStep WHERE StepID = " + id);
+        CStepRegistry& registry = m_host.StepRegistry;
+        const int at = registry.Find(stepID);
+        if (at >= 0) {
+            intake::CDatabase* connection = registry.Connections[static_cast<size_t>(at)];
+            registry.StepIDs.erase(registry.StepIDs.begin() + at);
+            registry.Connections.erase(registry.Connections.begin() + at);
+            registry.Paths.erase(registry.Paths.begin() + at);
+            std::erase_if(m_host.OwnedStepDatabases,
+                          [&](const auto& owned) { return owned.get() == connection; });
+        }
+        fs::remove(intake::ToUtf8(File(L"STEP_" + id + L".WC")));
+    }
+
+    // The host opened every step's database with the project; registers one the baseline made.
+    void RegisterStep(int32_t stepID, std::unique_ptr<intake::CDatabase> db,
+                      const std::wstring& path) {
+        m_host.StepRegistry.Append(stepID, db.get(), path);
+        m_host.OwnedStepDatabases.push_back(std::move(db));
+    }
+
+private:
+    class CManager : public CSessionHubMngr {
+    public:
+        int GetCalledFromVantrel() override { return 1; }
+    };
+
+    std::string m_folder;
+    intake::CDatabase m_project;
+    intake::CDatabase m_start;
+    HostApp m_host;
+    CManager m_manager;
+    HostApp* m_previousHost = nullptr;
+    CSessionHubMngr* m_previousManager = nullptr;
+    int32_t m_processID = -1;
+    std::vector<int32_t> m_stepIDs;
+};
+
+// One project per size for the whole run: building 100 steps takes a while.
+CBenchProject& ProjectOf(int steps) {
+    static std::map<int, std::unique_ptr<CBenchProject>> projects;
+    auto& project = projects[steps];
+    if (!project) {
+        project = std::make_unique<CBenchProject>(steps);
+    }
+    HostApp::Install(&project->Host());
+    return *project;
+}
+
+// A new step "N" entered and saved through the editor; answers its identifier.
+int32_t EnterNewStep(CBenchProject& project) {
+    intake::ui::CScriptedUi ui;
+    CIntakeExport exporter;
+    ui.Type(L"Step Name:", L"N").Ok();
+    int32_t id = -1;
+    std::wstring name;
+    std::wstring version;
+    if (exporter.NewOrEditStep(project.ProcessID(), L"P", L"1.0", -1, &id, &name, &version, L"", 2,
+                               -1) != 2) {
+        return -1;
+    }
+    return id;
+}
+
+void BM_NewStepSave_ours(benchmark::State& state) {
+    CBenchProject& project = ProjectOf(static_cast<int>(state.range(0)));
+    int64_t opens = 0;
+    for (auto _ : state) {
+        g_opens = 0;
+        const int32_t id = EnterNewStep(project);
+        opens += g_opens;
+        state.PauseTiming();
+        if (id == -1) {
+            state.SkipWithError("the new step was not saved");
+            break;
+        }
+        project.RemoveStep(id);
+        state.ResumeTiming();
+    }
+    state.counters["opens"] =
+        benchmark::Counter(static_cast<double>(opens), benchmark::Counter::kAvgIterations);
+    state.counters["steps"] = static_cast<double>(state.range(0));
+    state.SetLabel("New step save on a " + std::to_string(state.range(0)) + "-step project");
+}
+
+// What the sheet reads to show its lists, in plain SQL on connections kept open: the plants,
+// the pure components (sorted by name, as the two key lists show them), the unit-of-measure
+// sets and the project's preferred ones, the existing steps from the links, and the check
+// that no other step has the entered name and version.
+class CPlainSheetReads {
+public:
+    explicit CPlainSheetReads(CBenchProject& project) {
+        m_equipment.OpenFile(project.Host().EquipDBFile, L"");
+        m_materials.OpenFile(project.Host().MaterialsDBFile, L"");
+    }
+
+    size_t Read(intake::CDatabase& db) {
+        std::vector<std::pair<std::wstring, int64_t>> entries;
+        const auto list = [&](intake::CDatabase& from, const char* sql) {
+            const size_t first = entries.size();
+            intake::CStatement rows(from.Handle(), sql);
+            while (rows.Step()) {
+                const intake::CDbValue name = rows.Column(1);
+                const auto* text = std::get_if<std::wstring>(&name);
+                entries.emplace_back(text ? *text : std::wstring(), rows.ColumnInt(0));
+            }
+            std::stable_sort(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end());
+        };
+        list(m_equipment, "SELECT PlantID, PlantName FROM \"Plant-To-Project\"");
+        list(m_materials, "SELECT MaterialID, MaterialName FROM KZMaterial WHERE MaterialTypeID "
+                          "= 1 ORDER BY MaterialID");
+        list(db, "SELECT UOMSetID, UOMSetName FROM TblUOMSet");
+        list(db, "SELECT InputUOMSetID, OutputUOMSetID FROM \"PREFER-UnitsOfMeasureSet\" "
+                 "LIMIT 1");
+        list(db, "SELECT StepID, StepName || ' (' || StepVersionName || ')' FROM "
+                 "\"Step-To-Process\" ORDER BY StepID, rowid");
+        list(db, "SELECT DISTINCT StepID, StepName FROM \"Step-To-Process\" WHERE StepName = "
+                 "'N' COLLATE NOCASE AND StepVersionName = '1.0' COLLATE NOCASE");
+        return entries.size();
+    }
+
+private:
+    intake::CDatabase m_equipment;
+    intake::CDatabase m_materials;
+};
+
+// The rows a new step save writes, in plain SQL on the open project connection: the step's
+// file from the template (its [Step] row and START link), the project step and the link at the
+// end of the process, each file in one transaction, the file named last.
+int32_t PlainNewStep(CBenchProject& project) {
+    intake::CDatabase& db = project.ProjectDB();
+    db.Execute(L"BEGIN IMMEDIATE; INSERT INTO ProjectStep (StepName) VALUES ('N')");
+    const int64_t id = Int(db, "SELECT last_insert_rowid()");
+    const std::wstring sid = std::to_wstring(id);
+    const std::wstring file = project.File(L"STEP_" + sid + L".WC");
+    const std::wstring part = file + L".part";
+    fs::copy_file(intake::ToUtf8(project.Host().StepTemplateFile), intake::ToUtf8(part),
+                  fs::copy_options::overwrite_existing);
+    auto step = std::make_unique<intake::CDatabase>();
+    step->OpenFile(part, L"");
+    step->Execute(L"BEGIN IMMEDIATE;"
+                  L"INSERT INTO Step (StepID, StepName, StepVersionName, PlantID, "
+                  L"InputUOMSetID, OutputUOMSetID) VALUES (" +
+                  sid +
+                  L", 'N', '1.0', 1, 1, 1);"
+                  L"INSERT INTO \"UnitProcedure-To-Step\" (StepID, UnitProcedureID) SELECT " +
+                  sid +
+                  L", UnitProcedureID FROM UnitProcedure WHERE UnitProcedureName = 'START' "
+                  L"LIMIT 1;");
+    const std::wstring process = std::to_wstring(project.ProcessID());
+    db.Execute(L"INSERT INTO \"Step-To-Process\" (ProcessID, ProcessName, ProcessVersionName, "
+               L"StepID, StepName, StepVersionName, StepOrder) SELECT " +
+               process + L", 'P', '1.0', " + sid +
+               L", 'N', '1.0', COALESCE(MAX(StepOrder), 0) + 1 FROM \"Step-To-Process\" WHERE "
+               L"ProcessID = " +
+               process);
+    db.Execute(L"COMMIT");
+    step->Execute(L"COMMIT");
+    step->Close();
+    fs::rename(intake::ToUtf8(part), intake::ToUtf8(file));
+    step->OpenFile(file, L"");
+    project.RegisterStep(static_cast<int32_t>(id), std::move(step), file);
+    return static_cast<int32_t>(id);
+}
+
+void BM_NewStepSave_baseline(benchmark::State& state) {
+    CBenchProject& project = ProjectOf(static_cast<int>(state.range(0)));
+    CPlainSheetReads reads(project);
+    int64_t opens = 0;
+    for (auto _ : state) {
+        g_opens = 0;
+        benchmark::DoNotOptimize(reads.Read(project.ProjectDB()));
+        const int32_t id = PlainNewStep(project);
+        opens += g_opens;
+        state.PauseTiming();
+        project.RemoveStep(id);
+        state.ResumeTiming();
+    }
+    state.counters["opens"] =
+        benchmark::Counter(static_cast<double>(opens), benchmark::Counter::kAvgIterations);
+    state.counters["steps"] = static_cast<double>(state.range(0));
+}
+
+// Both sizes saved alternately, so a slow moment of the machine falls on both alike: the
+// ratio of the medians, 100 steps to 10.
+void BM_NewStepSaveGrowth(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> small;
+    std::vector<double> large;
+    for (auto _ : state) {
+        for (const int steps : {10, 100}) {
+            CBenchProject& project = ProjectOf(steps);
+            const auto begin = Clock::now();
+            const int32_t id = EnterNewStep(project);
+            const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+            state.PauseTiming();
+            (steps == 10 ? small : large).push_back(seconds);
+            if (id == -1) {
+                state.SkipWithError("the new step was not saved");
+                return;
+            }
+            project.RemoveStep(id);
+            state.ResumeTiming();
+        }
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+    state.counters["ratio"] = median(large) / median(small);
+    state.counters["goal"] = 1.2;
+    state.counters["ms_10"] = median(small) * 1e3;
+    state.counters["ms_100"] = median(large) * 1e3;
+    state.SetLabel("New step save, 100 steps against 10");
+}
+
+BENCHMARK(BM_NewStepSave_ours)
+    ->Name("BM_NewStepSave/ours")
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(BM_NewStepSave_baseline)
+    ->Name("BM_NewStepSave/baseline")
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(BM_NewStepSaveGrowth)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// 100 000 materials of ~20 properties each in the project's materials database, and one step
+// "A" whose second and third outputs are absent, so the save looks up both output mixtures by
+// name.
+class CLargeMaterialsProject {
+public:
+    CLargeMaterialsProject() : m_project(1) {
+        intake::CDatabase materials;
+        materials.OpenFile(m_project.Host().MaterialsDBFile, L"");
+        materials.Execute(
+            L"BEGIN;"
+            L"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+            L"INSERT INTO KZMaterial (MaterialID, MaterialName, MaterialTypeID, Alias, CASCode, "
+            L"Description, DataSource) SELECT 1000 + i, 'MATERIAL ' || i, 1 + i % 5, 'M' || i, "
+            L"i || '-00-0', 'Material number ' || i, 'Thermova Pure Components' FROM n;"
+            L"WITH RECURSIVE p(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM p WHERE id < 20) "
+            L"INSERT INTO ActualMaterialProperty (MaterialID, MaterialPropertyID, DoubleValue, "
+            L"ValueUOM) SELECT MaterialID, 460 + p.id, MaterialID % 97 + p.id, 'K' FROM "
+            L"KZMaterial, p WHERE MaterialID > 1000;"
+            L"COMMIT;");
+        m_stepID = m_project.StepIDs().front();
+        m_sheet = std::make_unique<CStepDialog>(L"", m_stepID, L"Edit a Step/Version");
+        m_sheet->InitStepSheet(m_project.ProcessID(), L"P", L"1.0", 2, -1, L"", L"");
+        m_value = m_sheet->Value();
+        m_value.OutcomeCode = CStepRequired::kStepEntered;
+    }
+
+    CBenchProject& Project() { return m_project; }
+    const CStepValue& Value() const { return m_value; }
+    int32_t StepID() const { return m_stepID; }
+
+private:
+    CBenchProject m_project;
+    int32_t m_stepID = -1;
+    std::unique_ptr<CStepDialog> m_sheet;
+    CStepValue m_value;
+};
+
+CLargeMaterialsProject& LargeMaterials() {
+    static CLargeMaterialsProject project;
+    HostApp::Install(&project.Project().Host());
+    return project;
+}
+
+void BM_StepSave100kMaterials_ours(benchmark::State& state) {
+    CLargeMaterialsProject& project = LargeMaterials();
+    for (auto _ : state) {
+        CStepSave save;
+        if (save.Save(project.Value()) != CSaveOutcome::Saved) {
+            state.SkipWithError("the step was not saved");
+            break;
+        }
+    }
+    // The goal is absolute: at most 0.1 s.
+    state.SetLabel("Step save with 100 000 materials (goal: at most 100 ms)");
+}
+
+// The save's work in plain SQL on open connections: both absent outputs' mixtures looked up by
+// name, the links renamed in the project and the step's row written, one transaction each.
+void BM_StepSave100kMaterials_baseline(benchmark::State& state) {
+    CLargeMaterialsProject& project = LargeMaterials();
+    intake::CDatabase materials;
+    materials.OpenFile(project.Project().Host().MaterialsDBFile, L"");
+    intake::CDatabase& db = project.Project().ProjectDB();
+    intake::CDatabase* step = SessionStepDB(project.StepID());
+    const CStepValue& value = project.Value();
+    const std::string id = std::to_string(project.StepID());
+    intake::CStatement find(materials.Handle(), "SELECT MaterialID FROM KZMaterial WHERE "
+                                                "MaterialName = ?1 ORDER BY MaterialID LIMIT 1");
+    for (auto _ : state) {
+        for (const int which : {2, 3}) {
+            find.Reset();
+            find.Bind(1, intake::CDbValue{value.StepName + L" (" + value.StepVersionName +
+                                          L") - Output " + std::to_wstring(which)});
+            benchmark::DoNotOptimize(find.Step());
+        }
+        db.Execute(L"BEGIN IMMEDIATE");
+        intake::CStatement links(db.Handle(), "UPDATE \"Step-To-Process\" SET StepName = ?1, "
+                                              "StepVersionName = ?2 WHERE StepID = " +
+                                                  id);
+        links.Bind(1, intake::CDbValue{value.StepName});
+        links.Bind(2, intake::CDbValue{value.StepVersionName});
+        links.Step();
+        db.Execute(L"COMMIT");
+        step->Execute(L"BEGIN IMMEDIATE");
+        intake::CStatement row(step->Handle(),
+                               "UPDATE Step SET StepName = ?1, StepVersionName = ?2, PlantID = "
+                               "?3, KeyInputIntermediateID = ?4, KeyOutputIntermediateID = ?5, "
+                               "InputUOMSetID = ?6, OutputUOMSetID = ?7, "
+                               "OutputIntermediate2ID = NULL, OutputIntermediate3ID = NULL");
+        row.Bind(1, intake::CDbValue{value.StepName});
+        row.Bind(2, intake::CDbValue{value.StepVersionName});
+        row.Bind(3, intake::CDbValue{int64_t{value.PlantID}});
+        row.Bind(4, intake::CDbValue{int64_t{value.KeyInputIntermediateID}});
+        row.Bind(5, intake::CDbValue{int64_t{value.KeyOutputIntermediateID}});
+        row.Bind(6, intake::CDbValue{int64_t{value.InputUOMSetID}});
+        row.Bind(7, intake::CDbValue{int64_t{value.OutputUOMSetID}});
+        row.Step();
+        step->Execute(L"COMMIT");
+    }
+}
+
+// The whole edit for comparison: the sheet opens (its lists hold every material), the scripted
+// user confirms, the step is saved. Not paired: no plain code shows a sheet.
+void BM_StepEdit100kMaterials(benchmark::State& state) {
+    CLargeMaterialsProject& project = LargeMaterials();
+    CBenchProject& bench = project.Project();
+    for (auto _ : state) {
+        intake::ui::CScriptedUi ui;
+        CIntakeExport exporter;
+        ui.Ok();
+        int32_t id = -1;
+        std::wstring name;
+        std::wstring version;
+        if (exporter.NewOrEditStep(bench.ProcessID(), L"P", L"1.0", project.StepID(), &id, &name,
+                                   &version, L"", 2, -1) != 2) {
+            state.SkipWithError("the step was not saved");
+            break;
+        }
+    }
+}
+
+BENCHMARK(BM_StepSave100kMaterials_ours)
+    ->Name("BM_StepSave100kMaterials/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepSave100kMaterials_baseline)
+    ->Name("BM_StepSave100kMaterials/baseline")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepEdit100kMaterials)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
