@@ -14,7 +14,7 @@ constexpr size_t kLargest = 458745; // the longest RTF text the comment pages ac
 
 std::wstring Rtf(size_t size) {
     static const std::wstring words[] = {L"reactor ", L"\\b charge\\b0 ", L"nitrogen ",
-                                         L"\\par ",   L"temperature ", L"{\\i slowly} "};
+                                         L"\\par ",   L"temperature ",    L"{\\i slowly} "};
     std::wstring text = L"{\\rtf1\\ansi ";
     for (size_t i = 0; text.size() < size; ++i) {
         text += words[(i * 7 + i / 3) % 6];
@@ -23,7 +23,9 @@ std::wstring Rtf(size_t size) {
     return text;
 }
 
-std::vector<char> Bytes(const std::wstring& text) { return {text.begin(), text.end()}; }
+std::vector<char> Bytes(const std::wstring& text) {
+    return {text.begin(), text.end()};
+}
 
 void BM_CompressComment(benchmark::State& state) {
     const std::wstring plain = Rtf(static_cast<size_t>(state.range(0)));

@@ -25,7 +25,6 @@ namespace {
 using namespace intake::ui;
 
 constexpr int kEntries = 10000;
-constexpr int kRepetitions = 9;
 
 const std::vector<CComboBox::Entry>& Entries() {
     static const std::vector<CComboBox::Entry> entries = [] {
@@ -93,22 +92,28 @@ void QtApplication() {
 }
 
 void SortedListScripted(benchmark::State& state) {
+    state.SetLabel("Sorted list of 10 000 entries, scripted, vs one stable sort");
+    state.counters["goal"] = 1.5;
     CScriptedUi ui;
     Fill(state);
 }
 
 void SortedListQt(benchmark::State& state) {
+    state.SetLabel("Sorted list of 10 000 entries, Qt, vs one stable sort");
+    state.counters["goal"] = 3.0;
     QtApplication();
     CQtUi ui;
     Fill(state);
 }
 
 void OneByOneScripted(benchmark::State& state) {
+    state.SetLabel("Sorted list filled one entry at a time, scripted (for comparison)");
     CScriptedUi ui;
     FillOneByOne(state);
 }
 
 void OneByOneQt(benchmark::State& state) {
+    state.SetLabel("Sorted list filled one entry at a time, Qt (for comparison)");
     QtApplication();
     CQtUi ui;
     FillOneByOne(state);
@@ -117,7 +122,6 @@ void OneByOneQt(benchmark::State& state) {
 void Register(const char* name, void (*function)(benchmark::State&)) {
     benchmark::RegisterBenchmark(name, function)
         ->Unit(benchmark::kMillisecond)
-        ->Repetitions(kRepetitions)
         ->ReportAggregatesOnly(false);
 }
 

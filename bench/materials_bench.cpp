@@ -278,6 +278,9 @@ std::vector<CMaterialFields> LoadPlain(sqlite3* db) {
 }
 
 void BM_OpenSetOurs(benchmark::State& state) {
+    state.SetLabel("CMaterialSet::OpenSet, materials x ~20 properties, vs two prepared scans");
+    state.counters["growth_goal"] = 11.0;
+    state.counters["goal"] = 1.5;
     const int count = static_cast<int>(state.range(0));
     CBenchHost host(Materials(count).Path());
     CMaterialSet* service = CMaterialSet::Instance();
@@ -321,6 +324,8 @@ CMaterialSet& LoadedService() {
 }
 
 void BM_FindFirstOurs(benchmark::State& state) {
+    state.SetLabel("FindFirst of one material among 100 000 vs plain SQL");
+    state.counters["goal"] = 3.0;
     CMaterialSet& service = LoadedService();
     int64_t i = 0;
     for (auto _ : state) {
@@ -376,6 +381,8 @@ void PositionOn(CMaterialSet& service, int64_t id) {
 }
 
 void BM_UpdateOurs(benchmark::State& state) {
+    state.SetLabel("Update of one material among 100 000 vs plain SQL");
+    state.counters["goal"] = 3.0;
     CMaterialSet& service = LoadedService();
     int64_t i = 0;
     for (auto _ : state) {
@@ -502,6 +509,8 @@ void RestoreProperties(intake::CDatabase& db, int64_t id) {
 }
 
 void BM_DeleteOurs(benchmark::State& state) {
+    state.SetLabel("Delete of one material among 100 000 vs plain SQL");
+    state.counters["goal"] = 3.0;
     CMaterialSet& service = LoadedService();
     intake::CDatabase db;
     db.OpenFile(Materials(kLarge).Path(), L"");
@@ -542,51 +551,41 @@ void BM_DeleteBaseline(benchmark::State& state) {
     }
 }
 
-constexpr int kRepetitions = 5;
-
 BENCHMARK(BM_OpenSetOurs)
     ->Name("BM_OpenSet/ours")
     ->Arg(10000)
     ->Arg(kLarge)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenSetBaseline)
     ->Name("BM_OpenSet/baseline")
     ->Arg(10000)
     ->Arg(kLarge)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_FindFirstOurs)
     ->Name("BM_FindFirst/ours")
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_FindFirstBaseline)
     ->Name("BM_FindFirst/baseline")
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_UpdateOurs)
     ->Name("BM_Update/ours")
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_UpdateBaseline)
     ->Name("BM_Update/baseline")
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_DeleteOurs)
     ->Name("BM_Delete/ours")
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_DeleteBaseline)
     ->Name("BM_Delete/baseline")
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 
 } // namespace

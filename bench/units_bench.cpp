@@ -68,6 +68,8 @@ const CCaseBlindMap& Baseline() {
 }
 
 void BM_FindUnitOurs(benchmark::State& state) {
+    state.SetLabel("FindUnit vs a case-blind unordered_map of the same names");
+    state.counters["goal"] = 1.2;
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(FindUnit(kNames[i++ % kNames.size()]));
@@ -84,6 +86,7 @@ void BM_FindUnitBaseline(benchmark::State& state) {
 }
 
 void BM_UserToInternalOurs(benchmark::State& state) {
+    state.SetLabel("UserToInternal vs that map plus the arithmetic");
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(UserToInternal(kNames[i++ % kNames.size()], 2.0, 18.0, 1.0));
@@ -122,23 +125,11 @@ void BM_UserToInternalBaseline(benchmark::State& state) {
     }
 }
 
-constexpr int kRepetitions = 9;
-
-BENCHMARK(BM_FindUnitOurs)
-    ->Name("BM_FindUnit/ours")
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_FindUnitBaseline)
-    ->Name("BM_FindUnit/baseline")
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_UserToInternalOurs)
-    ->Name("BM_UserToInternal/ours")
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FindUnitOurs)->Name("BM_FindUnit/ours")->ReportAggregatesOnly(true);
+BENCHMARK(BM_FindUnitBaseline)->Name("BM_FindUnit/baseline")->ReportAggregatesOnly(true);
+BENCHMARK(BM_UserToInternalOurs)->Name("BM_UserToInternal/ours")->ReportAggregatesOnly(true);
 BENCHMARK(BM_UserToInternalBaseline)
     ->Name("BM_UserToInternal/baseline")
-    ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 
 } // namespace
