@@ -7,6 +7,7 @@
 // random order (so that a slower stretch of the machine hits both sides alike); compare the
 // medians.
 
+#include "BenchMain.h"
 #include "intake/QtUi.h"
 #include "intake/ScriptedUi.h"
 #include "platform/ui/ComboBox.h"
@@ -137,13 +138,5 @@ int main(int argc, char** argv) {
     Register("BM_SortedListOneByOneScripted/baseline", Baseline);
     Register("BM_SortedListOneByOneQt/ours", OneByOneQt);
     Register("BM_SortedListOneByOneQt/baseline", Baseline);
-    // Interleaved repetitions unless the command line says otherwise.
-    std::vector<char*> arguments(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunInterleaved(argc, argv);
 }

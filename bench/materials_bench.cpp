@@ -16,6 +16,7 @@
 // the pairs' ratios are median(ours) / median(baseline). OpenSet's growth is the ratio of its
 // medians at 100 000 and 10 000.
 
+#include "BenchMain.h"
 #include "IntakeSchema.h"
 #include "intake/Database.h"
 #include "intake/HostSession.h"
@@ -590,14 +591,6 @@ BENCHMARK(BM_DeleteBaseline)
 
 } // namespace
 
-// Repetitions interleaved at random unless the command line says otherwise.
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunInterleaved(argc, argv);
 }

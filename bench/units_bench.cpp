@@ -9,6 +9,7 @@
 //
 // Repetitions of all benchmarks are interleaved at random (main below) and reported as medians.
 
+#include "BenchMain.h"
 #include "intake/Units.h"
 #include "units/UnitTable.h"
 
@@ -134,14 +135,6 @@ BENCHMARK(BM_UserToInternalBaseline)
 
 } // namespace
 
-// Repetitions interleaved at random unless the command line says otherwise.
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunInterleaved(argc, argv);
 }

@@ -1,4 +1,4 @@
-#include "ScopedEnv.h"
+#include "support/ScopedEnv.h"
 #include "comments/CommentArea.h"
 #include "comments/CommentCodec.h"
 #include "comments/CommentEditor.h"

@@ -1,7 +1,7 @@
 // "Edit Comment" against a real external program: this test binary stands in for the editor
 // (StandInEditor.cpp), records what it was given and saves or fails as each test asks.
 
-#include "ScopedEnv.h"
+#include "support/ScopedEnv.h"
 #include "comments/CommentCodec.h"
 #include "comments/StepComments.h"
 #include "intake/ScriptedUi.h"

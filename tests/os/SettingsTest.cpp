@@ -2,6 +2,7 @@
 
 #include "intake/Database.h"
 #include "platform/os/Text.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -15,24 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Sets (or, with null, removes) an environment variable for its lifetime.
-class CScopedEnv {
-public:
-    CScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~CScopedEnv() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
-    CScopedEnv(const CScopedEnv&) = delete;
-    CScopedEnv& operator=(const CScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 unsigned Mode(const std::string& path) {
     struct stat status {};
