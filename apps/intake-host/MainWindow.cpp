@@ -249,7 +249,8 @@ void CMainWindow::BuildActions() {
         {m_newUnitProcedure, "insert-object"},
         {m_editUnitProcedure, "edit-find-replace"},
     };
-    for (const auto& [action, iconName] : buttons) {
+    for (const auto& [command, iconName] : buttons) {
+        QAction* action = command; // a structured binding cannot be captured before C++20's end
         // The tool bar shows the command without its ellipsis.
         QAction* button = bar->addAction(QIcon::fromTheme(QString::fromLatin1(iconName)),
                                          action->text().remove(QStringLiteral("...")).remove('&'));
