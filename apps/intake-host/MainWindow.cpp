@@ -250,7 +250,7 @@ void CMainWindow::BuildActions() {
         {m_editUnitProcedure, "edit-find-replace"},
     };
     for (const auto& [command, iconName] : buttons) {
-        QAction* action = command; // a structured binding cannot be captured before C++20's end
+        QAction* action = command; // clang 14 cannot capture a structured binding
         // The tool bar shows the command without its ellipsis.
         QAction* button = bar->addAction(QIcon::fromTheme(QString::fromLatin1(iconName)),
                                          action->text().remove(QStringLiteral("...")).remove('&'));
