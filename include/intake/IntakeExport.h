@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/Export.h"
+
 #include <cstdint>
 #include <string>
 
@@ -10,7 +12,7 @@ struct CResourceSource;
 // The component's entry object. A host builds one on its stack, calls one or more editors and
 // destroys it; for its lifetime the component's own forms and texts are the current ones, and
 // its destruction ends the material services so that they are rebuilt on their next use.
-class CIntakeExport {
+class INTAKE_EXPORT CIntakeExport {
 public:
     CIntakeExport();
     ~CIntakeExport();

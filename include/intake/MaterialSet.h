@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/Export.h"
 #include "intake/CheckedArray.h"
 #include "intake/MaterialSetSubClass.h"
 
@@ -22,7 +23,7 @@ class CDatabase;
 // Changing a material: position on it, Edit, assign members, Update. Adding one: move to the
 // end, Intake, assign members, Update. The mode stays set after Update. Results marked true or
 // false are non-zero for true.
-class CMaterialSet {
+class INTAKE_EXPORT CMaterialSet {
 public:
     // The one instance, made on first use; null when it cannot be made. The database is not
     // used.

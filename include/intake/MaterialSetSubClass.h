@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/Export.h"
 #include "intake/MaterialNull.h"
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 // sixteen of its properties, flattened into named members. Values that are not set hold the
 // null markers (empty text, NullDouble, NullLong). Load and Save work through the component's
 // shared material record sets, which they open and close within each call.
-class CMaterialSetSubClass {
+class INTAKE_EXPORT CMaterialSetSubClass {
 public:
     CMaterialSetSubClass() = default;
     CMaterialSetSubClass(const CMaterialSetSubClass&) = default;

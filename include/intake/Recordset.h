@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/Export.h"
 #include "intake/Database.h"
 #include "intake/OleDateTime.h"
 
@@ -17,7 +18,7 @@ namespace intake {
 //         fx.Text(L"[StepName]", m_StepName);
 //         fx.Param(L"pProcessID", m_pProcessID);
 //     }
-class CFieldExchange {
+class INTAKE_EXPORT CFieldExchange {
 public:
     enum class Kind { Long, Bool, Double, Text, DateTime };
 
@@ -64,7 +65,7 @@ private:
 //
 // Every failure raises CDbError with the engine's text; the record-set conventions of the
 // component catch it and show it.
-class CRecordset {
+class INTAKE_EXPORT CRecordset {
 public:
     enum OpenType { dbOpenDynaset = 2, dbOpenSnapshot = 4, dbOpenTable = 1 };
 

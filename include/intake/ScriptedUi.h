@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/Export.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/FormState.h"
@@ -50,7 +51,7 @@ struct CRunReport {
     const CFormState& Page(int index) const;
 };
 
-class CScriptedUi final : public IBackend, public IMessageHandler {
+class INTAKE_EXPORT CScriptedUi final : public IBackend, public IMessageHandler {
 public:
     // Installs itself as the backend and the message handler; the destructor restores both.
     CScriptedUi();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/Export.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,7 +18,7 @@ class CModal;
 enum class Change;
 
 // The backend's window of one page or dialog. It mirrors the state of the form's controls.
-class IFormView {
+class INTAKE_EXPORT IFormView {
 public:
     virtual ~IFormView() = default;
     virtual void OnControlChanged(CControl& control, Change what, int index) = 0;
@@ -25,7 +27,7 @@ public:
 };
 
 // The backend's window of a running dialog or sheet.
-class IModalView {
+class INTAKE_EXPORT IModalView {
 public:
     virtual ~IModalView() = default;
     virtual void OnTitleChanged() = 0;
@@ -35,7 +37,7 @@ public:
     virtual void OnEnded() = 0;
 };
 
-class IBackend {
+class INTAKE_EXPORT IBackend {
 public:
     virtual ~IBackend() = default;
     // Shows the form modally until it ends (CModal::EndDialog) and answers its result.
@@ -50,11 +52,11 @@ public:
     }
 };
 
-IBackend* GetBackend();
+INTAKE_EXPORT IBackend* GetBackend();
 // Makes `backend` current and answers the one it replaces; the caller keeps ownership.
-IBackend* SetBackend(IBackend* backend);
+INTAKE_EXPORT IBackend* SetBackend(IBackend* backend);
 // Shows or hides the busy cursor through the current backend. A host's busy-cursor counter
 // (HostApp::OnBusyCursor) calls it.
-void ShowBusyCursor(bool busy);
+INTAKE_EXPORT void ShowBusyCursor(bool busy);
 
 } // namespace intake::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/Export.h"
 #include "platform/ui/Control.h"
 
 // A push button, check box or radio button.
@@ -9,7 +10,7 @@ namespace intake::ui {
 constexpr int BST_UNCHECKED = 0;
 constexpr int BST_CHECKED = 1;
 
-class CButton : public CControl {
+class INTAKE_EXPORT CButton : public CControl {
 public:
     explicit CButton(ControlKind kind = ControlKind::Button) : CControl(kind) {}
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/Export.h"
 #include "platform/ui/FormWindow.h"
 #include "platform/ui/Modal.h"
 
@@ -8,7 +9,7 @@
 
 namespace intake::ui {
 
-class CDialog : public CFormWindow, public CModal {
+class INTAKE_EXPORT CDialog : public CFormWindow, public CModal {
 public:
     explicit CDialog(CDialogTemplate form);
 

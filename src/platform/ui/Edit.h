@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/Export.h"
 #include "platform/ui/Control.h"
 
 // A text box. The limit bounds what the user can type; text set by the program may be longer,
@@ -7,7 +8,7 @@
 
 namespace intake::ui {
 
-class CEdit : public CControl {
+class INTAKE_EXPORT CEdit : public CControl {
 public:
     CEdit() : CControl(ControlKind::Edit) {}
 

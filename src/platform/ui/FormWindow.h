@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/Export.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/DialogTemplate.h"
 
@@ -22,7 +23,7 @@ class CRichTextView;
 class CStatic;
 class IFormView;
 
-class CFormWindow {
+class INTAKE_EXPORT CFormWindow {
 public:
     explicit CFormWindow(CDialogTemplate form);
     virtual ~CFormWindow();

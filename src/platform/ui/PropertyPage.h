@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/Export.h"
 #include "platform/ui/FormWindow.h"
 
 // A page of a property sheet. Its window is built the first time the page is shown; from then
@@ -9,7 +10,7 @@ namespace intake::ui {
 
 class CPropertySheet;
 
-class CPropertyPage : public CFormWindow {
+class INTAKE_EXPORT CPropertyPage : public CFormWindow {
 public:
     explicit CPropertyPage(CDialogTemplate form);
 

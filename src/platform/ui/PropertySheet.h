@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/Export.h"
 #include "platform/ui/Modal.h"
 
 #include <string>
@@ -17,7 +18,7 @@ namespace intake::ui {
 
 class CPropertyPage;
 
-class CPropertySheet : public CModal {
+class INTAKE_EXPORT CPropertySheet : public CModal {
 public:
     explicit CPropertySheet(std::wstring title = {});
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/Export.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/RtfDocument.h"
 
@@ -11,7 +12,7 @@
 
 namespace intake::ui {
 
-class CRichTextView : public CControl {
+class INTAKE_EXPORT CRichTextView : public CControl {
 public:
     CRichTextView() : CControl(ControlKind::RichText) {}
 

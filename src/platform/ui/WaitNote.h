@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/Export.h"
+
 #include <functional>
 #include <string>
 
@@ -10,6 +12,6 @@
 
 namespace intake::ui {
 
-void WaitShowingNote(const std::wstring& note, const std::function<void()>& wait);
+INTAKE_EXPORT void WaitShowingNote(const std::wstring& note, const std::function<void()>& wait);
 
 } // namespace intake::ui
