@@ -1,7 +1,7 @@
 #pragma once
 
-#include "intake/Export.h"
 #include "intake/DbError.h"
+#include "intake/Export.h"
 
 #include <cstdint>
 #include <map>

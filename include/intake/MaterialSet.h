@@ -1,7 +1,7 @@
 #pragma once
 
-#include "intake/Export.h"
 #include "intake/CheckedArray.h"
+#include "intake/Export.h"
 #include "intake/MaterialSetSubClass.h"
 
 #include <cstdint>

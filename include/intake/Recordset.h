@@ -1,7 +1,7 @@
 #pragma once
 
-#include "intake/Export.h"
 #include "intake/Database.h"
+#include "intake/Export.h"
 #include "intake/OleDateTime.h"
 
 #include <memory>

@@ -24,7 +24,8 @@ public:
     virtual MessageAnswer OnMessage(const std::wstring& text, MessageStyle style) = 0;
 };
 
-INTAKE_EXPORT MessageAnswer ShowMessage(const std::wstring& text, MessageStyle style = MessageStyle::Plain);
+INTAKE_EXPORT MessageAnswer ShowMessage(const std::wstring& text,
+                                        MessageStyle style = MessageStyle::Plain);
 
 // Installs the handler that answers messages and returns the one it replaces. The caller keeps
 // ownership and restores the previous handler before it goes away (see CMessageHandlerScope).
