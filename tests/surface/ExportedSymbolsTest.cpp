@@ -32,13 +32,12 @@ const std::set<std::string, std::less<>> kPublic = {
     "intake::ui::CScriptedUi", "intake::ui::IBackend", "intake::ui::IFormView",
     "intake::ui::IModalView", "intake::ui::GetBackend", "intake::ui::SetBackend",
     "intake::ui::ShowBusyCursor", "intake::ui::IMessageHandler", "intake::ui::ShowMessage",
-    "intake::ui::SetMessageHandler", "intake::ui::CMessageHandlerScope",
-    "intake::ui::WaitShowingNote", "intake::ui::CControl", "intake::ui::CStatic",
-    "intake::ui::CButton", "intake::ui::CComboBox", "intake::ui::CEdit",
+    "intake::ui::SetMessageHandler", "intake::ui::CMessageHandlerScope", "intake::ui::CControl",
+    "intake::ui::CStatic", "intake::ui::CButton", "intake::ui::CComboBox", "intake::ui::CEdit",
     "intake::ui::CRichTextView", "intake::ui::CRtfDocument", "intake::ui::CFormWindow",
-    "intake::ui::CDialog", "intake::ui::CModal", "intake::ui::CPropertySheet",
-    "intake::ui::CPropertyPage", "intake::ui::CControlRef", "intake::ui::CControlState",
-    "intake::ui::CFormState", "intake::ui::CaptureForm"};
+    "intake::ui::CModal", "intake::ui::CPropertySheet", "intake::ui::CPropertyPage",
+    "intake::ui::CControlRef", "intake::ui::CControlState", "intake::ui::CFormState",
+    "intake::ui::CaptureForm"};
 
 bool StartsWith(std::string_view text, std::string_view start) {
     return text.substr(0, start.size()) == start;

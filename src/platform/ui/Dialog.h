@@ -1,6 +1,5 @@
 #pragma once
 
-#include "intake/Export.h"
 #include "platform/ui/FormWindow.h"
 #include "platform/ui/Modal.h"
 
@@ -9,7 +8,7 @@
 
 namespace intake::ui {
 
-class INTAKE_EXPORT CDialog : public CFormWindow, public CModal {
+class CDialog : public CFormWindow, public CModal {
 public:
     explicit CDialog(CDialogTemplate form);
 

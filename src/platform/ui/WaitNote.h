@@ -1,7 +1,5 @@
 #pragma once
 
-#include "intake/Export.h"
-
 #include <functional>
 #include <string>
 
@@ -12,6 +10,6 @@
 
 namespace intake::ui {
 
-INTAKE_EXPORT void WaitShowingNote(const std::wstring& note, const std::function<void()>& wait);
+void WaitShowingNote(const std::wstring& note, const std::function<void()>& wait);
 
 } // namespace intake::ui
