@@ -3,7 +3,7 @@
 
 #include "intake/QtUi.h"
 #include "intake/ScriptedUi.h"
-#include "platform/ui/ComboBox.h"
+#include "intake/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
 
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "intake/MixtureSet.h"
 #include "platform/db/Statement.h"
 #include "platform/os/Text.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 #include "records/CellTypeSet.h"
 #include "records/CommentTypeSet.h"
 #include "records/EquipmentSet.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "intake/Export.h"
-#include "platform/ui/Backend.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/FormState.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/Backend.h"
+#include "intake/ui/Control.h"
+#include "intake/ui/FormState.h"
+#include "intake/ui/MessageBox.h"
 
 #include <cstdint>
 #include <deque>

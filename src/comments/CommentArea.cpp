@@ -10,9 +10,9 @@
 #include "platform/db/Statement.h"
 #include "platform/os/Files.h"
 #include "platform/os/Text.h"
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/FormWindow.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/ComboBox.h"
+#include "intake/ui/FormWindow.h"
+#include "intake/ui/MessageBox.h"
 #include "records/ProcessCommentDataSet.h"
 #include "records/QryTblCommentDataForCommentTypeSet.h"
 

@@ -1,5 +1,5 @@
 #include "materials/MaterialCommonSet.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 #include "process/ProcessDialog.h"
 #include "records/ProcessSet.h"
 

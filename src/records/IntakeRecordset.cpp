@@ -1,6 +1,6 @@
 #include "records/IntakeRecordset.h"
 
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 
 #include <new>
 

@@ -3,7 +3,7 @@
 #include "forms/ErrorMessages.h"
 #include "intake/HostSession.h"
 #include "intake/MaterialSet.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 #include "records/QueryTblFieldDataSet.h"
 #include "records/TblFieldCell.h"
 #include "step/CellTypeLists.h"

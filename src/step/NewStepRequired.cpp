@@ -6,9 +6,9 @@
 #include "forms/ValueQuery.h"
 #include "intake/HostSession.h"
 #include "platform/db/Statement.h"
-#include "platform/ui/Button.h"
+#include "intake/ui/Button.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 #include "step/CopyStepDialog.h"
 
 #include <algorithm>

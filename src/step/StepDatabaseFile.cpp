@@ -5,7 +5,7 @@
 #include "intake/HostSession.h"
 #include "platform/os/Files.h"
 #include "platform/os/Text.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 #include "records/IntakeRecordset.h"
 #include "records/SaveQueries.h"
 

@@ -2,8 +2,8 @@
 
 #include "forms/NameCheck.h"
 #include "materials/MaterialCommonSet.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/Edit.h"
+#include "intake/ui/MessageBox.h"
 #include "records/PlantToProjectSet.h"
 #include "records/StepSet.h"
 #include "step/EditStepRequired.h"

@@ -9,7 +9,7 @@
 #include "platform/os/Files.h"
 #include "platform/os/Text.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/PropertySheet.h"
+#include "intake/ui/PropertySheet.h"
 #include "platform/ui/RtfReader.h"
 #include "support/SampleProjectFixture.h"
 #include "support/TempDir.h"

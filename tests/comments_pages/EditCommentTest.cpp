@@ -6,7 +6,7 @@
 #include "comments/StepComments.h"
 #include "intake/ScriptedUi.h"
 #include "platform/os/Text.h"
-#include "platform/ui/PropertySheet.h"
+#include "intake/ui/PropertySheet.h"
 #include "platform/ui/RtfReader.h"
 #include "support/SampleProjectFixture.h"
 

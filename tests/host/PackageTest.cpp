@@ -124,7 +124,7 @@ TEST(PackageTest, AHostBuildsAgainstTheInstalledPackage) {
                      << Read(installLog);
     }
     for (const char* installed :
-         {"include/intake/IntakeExport.h", "include/intake/QtUi.h", "include/platform/ui/Backend.h",
+         {"include/intake/IntakeExport.h", "include/intake/QtUi.h", "include/intake/ui/Backend.h",
           "lib/cmake/Intake/IntakeConfig.cmake", "share/intake/schema/project.sql",
           "share/intake/help/index.html", "share/applications/intake-host.desktop",
           "bin/intake-host", "bin/intake-db"}) {

@@ -2,7 +2,7 @@
 #include "intake/HelpPortal.h"
 #include "intake/ScriptedUi.h"
 #include "platform/ui/LocaleDateTime.h"
-#include "platform/ui/PropertySheet.h"
+#include "intake/ui/PropertySheet.h"
 #include "platform/ui/ResourceSource.h"
 #include "siblings/ActiformCoeffModelDlgMgr.h"
 #include "siblings/ActiformModelDialog.h"

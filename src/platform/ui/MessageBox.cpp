@@ -1,4 +1,4 @@
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 
 #include "platform/os/Text.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "intake/Export.h"
-#include "platform/ui/Control.h"
+#include "intake/ui/Control.h"
 
 // A text box. The limit bounds what the user can type; text set by the program may be longer,
 // which the data exchange then refuses (see DDX_Text).

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "intake/Export.h"
-#include "platform/ui/Modal.h"
+#include "intake/ui/Modal.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "intake/Export.h"
-#include "platform/ui/FormWindow.h"
+#include "intake/ui/FormWindow.h"
 
 // A page of a property sheet. Its window is built the first time the page is shown; from then
 // on it counts as shown for the sheet's confirmation.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "intake/Export.h"
-#include "platform/ui/Control.h"
+#include "intake/ui/Control.h"
 
 #include <vector>
 

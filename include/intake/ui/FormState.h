@@ -1,7 +1,7 @@
 #pragma once
 
 #include "intake/Export.h"
-#include "platform/ui/DialogTemplate.h"
+#include "intake/ui/DialogTemplate.h"
 
 #include <cstdint>
 #include <string>

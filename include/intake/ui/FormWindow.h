@@ -1,8 +1,8 @@
 #pragma once
 
 #include "intake/Export.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/DialogTemplate.h"
+#include "intake/ui/Control.h"
+#include "intake/ui/DialogTemplate.h"
 
 #include <functional>
 #include <map>

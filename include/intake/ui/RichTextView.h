@@ -1,8 +1,8 @@
 #pragma once
 
 #include "intake/Export.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/RtfDocument.h"
+#include "intake/ui/Control.h"
+#include "intake/ui/RtfDocument.h"
 
 #include <string>
 #include <string_view>
