@@ -214,8 +214,9 @@ TEST(PackageTest, AHostBuildsWithPkgConfigAndTheDependenciesStayPrivate) {
     EXPECT_EQ(Read(runLog), "AddOperation 1, out -1, cursor 0\n");
 }
 
-// Every installed header compiles on its own, from the installed tree alone: none needs another
-// included before it, and none includes a header that is not installed.
+// Every installed header lies under include/intake/ and compiles on its own, from the installed
+// tree alone: none needs another included before it, and none includes a header that is not
+// installed.
 TEST(PackageTest, EveryInstalledHeaderCompilesAlone) {
     CTempDir dir;
     const std::string prefix = dir.File("prefix");
@@ -224,6 +225,10 @@ TEST(PackageTest, EveryInstalledHeaderCompilesAlone) {
         GTEST_SKIP() << why;
     }
     const std::string include = prefix + "/include";
+    for (const auto& entry : fs::directory_iterator(include)) {
+        EXPECT_EQ(entry.path().filename(), "intake")
+            << "installed outside intake/: " << entry.path();
+    }
     int headers = 0;
     for (const auto& entry : fs::recursive_directory_iterator(include)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".h") {
