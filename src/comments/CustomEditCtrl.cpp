@@ -1,6 +1,6 @@
 #include "comments/CustomEditCtrl.h"
 
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "intake/ui/MessageBox.h"
 
 #include <new>

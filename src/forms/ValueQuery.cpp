@@ -1,7 +1,7 @@
 #include "forms/ValueQuery.h"
 
-#include "platform/db/Statement.h"
-#include "platform/os/Text.h"
+#include "intake/Statement.h"
+#include "intake/Text.h"
 
 bool QueryRows(intake::CDatabase* db, const std::wstring& sql,
                const std::map<std::wstring, intake::CDbValue>& params,

@@ -6,7 +6,7 @@
 #include "forms/ValueQuery.h"
 #include "intake/HostSession.h"
 #include "materials/MaterialCommonSet.h"
-#include "platform/db/Statement.h"
+#include "intake/Statement.h"
 #include "platform/ui/DataExchange.h"
 #include "intake/ui/Edit.h"
 #include "intake/ui/MessageBox.h"

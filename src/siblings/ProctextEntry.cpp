@@ -2,7 +2,7 @@
 
 #include "intake/Database.h"
 #include "intake/HostSession.h"
-#include "platform/db/Statement.h"
+#include "intake/Statement.h"
 #include "intake/ui/ComboBox.h"
 #include "intake/ui/MessageBox.h"
 #include "siblings/ProctextTemplateList.h"

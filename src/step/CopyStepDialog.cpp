@@ -2,7 +2,7 @@
 
 #include "forms/WorkFolder.h"
 #include "intake/HostSession.h"
-#include "platform/os/Files.h"
+#include "intake/Files.h"
 #include "intake/ui/MessageBox.h"
 #include "records/SaveQueries.h"
 #include "siblings/ReplicorEntry.h"

@@ -5,7 +5,7 @@
 #include "forms/PureComponentCombos.h"
 #include "forms/ValueQuery.h"
 #include "intake/HostSession.h"
-#include "platform/db/Statement.h"
+#include "intake/Statement.h"
 #include "intake/ui/Button.h"
 #include "platform/ui/DataExchange.h"
 #include "intake/ui/MessageBox.h"

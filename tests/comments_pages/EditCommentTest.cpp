@@ -5,7 +5,7 @@
 #include "comments/CommentCodec.h"
 #include "comments/StepComments.h"
 #include "intake/ScriptedUi.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "intake/ui/PropertySheet.h"
 #include "platform/ui/RtfReader.h"
 #include "support/SampleProjectFixture.h"

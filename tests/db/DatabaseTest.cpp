@@ -1,6 +1,6 @@
 #include "DbFixture.h"
 #include "platform/db/Criteria.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,9 +1,9 @@
 #include "intake/Database.h"
 
-#include "platform/db/Statement.h"
-#include "platform/os/Secrets.h"
-#include "platform/os/Settings.h"
-#include "platform/os/Text.h"
+#include "intake/Statement.h"
+#include "intake/Secrets.h"
+#include "intake/Settings.h"
+#include "intake/Text.h"
 
 #include <cstdlib>
 #include <sqlcipher/sqlite3.h>

@@ -1,9 +1,9 @@
 #include "intake/Recordset.h"
 
 #include "platform/db/Criteria.h"
-#include "platform/db/Statement.h"
+#include "intake/Statement.h"
 #include "platform/db/StoredQueryCheck.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <algorithm>
 #include <cwctype>

@@ -1,6 +1,6 @@
 #include "intake/ui/MessageBox.h"
 
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #include "intake/ui/Modal.h"
 
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "intake/ui/Backend.h"
 #include "intake/ui/DialogTemplate.h"
 #include "intake/ui/FormWindow.h"

@@ -1,6 +1,6 @@
 #include "intake/ScriptedUi.h"
 
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "intake/ui/Button.h"
 #include "intake/ui/ComboBox.h"
 #include "intake/ui/Edit.h"
