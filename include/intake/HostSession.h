@@ -31,7 +31,7 @@ public:
 };
 
 // The open step databases of the project: three parallel lists of equal length.
-struct CStepRegistry {
+struct INTAKE_EXPORT CStepRegistry {
     std::vector<int32_t> StepIDs;
     std::vector<intake::CDatabase*> Connections;
     std::vector<std::wstring> Paths;

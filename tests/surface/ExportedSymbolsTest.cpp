@@ -25,6 +25,14 @@ const std::set<std::string, std::less<>> kPublic = {
     // Materials and units.
     "CMaterialSet", "CMaterialSetSubClass", "CMixtureSet", "ShowOutOfBoundsMessage", "FindUnit",
     "UserToInternal",
+    // What the host program uses besides: texts, the settings file, secrets, files, statements.
+    "intake::ToUtf8", "intake::FromUtf8", "intake::WideToAnsi", "intake::AnsiToWide",
+    "intake::XdgFolder", "intake::SettingsFilePath", "intake::ParseSettings",
+    "intake::ReadSettingsFile", "intake::SettingVariable", "intake::ReadSetting",
+    "intake::SettingValue", "intake::MakePrivate", "intake::WipeSecret",
+    "intake::KeepOutOfCoreDumps", "intake::CopyFileOver", "intake::FileExists", "intake::JoinPath",
+    "intake::RemoveFile", "intake::FindLoadedModule", "intake::CStatement", "CStepRegistry",
+    "intake::ThrowEngineError", "intake::QuoteIdentifier", "intake::StripBrackets",
     // The comment codec.
     "CompressComment", "DecompressComment", "IsCompressedComment", "LoadCompressor", "Encode6",
     "Decode6",
@@ -133,7 +141,7 @@ TEST(ExportedSymbols, HoldNoInternalClass) {
     for (const std::string& owner : owners) {
         for (const char* internal :
              {"CStepDialog", "CCellTypeDialog", "SplitCommandWords", "CProcessDialog", "CUPDialog",
-              "CStatement", "CNewStepRequired", "CIntakeRecordset", "CStepSet"}) {
+              "CNewStepRequired", "CIntakeRecordset", "CStepSet"}) {
             EXPECT_EQ(owner.find(internal), std::string::npos) << owner;
         }
     }
