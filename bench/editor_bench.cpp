@@ -20,8 +20,8 @@
 #include "intake/HostSession.h"
 #include "intake/IntakeExport.h"
 #include "intake/ScriptedUi.h"
-#include "platform/db/Statement.h"
-#include "platform/os/Text.h"
+#include "intake/Statement.h"
+#include "intake/Text.h"
 #include "step/StepDialog.h"
 #include "step/StepSave.h"
 

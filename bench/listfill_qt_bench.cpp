@@ -10,7 +10,7 @@
 #include "BenchMain.h"
 #include "intake/QtUi.h"
 #include "intake/ScriptedUi.h"
-#include "platform/ui/ComboBox.h"
+#include "intake/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TextCompare.h"
 

@@ -21,7 +21,7 @@
 #include "intake/Database.h"
 #include "intake/HostSession.h"
 #include "intake/MaterialSet.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // decompresses compresses back to a form that decompresses to the same text.
 
 #include "comments/CommentCodec.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 
 #include <cstddef>
 #include <cstdint>

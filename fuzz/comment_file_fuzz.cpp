@@ -2,7 +2,7 @@
 // byte for byte, any other text as 7-bit RTF (as the codec stores it), and the reader shows it.
 
 #include "comments/CommentFile.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "platform/ui/RtfReader.h"
 
 #include <cstddef>

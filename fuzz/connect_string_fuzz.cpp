@@ -2,7 +2,7 @@
 // string again parse back to the same parts.
 
 #include "intake/Database.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // parses back to the same value.
 
 #include "platform/ui/LocaleDateTime.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Operating-instruction template lists: any file reads without failing, no more templates than
 // lines, and every template read has a name without a TAB and without blanks around it.
 
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "siblings/ProctextTemplateList.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // begins with a blank or holds a line break, and the values written back as "Key=value" lines
 // read back the same.
 
-#include "platform/os/Settings.h"
+#include "intake/Settings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "HostPaths.h"
 
-#include "platform/os/Settings.h"
-#include "platform/os/Text.h"
+#include "intake/Settings.h"
+#include "intake/Text.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "HostSettings.h"
 
-#include "platform/os/Secrets.h"
-#include "platform/os/Settings.h"
-#include "platform/os/Text.h"
+#include "intake/Secrets.h"
+#include "intake/Settings.h"
+#include "intake/Text.h"
 
 #include <cerrno>
 #include <charconv>

@@ -5,7 +5,7 @@
 #include "MaterialBrowser.h"
 #include "SettingsDialog.h"
 #include "intake/IntakeExport.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "intake/Database.h"
 #include "intake/MaterialSet.h"
-#include "platform/db/Statement.h"
+#include "intake/Statement.h"
 
 #include <algorithm>
 #include <cstdlib>

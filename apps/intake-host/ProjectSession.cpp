@@ -2,9 +2,9 @@
 
 #include "SampleProject.h"
 #include "intake/UiBackend.h"
-#include "platform/db/Statement.h"
-#include "platform/os/Files.h"
-#include "platform/os/Text.h"
+#include "intake/Statement.h"
+#include "intake/Files.h"
+#include "intake/Text.h"
 
 #include <algorithm>
 

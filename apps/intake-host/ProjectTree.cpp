@@ -1,6 +1,6 @@
 #include "ProjectTree.h"
 
-#include "platform/db/Statement.h"
+#include "intake/Statement.h"
 
 namespace intake::host {
 namespace {

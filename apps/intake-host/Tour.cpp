@@ -2,7 +2,7 @@
 
 #include "FormDriver.h"
 #include "HelpViewer.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "MainWindow.h"
 #include "Tour.h"
 #include "intake/QtUi.h"
-#include "platform/os/Secrets.h"
+#include "intake/Secrets.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

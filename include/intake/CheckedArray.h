@@ -1,11 +1,13 @@
 #pragma once
 
+#include "intake/Export.h"
+
 #include <cstdint>
 #include <memory>
 #include <utility>
 
 // Shows "Attempted to access array member out-of-bounds".
-void ShowOutOfBoundsMessage();
+INTAKE_EXPORT void ShowOutOfBoundsMessage();
 
 // A growable array that refuses access outside its elements. When it is full, an append raises
 // the capacity by the grow-by step, moves the elements into the new storage and fills the new

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/DbError.h"
+#include "intake/Export.h"
 
 #include <cstdint>
 #include <map>
@@ -29,7 +30,7 @@ struct CQueryDefinition {
 
 // A connection to one database file. Every failure raises CDbError; the handle is closed with
 // the object.
-class CDatabase {
+class INTAKE_EXPORT CDatabase {
 public:
     CDatabase();
     ~CDatabase();
@@ -76,7 +77,7 @@ private:
 // Splits a connect string into its path and password; unknown keys are ignored. Make writes a
 // path holding ';', '=' or '"' in double quotes (an inner quote doubled), which Parse reads back,
 // so any path survives; the documented unquoted form is read as before.
-struct CConnectString {
+struct INTAKE_EXPORT CConnectString {
     std::wstring path;
     std::wstring password;
     static CConnectString Parse(const std::wstring& connect);
@@ -84,7 +85,7 @@ struct CConnectString {
 };
 
 // Begins a transaction and rolls it back at the end unless Commit was called.
-class CTransaction {
+class INTAKE_EXPORT CTransaction {
 public:
     explicit CTransaction(CDatabase& db) : m_db(db) { m_db.BeginTrans(); }
     ~CTransaction();
@@ -100,6 +101,6 @@ private:
 // The password of protected database files: the environment variable INTAKE_DATABASE_PASSWORD,
 // else "DatabasePassword=" in $XDG_CONFIG_HOME/intake/intake.conf (~/.config/...), else empty.
 // Once a password is read, the process writes no core dump (it holds the secret).
-std::wstring DatabasePassword();
+INTAKE_EXPORT std::wstring DatabasePassword();
 
 } // namespace intake

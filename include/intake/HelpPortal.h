@@ -1,11 +1,13 @@
 #pragma once
 
+#include "intake/Export.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 
 // The help library of the host: shows the page of a topic from a help file.
-class HelpPortal {
+class INTAKE_EXPORT HelpPortal {
 public:
     using Viewer = std::function<void(const std::wstring& helpFile, int32_t topic)>;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/Export.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,7 +23,7 @@ enum HostMessage : uint32_t {
     HostListFilled = 0x482,        // wParam: the list box just filled
 };
 
-class CHostWindow {
+class INTAKE_EXPORT CHostWindow {
 public:
     virtual ~CHostWindow() = default;
     // Sent synchronously; the component ignores the result.
@@ -29,7 +31,7 @@ public:
 };
 
 // The open step databases of the project: three parallel lists of equal length.
-struct CStepRegistry {
+struct INTAKE_EXPORT CStepRegistry {
     std::vector<int32_t> StepIDs;
     std::vector<intake::CDatabase*> Connections;
     std::vector<std::wstring> Paths;
@@ -41,7 +43,7 @@ struct CStepRegistry {
 };
 
 // The host application object. The host owns it and every connection it hands out.
-class HostApp {
+class INTAKE_EXPORT HostApp {
 public:
     virtual ~HostApp() = default;
 
@@ -88,7 +90,7 @@ private:
 
 // The session manager of the host's session library. Its defaults answer "none" for every
 // request; a host in session-library mode derives from it and installs its instance.
-class CSessionHubMngr {
+class INTAKE_EXPORT CSessionHubMngr {
 public:
     virtual ~CSessionHubMngr() = default;
 
@@ -105,20 +107,20 @@ public:
 };
 
 // The component's session operations.
-intake::CDatabase* SessionProjectDB();
-intake::CDatabase* SessionStepDB(int32_t stepID);
-std::wstring SessionStepDBFile(int32_t stepID);
-std::wstring SessionEquipDBFile();
-std::wstring SessionMaterialsDBFile();
-std::wstring SessionProjectDirectory();
-void SessionNoteStepChanged();
-void SessionNoteCellTypesChanged();
+INTAKE_EXPORT intake::CDatabase* SessionProjectDB();
+INTAKE_EXPORT intake::CDatabase* SessionStepDB(int32_t stepID);
+INTAKE_EXPORT std::wstring SessionStepDBFile(int32_t stepID);
+INTAKE_EXPORT std::wstring SessionEquipDBFile();
+INTAKE_EXPORT std::wstring SessionMaterialsDBFile();
+INTAKE_EXPORT std::wstring SessionProjectDirectory();
+INTAKE_EXPORT void SessionNoteStepChanged();
+INTAKE_EXPORT void SessionNoteCellTypesChanged();
 
 // Sends a message to the host's main window when there is one; otherwise does nothing.
-void SendHostMessage(HostMessage message, intptr_t wParam);
+INTAKE_EXPORT void SendHostMessage(HostMessage message, intptr_t wParam);
 
 // The busy cursor of the host for the lifetime of the object; nothing without a host.
-class CHostWaitCursor {
+class INTAKE_EXPORT CHostWaitCursor {
 public:
     CHostWaitCursor();
     ~CHostWaitCursor();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/Export.h"
+
 #include <cstdint>
 #include <string>
 
@@ -7,10 +9,27 @@ namespace intake::ui {
 struct CResourceSource;
 }
 
+// Where NewOrEditStep puts a new step in its process's order. Unscoped on purpose: the
+// parameter stays an integer, and callers that pass the numbers keep working.
+enum StepInsertPosition : int32_t {
+    InsertFirst = 1,
+    InsertLast = 2,
+    InsertBeforeReference = 3,
+    InsertAfterReference = 4,
+};
+
+// What NewOrEditStep answers: the step editor's outcome code.
+enum StepEditorOutcome : int32_t {
+    StepNothingAccepted = 0,
+    StepEnteredOrEdited = 2,
+    StepCopied = 3,
+    StepLinked = 4,
+};
+
 // The component's entry object. A host builds one on its stack, calls one or more editors and
 // destroys it; for its lifetime the component's own forms and texts are the current ones, and
 // its destruction ends the material services so that they are rebuilt on their next use.
-class CIntakeExport {
+class INTAKE_EXPORT CIntakeExport {
 public:
     CIntakeExport();
     ~CIntakeExport();
@@ -23,7 +42,7 @@ public:
                              std::wstring* versionName, const std::wstring& commentFolder);
 
     // Creates (new, copy or link; stepID -1) or edits a step/version of a process. Returns the
-    // step editor's outcome code: 0 nothing accepted, 2 entered or edited, 3 copied, 4 linked.
+    // step editor's outcome code (StepEditorOutcome); insertPosition is a StepInsertPosition.
     int32_t NewOrEditStep(int32_t processID, const std::wstring& processName,
                           const std::wstring& processVersionName, int32_t stepID,
                           int32_t* newStepID, std::wstring* stepName, std::wstring* stepVersionName,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/CheckedArray.h"
+#include "intake/Export.h"
 #include "intake/MaterialSetSubClass.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ class CDatabase;
 // end, Intake, assign members, Update. The mode stays set after Update. Results marked true or
 // false are non-zero for true. The public members of CMaterialFields hold the current
 // record: the values of the material under the cursor, or values being prepared.
-class CMaterialSet : public CMaterialFields {
+class INTAKE_EXPORT CMaterialSet : public CMaterialFields {
 public:
     // The one instance, made on first use; null when it cannot be made. The database is not
     // used.

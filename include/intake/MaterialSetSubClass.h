@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/Export.h"
 #include "intake/MaterialNull.h"
 
 #include <cstdint>
@@ -64,7 +65,7 @@ struct CMaterialEntryState {
 // One material as the material service holds it, with what its load noticed. Load, Save and
 // DeleteProperties work with statements on the connection of the shared material record sets
 // to the materials database; they leave the sets as they are.
-class CMaterialSetSubClass : public CMaterialFields {
+class INTAKE_EXPORT CMaterialSetSubClass : public CMaterialFields {
 public:
     CMaterialSetSubClass() = default;
     CMaterialSetSubClass(const CMaterialSetSubClass&) = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/Export.h"
 #include "intake/Recordset.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@
 //         }
 //     }
 //     mixture.CloseSet();
-class CMixtureSet : public intake::CRecordset {
+class INTAKE_EXPORT CMixtureSet : public intake::CRecordset {
 public:
     // `database` is the set's database until OpenSet replaces it; null is the normal case.
     explicit CMixtureSet(intake::CDatabase* database = nullptr);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "intake/Export.h"
+
 // A point in time as days since 30 December 1899 (the fraction is the time of day), with a
 // status, so that "not set" and "not a date" travel with the value.
 
 namespace intake {
 
-class COleDateTime {
+class INTAKE_EXPORT COleDateTime {
 public:
     enum Status { valid, invalid, null };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/Backend.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/Backend.h"
+#include "intake/ui/MessageBox.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/Database.h"
+#include "intake/Export.h"
 #include "intake/OleDateTime.h"
 
 #include <memory>
@@ -19,7 +20,7 @@ class CStatement;
 //         fx.Text(L"[StepName]", m_StepName);
 //         fx.Param(L"pProcessID", m_pProcessID);
 //     }
-class CFieldExchange {
+class INTAKE_EXPORT CFieldExchange {
 public:
     enum class Kind { Long, Bool, Double, Text, DateTime };
 
@@ -75,7 +76,7 @@ private:
 //
 // Every failure raises CDbError with the engine's text; the record-set conventions of the
 // component catch it and show it.
-class CRecordset {
+class INTAKE_EXPORT CRecordset {
 public:
     enum OpenType { dbOpenDynaset = 2, dbOpenSnapshot = 4, dbOpenTable = 1 };
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/ui/Backend.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/FormState.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/Export.h"
+#include "intake/ui/Backend.h"
+#include "intake/ui/Control.h"
+#include "intake/ui/FormState.h"
+#include "intake/ui/MessageBox.h"
 
 #include <cstdint>
 #include <deque>
@@ -52,7 +53,7 @@ struct CRunReport {
     const CFormState& Page(int index) const;
 };
 
-class CScriptedUi final : public IBackend, public IMessageHandler {
+class INTAKE_EXPORT CScriptedUi final : public IBackend, public IMessageHandler {
 public:
     // Installs itself as the backend and the message handler; the destructor restores both.
     CScriptedUi();

@@ -10,4 +10,4 @@
 //
 // The host's busy cursor (HostApp::OnBusyCursor) shows through intake::ui::ShowBusyCursor.
 
-#include "platform/ui/Backend.h"
+#include "intake/ui/Backend.h"

@@ -1,7 +1,7 @@
 #include "comments/CommentCodec.h"
 
-#include "platform/os/Text.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/Text.h"
+#include "intake/ui/MessageBox.h"
 
 #include <algorithm>
 #include <bzlib.h>

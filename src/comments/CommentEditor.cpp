@@ -1,8 +1,8 @@
 #include "comments/CommentEditor.h"
 
-#include "platform/os/Files.h"
-#include "platform/os/Settings.h"
-#include "platform/os/Text.h"
+#include "intake/Files.h"
+#include "intake/Settings.h"
+#include "intake/Text.h"
 #include "platform/ui/WaitNote.h"
 
 #include <cstdlib>

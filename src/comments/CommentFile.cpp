@@ -1,6 +1,6 @@
 #include "comments/CommentFile.h"
 
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <cstdint>
 

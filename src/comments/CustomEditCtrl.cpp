@@ -1,7 +1,7 @@
 #include "comments/CustomEditCtrl.h"
 
-#include "platform/os/Text.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/Text.h"
+#include "intake/ui/MessageBox.h"
 
 #include <new>
 

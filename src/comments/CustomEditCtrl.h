@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/RichTextView.h"
+#include "intake/ui/RichTextView.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comments/CommentArea.h"
-#include "platform/ui/PropertyPage.h"
+#include "intake/ui/PropertyPage.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "forms/ValueQuery.h"
 #include "intake/HostSession.h"
-#include "platform/db/Statement.h"
+#include "intake/Statement.h"
 
 bool ReadCommentTypes(std::vector<CCommentType>& types) {
     types.clear();

@@ -2,8 +2,8 @@
 
 #include "forms/ListNotify.h"
 #include "forms/SelectStored.h"
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/ComboBox.h"
+#include "intake/ui/MessageBox.h"
 #include "records/EquipmentSet.h"
 #include "records/QueryEquipmentForCategory.h"
 

@@ -1,8 +1,8 @@
 #include "forms/ErrorMessages.h"
 
-#include "platform/ui/Edit.h"
-#include "platform/ui/FormWindow.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/Edit.h"
+#include "intake/ui/FormWindow.h"
+#include "intake/ui/MessageBox.h"
 
 using intake::ui::MessageStyle;
 using intake::ui::ShowMessage;

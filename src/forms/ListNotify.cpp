@@ -1,7 +1,7 @@
 #include "forms/ListNotify.h"
 
 #include "intake/HostSession.h"
-#include "platform/ui/ComboBox.h"
+#include "intake/ui/ComboBox.h"
 
 bool ListIsAlive(const intake::ui::CComboBox* list) {
     return list != nullptr && list->IsWindow();

@@ -1,6 +1,6 @@
 #include "forms/NameCheck.h"
 
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 
 const wchar_t kInvalidNameChars[] = L"\\/:*?\"<>|'";
 

@@ -1,7 +1,7 @@
 #include "forms/PlantCombo.h"
 
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/ComboBox.h"
+#include "intake/ui/MessageBox.h"
 #include "records/PlantToProjectSet.h"
 
 bool FillPlantCombo(intake::ui::CComboBox* list) {

@@ -1,6 +1,6 @@
 #include "forms/SelectStored.h"
 
-#include "platform/ui/ComboBox.h"
+#include "intake/ui/ComboBox.h"
 
 bool SelectStored(intake::ui::CComboBox& list, int32_t stored, const std::wstring& name) {
     using intake::ui::CB_ERR;

@@ -1,11 +1,10 @@
 #include "forms/ValueQuery.h"
 
 #include "intake/HostSession.h"
+#include "intake/Statement.h"
+#include "intake/Text.h"
+#include "intake/ui/MessageBox.h"
 #include "materials/MaterialConnection.h"
-#include "platform/db/Statement.h"
-#include "platform/os/Text.h"
-#include "platform/ui/MessageBox.h"
-
 #include <new>
 
 bool QueryRows(intake::CDatabase* db, const std::wstring& sql,

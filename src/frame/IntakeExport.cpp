@@ -3,7 +3,7 @@
 #include "frame/ModuleResources.h"
 #include "intake/HostSession.h"
 #include "materials/MaterialServices.h"
-#include "platform/os/Files.h"
+#include "intake/Files.h"
 #include "records/IntakeRecordset.h"
 #include "platform/ui/ResourceSource.h"
 

@@ -1,6 +1,6 @@
 #include "intake/HostSession.h"
 
-#include "platform/ui/Backend.h"
+#include "intake/ui/Backend.h"
 
 namespace {
 

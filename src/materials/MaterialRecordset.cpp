@@ -2,7 +2,7 @@
 
 #include "intake/HostSession.h"
 #include "materials/MaterialConnection.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 
 #include <cwctype>
 #include <new>

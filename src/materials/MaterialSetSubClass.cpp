@@ -3,7 +3,7 @@
 #include "materials/MaterialCommonSet.h"
 #include "materials/MaterialPropertySet.h"
 #include "materials/MaterialStore.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 
 namespace {
 

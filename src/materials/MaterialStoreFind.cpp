@@ -1,8 +1,8 @@
 #include "materials/MaterialStore.h"
 #include "materials/MaterialValues.h"
 #include "platform/db/Criteria.h"
-#include "platform/db/Statement.h"
-#include "platform/os/Text.h"
+#include "intake/Statement.h"
+#include "intake/Text.h"
 
 #include <cwctype>
 #include <map>

@@ -1,7 +1,7 @@
 #include "intake/MixtureSet.h"
 
 #include "intake/HostSession.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 #include "records/IntakeRecordset.h"
 
 #include <new>

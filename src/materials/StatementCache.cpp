@@ -1,6 +1,6 @@
 #include "materials/StatementCache.h"
 
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 CStatementCache::CLoan CStatementCache::Statement(const std::string& sql) {
     auto found = m_statements.find(sql);

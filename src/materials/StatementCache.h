@@ -1,7 +1,7 @@
 #pragma once
 
 #include "intake/Database.h"
-#include "platform/db/Statement.h"
+#include "intake/Statement.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "intake/HostSession.h"
 #include "intake/IntakeExport.h"
-#include "platform/ui/DialogTemplate.h"
+#include "intake/ui/DialogTemplate.h"
 #include "process/ProcessChecks.h"
 #include "process/ProcessDialog.h"
 #include "process/ProcessSave.h"

@@ -1,8 +1,8 @@
 #include "process/ProcessDialog.h"
 
 #include "forms/NameCheck.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/Edit.h"
+#include "intake/ui/MessageBox.h"
 #include "process/ProcessChecks.h"
 #include "process/ProcessSave.h"
 #include "process/ProcessTitles.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/PropertySheet.h"
+#include "intake/ui/PropertySheet.h"
 #include "process/ProcessOptional.h"
 #include "process/ProcessRequired.h"
 #include "process/ProcessValue.h"

@@ -1,7 +1,8 @@
 #include "forms/ValueQuery.h"
 #include "intake/HostSession.h"
-#include "platform/db/Statement.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/Statement.h"
+#include "intake/ui/MessageBox.h"
+#include "materials/MaterialCommonSet.h"
 #include "process/ProcessDialog.h"
 
 #include <map>

@@ -2,7 +2,7 @@
 
 #include "forms/MyComboBox.h"
 #include "intake/OleDateTime.h"
-#include "platform/ui/PropertyPage.h"
+#include "intake/ui/PropertyPage.h"
 
 #include <cstdint>
 

@@ -6,10 +6,10 @@
 #include "forms/ValueQuery.h"
 #include "intake/HostSession.h"
 #include "materials/MaterialCommonSet.h"
-#include "platform/db/Statement.h"
+#include "intake/Statement.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/Edit.h"
+#include "intake/ui/MessageBox.h"
 #include "process/ProcessChecks.h"
 #include "process/ProcessHelp.h"
 

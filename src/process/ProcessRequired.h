@@ -2,7 +2,7 @@
 
 #include "comments/CommentArea.h"
 #include "forms/MyComboBox.h"
-#include "platform/ui/PropertyPage.h"
+#include "intake/ui/PropertyPage.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "process/ProcessSave.h"
 
 #include "intake/HostSession.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 #include "process/ProcessChecks.h"
 #include "process/ProcessDialog.h"
 #include "records/IntakeRecordset.h"

@@ -1,9 +1,9 @@
 #include "records/IntakeRecordset.h"
 
 #include "intake/HostSession.h"
+#include "intake/Text.h"
+#include "intake/ui/MessageBox.h"
 #include "platform/db/KeyDerivation.h"
-#include "platform/os/Text.h"
-#include "platform/ui/MessageBox.h"
 
 #include <algorithm>
 #include <array>

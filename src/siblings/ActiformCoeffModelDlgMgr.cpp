@@ -2,7 +2,7 @@
 
 #include "intake/Database.h"
 #include "intake/HostSession.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 #include "siblings/ActiformModelDialog.h"
 #include "siblings/ActiformTable.h"
 

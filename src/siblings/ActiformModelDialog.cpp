@@ -1,9 +1,9 @@
 #include "siblings/ActiformModelDialog.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/Button.h"
+#include "intake/ui/ComboBox.h"
+#include "intake/ui/Edit.h"
+#include "intake/ui/MessageBox.h"
 
 #include <cmath>
 #include <cstdio>

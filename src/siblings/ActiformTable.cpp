@@ -1,7 +1,7 @@
 #include "siblings/ActiformTable.h"
 
 #include "intake/Database.h"
-#include "platform/db/Statement.h"
+#include "intake/Statement.h"
 
 #include <map>
 #include <optional>

@@ -2,9 +2,9 @@
 
 #include "intake/Database.h"
 #include "intake/HostSession.h"
-#include "platform/db/Statement.h"
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/Statement.h"
+#include "intake/ui/ComboBox.h"
+#include "intake/ui/MessageBox.h"
 #include "siblings/ProctextTemplateList.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "siblings/ProctextTemplateList.h"
 
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <fstream>
 

@@ -2,8 +2,8 @@
 
 #include "intake/Database.h"
 #include "intake/HostSession.h"
-#include "platform/db/Statement.h"
-#include "platform/os/Text.h"
+#include "intake/Statement.h"
+#include "intake/Text.h"
 #include "platform/ui/TextCompare.h"
 
 #include <algorithm>

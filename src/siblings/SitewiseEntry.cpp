@@ -1,7 +1,7 @@
 #include "siblings/SitewiseEntry.h"
 
 #include "intake/Database.h"
-#include "platform/db/Statement.h"
+#include "intake/Statement.h"
 
 namespace {
 

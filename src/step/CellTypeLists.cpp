@@ -3,8 +3,8 @@
 #include "forms/ListNotify.h"
 #include "intake/HostSession.h"
 #include "materials/MaterialCommonSet.h"
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/ComboBox.h"
+#include "intake/ui/MessageBox.h"
 #include "platform/ui/TextCompare.h"
 
 #include <iterator>

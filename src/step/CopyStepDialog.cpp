@@ -2,8 +2,8 @@
 
 #include "forms/WorkFolder.h"
 #include "intake/HostSession.h"
-#include "platform/os/Files.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/Files.h"
+#include "intake/ui/MessageBox.h"
 #include "records/SaveQueries.h"
 #include "siblings/ReplicorEntry.h"
 #include "step/StepDatabaseFile.h"

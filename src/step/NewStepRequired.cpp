@@ -5,10 +5,10 @@
 #include "forms/PureComponentCombos.h"
 #include "forms/ValueQuery.h"
 #include "intake/HostSession.h"
-#include "platform/db/Statement.h"
-#include "platform/ui/Button.h"
+#include "intake/Statement.h"
+#include "intake/ui/Button.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 #include "step/CopyStepDialog.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "forms/StepDatabaseRegistry.h"
 #include "intake/Database.h"
 #include "intake/HostSession.h"
-#include "platform/os/Files.h"
-#include "platform/os/Text.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/Files.h"
+#include "intake/Text.h"
+#include "intake/ui/MessageBox.h"
 #include "records/IntakeRecordset.h"
 #include "records/SaveQueries.h"
 

@@ -2,8 +2,10 @@
 
 #include "forms/NameCheck.h"
 #include "forms/ValueQuery.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/Edit.h"
+#include "intake/ui/MessageBox.h"
+#include "materials/MaterialCommonSet.h"
+#include "records/PlantToProjectSet.h"
 #include "records/StepSet.h"
 #include "step/EditStepRequired.h"
 #include "step/NewStepRequired.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comments/StepComments.h"
-#include "platform/ui/PropertySheet.h"
+#include "intake/ui/PropertySheet.h"
 #include "records/SaveOutcome.h"
 #include "step/StepOptional.h"
 #include "step/StepRequired.h"

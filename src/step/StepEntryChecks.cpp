@@ -2,7 +2,7 @@
 
 #include "forms/NameCheck.h"
 #include "intake/HostSession.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 #include "platform/ui/TextCompare.h"
 #include "records/IntakeRecordset.h"
 #include "records/SaveQueries.h"

@@ -3,7 +3,7 @@
 #include "forms/PureComponentCombos.h"
 #include "forms/SelectStored.h"
 #include "intake/HostSession.h"
-#include "platform/ui/Button.h"
+#include "intake/ui/Button.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/ResourceSource.h"
 #include "records/StepSet.h"

@@ -1,5 +1,5 @@
 #include "intake/HostSession.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 #include "records/SaveQueries.h"
 #include "step/StepSave.h"
 

@@ -3,7 +3,7 @@
 #include "materials/MaterialCommonSet.h"
 #include "materials/MaterialConnection.h"
 #include "materials/MaterialPropertySet.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 #include "records/IntakeRecordset.h"
 #include "records/SaveQueries.h"
 #include "records/StepSet.h"

@@ -5,11 +5,11 @@
 #include "forms/PureComponentCombos.h"
 #include "intake/HelpPortal.h"
 #include "intake/HostSession.h"
-#include "platform/ui/Button.h"
+#include "intake/ui/Button.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/PropertySheet.h"
+#include "intake/ui/Edit.h"
+#include "intake/ui/MessageBox.h"
+#include "intake/ui/PropertySheet.h"
 #include "units/UOMSetList.h"
 
 using namespace intake::ui;

@@ -1,7 +1,7 @@
 #include "step/StepSave.h"
 
 #include "intake/HostSession.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 #include "platform/ui/TextCompare.h"
 #include "records/IntakeRecordset.h"
 #include "records/ProjectStepSet.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "intake/OleDateTime.h"
-#include "platform/ui/PropertyPage.h"
+#include "intake/ui/PropertyPage.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "intake/HostSession.h"
 #include "intake/IntakeExport.h"
-#include "platform/ui/DialogTemplate.h"
+#include "intake/ui/DialogTemplate.h"
 #include "unitproc/UPDialog.h"
 
 int32_t CIntakeExport::NewOrEditUnitProcedure(int32_t stepID, int32_t unitProcedureID,

@@ -3,7 +3,7 @@
 #include "forms/EquipmentCombo.h"
 #include "forms/ErrorMessages.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 #include "records/EquipmentSet.h"
 #include "records/UnitProcedureSet.h"
 #include "unitproc/RecordWalk.h"

@@ -1,7 +1,7 @@
 #include "unitproc/UPSave.h"
 
 #include "intake/HostSession.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 #include "records/IntakeRecordset.h"
 #include "records/OperationLibrarySet.h"
 #include "records/OperationSet.h"

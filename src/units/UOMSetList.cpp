@@ -1,7 +1,7 @@
 #include "units/UOMSetList.h"
 
 #include "intake/HostSession.h"
-#include "platform/ui/ComboBox.h"
+#include "intake/ui/ComboBox.h"
 #include "units/UOMSet.h"
 
 void FillUomSetList(intake::ui::CComboBox* list, int32_t selectedID) {

@@ -1,6 +1,6 @@
 #include "intake/HostSession.h"
 #include "intake/Units.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 #include "units/UnitNameIndex.h"
 #include "units/UnitTable.h"
 

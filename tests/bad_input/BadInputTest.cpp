@@ -5,7 +5,7 @@
 #include "intake/IntakeExport.h"
 #include "intake/MaterialSet.h"
 #include "intake/ScriptedUi.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "support/SampleProjectFixture.h"
 
 #include <gtest/gtest.h>

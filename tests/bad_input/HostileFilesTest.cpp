@@ -7,7 +7,7 @@
 #include "intake/OleDateTime.h"
 #include "intake/ScriptedUi.h"
 #include "platform/db/Criteria.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "records/EquipmentSet.h"
 #include "records/ProcessSet.h"
 #include "records/QueryStepInProjectSet.h"

@@ -4,7 +4,7 @@
 #include "forms/NameCheck.h"
 #include "intake/IntakeExport.h"
 #include "intake/ScriptedUi.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "support/SampleProjectFixture.h"
 
 #include <gtest/gtest.h>

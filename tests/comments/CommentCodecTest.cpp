@@ -1,6 +1,6 @@
 #include "comments/CommentCodec.h"
 
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "support/RecordingMessages.h"
 
 #include <fstream>

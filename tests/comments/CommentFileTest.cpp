@@ -1,7 +1,7 @@
 #include "comments/CommentFile.h"
 
 #include "comments/CommentCodec.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "platform/ui/RtfReader.h"
 
 #include <gtest/gtest.h>

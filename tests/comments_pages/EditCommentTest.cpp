@@ -5,8 +5,8 @@
 #include "comments/CommentCodec.h"
 #include "comments/StepComments.h"
 #include "intake/ScriptedUi.h"
-#include "platform/os/Text.h"
-#include "platform/ui/PropertySheet.h"
+#include "intake/Text.h"
+#include "intake/ui/PropertySheet.h"
 #include "platform/ui/RtfReader.h"
 #include "support/SampleProjectFixture.h"
 

@@ -5,7 +5,7 @@
 #include "comments/CommentCodec.h"
 #include "intake/IntakeExport.h"
 #include "intake/QtUi.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "platform/ui/WaitNote.h"
 #include "support/QtTestKit.h"
 #include "support/SampleProjectFixture.h"

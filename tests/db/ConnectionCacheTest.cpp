@@ -1,7 +1,7 @@
 // The connections record sets open by path: kept after a set closes for the next set on the
 // same file, and never served for a file made again or under another password.
 
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "records/IntakeRecordset.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"

@@ -3,8 +3,8 @@
 
 #include "DbFixture.h"
 #include "platform/db/Criteria.h"
+#include "intake/Text.h"
 #include "platform/db/KeyDerivation.h"
-#include "platform/os/Text.h"
 
 #include <filesystem>
 #include <fstream>

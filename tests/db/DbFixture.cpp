@@ -1,7 +1,7 @@
 #include "DbFixture.h"
 
-#include "platform/db/Statement.h"
-#include "platform/os/Text.h"
+#include "intake/Statement.h"
+#include "intake/Text.h"
 
 intake::CDbValue QueryValue(intake::CDatabase& db, const std::wstring& sql) {
     intake::CStatement statement(db.Handle(), intake::ToUtf8(sql));

@@ -1,5 +1,5 @@
 #include "DbFixture.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <gmock/gmock.h>
 

@@ -4,7 +4,7 @@
 
 #include "DbFixture.h"
 #include "platform/os/CaseFold.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <clocale>
 #include <gmock/gmock.h>

@@ -1,5 +1,5 @@
 #include "EditorFixture.h"
-#include "platform/os/Files.h"
+#include "intake/Files.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 
 #include "intake/IntakeExport.h"
 #include "intake/QtUi.h"
-#include "platform/ui/PropertySheet.h"
+#include "intake/ui/PropertySheet.h"
 #include "support/QtTestKit.h"
 #include "support/SampleProjectFixture.h"
 

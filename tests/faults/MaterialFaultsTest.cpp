@@ -2,7 +2,7 @@
 // another connection. Each is shown and answered with false; nothing is raised or lost.
 
 #include "intake/MaterialSet.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "support/RecordingMessages.h"
 #include "support/SampleProjectFixture.h"
 

@@ -2,7 +2,7 @@
 
 #include "intake/IntakeExport.h"
 #include "intake/ScriptedUi.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "support/SampleProjectFixture.h"
 
 #include <filesystem>

@@ -3,9 +3,9 @@
 #include "forms/WorkFolder.h"
 #include "intake/HostSession.h"
 #include "intake/ScriptedUi.h"
-#include "platform/ui/ComboBox.h"
+#include "intake/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/Edit.h"
+#include "intake/ui/Edit.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "intake/Database.h"
 #include "intake/HostSession.h"
 #include "materials/MaterialCommonSet.h"
-#include "platform/ui/ComboBox.h"
+#include "intake/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
 #include "support/RecordingMessages.h"
 #include "support/SampleProjectFixture.h"

@@ -3,8 +3,8 @@
 #include "ProjectTree.h"
 #include "comments/CommentCodec.h"
 #include "intake/ScriptedUi.h"
-#include "platform/db/Statement.h"
-#include "platform/os/Text.h"
+#include "intake/Statement.h"
+#include "intake/Text.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

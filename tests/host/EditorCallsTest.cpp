@@ -3,7 +3,7 @@
 #include "HostFixture.h"
 #include "ProjectTree.h"
 #include "intake/ScriptedUi.h"
-#include "platform/os/Files.h"
+#include "intake/Files.h"
 
 using namespace intake::host;
 using intake::ui::CScriptedUi;

@@ -1,5 +1,5 @@
 #include "HostPaths.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "support/TempDir.h"
 
 #include <fstream>

@@ -2,7 +2,7 @@
 
 #include "ProjectSession.h"
 #include "SampleProject.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

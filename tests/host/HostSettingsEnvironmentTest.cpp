@@ -3,7 +3,7 @@
 
 #include "HostSettings.h"
 #include "intake/Database.h"
-#include "platform/os/Settings.h"
+#include "intake/Settings.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 

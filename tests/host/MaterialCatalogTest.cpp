@@ -2,7 +2,7 @@
 
 #include "HostFixture.h"
 #include "intake/MaterialSet.h"
-#include "platform/db/Statement.h"
+#include "intake/Statement.h"
 #include "support/RecordingMessages.h"
 
 using namespace intake::host;

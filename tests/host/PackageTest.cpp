@@ -4,6 +4,7 @@
 
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,29 @@ int main(int argc, char** argv) {
 }
 )";
 
+// Installs this build tree into a fresh prefix; false (with the log in `why`) when it cannot.
+bool Install(const std::string& prefix, const std::string& log, std::string& why) {
+    if (RunCommand(Quote(INTAKE_CMAKE_COMMAND) + " --install " + Quote(INTAKE_BUILD_DIR) +
+                       " --prefix " + Quote(prefix),
+                   log) != 0) {
+        why = "The build tree cannot be installed (is everything built?):\n" + Read(log);
+        return false;
+    }
+    return true;
+}
+
+// The Qt include folders (separated by "|"), for a header that a Qt host includes.
+std::string QtIncludeFlags() {
+    std::string flags;
+    std::stringstream folders(INTAKE_QT_INCLUDES);
+    for (std::string folder; std::getline(folders, folder, '|');) {
+        if (!folder.empty()) {
+            flags += " -I" + Quote(folder);
+        }
+    }
+    return flags;
+}
+
 } // namespace
 
 TEST(PackageTest, AHostBuildsAgainstTheInstalledPackage) {
@@ -100,7 +124,7 @@ TEST(PackageTest, AHostBuildsAgainstTheInstalledPackage) {
                      << Read(installLog);
     }
     for (const char* installed :
-         {"include/intake/IntakeExport.h", "include/intake/QtUi.h", "include/platform/ui/Backend.h",
+         {"include/intake/IntakeExport.h", "include/intake/QtUi.h", "include/intake/ui/Backend.h",
           "lib/cmake/Intake/IntakeConfig.cmake", "share/intake/schema/project.sql",
           "share/intake/help/index.html", "share/applications/intake-host.desktop",
           "bin/intake-host", "bin/intake-db"}) {
@@ -134,4 +158,94 @@ TEST(PackageTest, AHostBuildsAgainstTheInstalledPackage) {
     ASSERT_EQ(RunCommand("QT_QPA_PLATFORM=offscreen " + Quote(build + "/qt_consumer"), runLog), 0)
         << Read(runLog);
     EXPECT_NE(Read(runLog).find("dialogs 0\n"), std::string::npos) << Read(runLog);
+}
+
+// A host without CMake: `pkg-config --cflags --libs intake` is all it needs, and neither the
+// pkg-config file nor the CMake package asks for SQLCipher, which stays inside libIntake.so.
+TEST(PackageTest, AHostBuildsWithPkgConfigAndTheDependenciesStayPrivate) {
+    if (INTAKE_SANITIZED) {
+        GTEST_SKIP() << "A sanitized library needs a sanitized host";
+    }
+    CTempDir dir;
+    const std::string prefix = dir.File("prefix");
+    std::string why;
+    if (!Install(prefix, dir.File("install.log"), why)) {
+        GTEST_SKIP() << why;
+    }
+    std::string pcFolder;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
+        if (entry.path().filename() == "intake.pc") {
+            pcFolder = entry.path().parent_path().string();
+        }
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && (name.ends_with(".cmake") || name.ends_with(".pc"))) {
+            std::string text = Read(entry.path().string());
+            std::transform(text.begin(), text.end(), text.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            EXPECT_EQ(text.find("sqlcipher"), std::string::npos) << entry.path();
+            EXPECT_EQ(text.find("intake_platform"), std::string::npos) << entry.path();
+            EXPECT_EQ(text.find("intake_internal"), std::string::npos) << entry.path();
+        }
+    }
+    ASSERT_FALSE(pcFolder.empty()) << "intake.pc is not installed";
+
+    const std::string pkgConfig =
+        "PKG_CONFIG_PATH=" + Quote(pcFolder) + " " + Quote(INTAKE_PKG_CONFIG);
+    const std::string flagsLog = dir.File("flags.log");
+    ASSERT_EQ(RunCommand(pkgConfig + " --cflags --libs intake", flagsLog), 0) << Read(flagsLog);
+    const std::string libdirLog = dir.File("libdir.log");
+    ASSERT_EQ(RunCommand(pkgConfig + " --variable=libdir intake", libdirLog), 0);
+    std::string libdir = Read(libdirLog);
+    libdir.erase(libdir.find_last_not_of("\n") + 1);
+    EXPECT_TRUE(fs::exists(libdir + "/libIntake.so")) << libdir;
+
+    const std::string main = dir.File("main.cpp");
+    std::ofstream(main) << kConsumerMain;
+    const std::string program = dir.File("pc_consumer");
+    const std::string buildLog = dir.File("build.log");
+    ASSERT_EQ(RunCommand(Quote(INTAKE_CXX_COMPILER) + " -std=c++20 " + Quote(main) + " -o " +
+                             Quote(program) + " $(" + pkgConfig +
+                             " --cflags --libs intake) -Wl,-rpath," + Quote(libdir),
+                         buildLog),
+              0)
+        << Read(buildLog);
+    const std::string runLog = dir.File("run.log");
+    ASSERT_EQ(RunCommand(Quote(program), runLog), 0) << Read(runLog);
+    EXPECT_EQ(Read(runLog), "AddOperation 1, out -1, cursor 0\n");
+}
+
+// Every installed header lies under include/intake/ and compiles on its own, from the installed
+// tree alone: none needs another included before it, and none includes a header that is not
+// installed.
+TEST(PackageTest, EveryInstalledHeaderCompilesAlone) {
+    CTempDir dir;
+    const std::string prefix = dir.File("prefix");
+    std::string why;
+    if (!Install(prefix, dir.File("install.log"), why)) {
+        GTEST_SKIP() << why;
+    }
+    const std::string include = prefix + "/include";
+    for (const auto& entry : fs::directory_iterator(include)) {
+        EXPECT_EQ(entry.path().filename(), "intake")
+            << "installed outside intake/: " << entry.path();
+    }
+    int headers = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(include)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".h") {
+            continue;
+        }
+        ++headers;
+        const std::string header = fs::relative(entry.path(), include).string();
+        const std::string source = dir.File("alone.cpp");
+        std::ofstream(source) << "#include \"" << header << "\"\n";
+        const std::string log = dir.File("alone.log");
+        EXPECT_EQ(RunCommand(Quote(INTAKE_CXX_COMPILER) + " -std=c++20 -fsyntax-only -Wall " +
+                                 "-Wextra -I" + Quote(include) + QtIncludeFlags() + " " +
+                                 Quote(source),
+                             log),
+                  0)
+            << header << ":\n"
+            << Read(log);
+    }
+    EXPECT_GT(headers, 0);
 }

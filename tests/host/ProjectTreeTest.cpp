@@ -3,8 +3,8 @@
 #include "ProjectSession.h"
 #include "SampleProject.h"
 #include "intake/Database.h"
-#include "platform/os/Files.h"
-#include "platform/os/Text.h"
+#include "intake/Files.h"
+#include "intake/Text.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "SampleProject.h"
 #include "SettingsDialog.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "support/QtTestKit.h"
 #include "support/TempDir.h"
 

@@ -5,8 +5,8 @@
 
 #include "SampleProject.h"
 #include "intake/Database.h"
-#include "platform/db/Statement.h"
-#include "platform/os/Text.h"
+#include "intake/Statement.h"
+#include "intake/Text.h"
 #include "support/TempDir.h"
 
 #include <chrono>

@@ -12,7 +12,7 @@
 #include "intake/IntakeExport.h"
 #include "intake/MaterialSet.h"
 #include "intake/QtUi.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "support/QtTestKit.h"
 #include "support/TempDir.h"
 

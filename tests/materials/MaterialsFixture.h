@@ -4,8 +4,8 @@
 #include "intake/Database.h"
 #include "intake/HostSession.h"
 #include "intake/MaterialSet.h"
-#include "platform/db/Statement.h"
-#include "platform/os/Text.h"
+#include "intake/Statement.h"
+#include "intake/Text.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
 

@@ -1,7 +1,7 @@
-#include "platform/os/Files.h"
+#include "intake/Files.h"
 
 #include "platform/os/Program.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "support/TempDir.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
-#include "platform/os/Settings.h"
+#include "intake/Settings.h"
 
 #include "intake/Database.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 

@@ -2,7 +2,7 @@
 #include "forms/NameCheck.h"
 #include "intake/HelpPortal.h"
 #include "intake/OleDateTime.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/LocaleDateTime.h"
 #include "process/ProcessDialog.h"

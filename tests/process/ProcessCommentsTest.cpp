@@ -1,6 +1,6 @@
 #include "ProcessFixture.h"
 #include "comments/CommentCodec.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <cstdlib>
 #include <fstream>

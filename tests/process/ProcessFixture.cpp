@@ -1,6 +1,6 @@
 #include "ProcessFixture.h"
 
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "ProcessFixture.h"
 #include "SampleProject.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "intake/IntakeExport.h"
 #include "intake/QtUi.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "support/QtTestKit.h"
 #include "support/SampleProjectFixture.h"
 

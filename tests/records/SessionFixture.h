@@ -3,8 +3,8 @@
 #include "IntakeSchema.h"
 #include "intake/Database.h"
 #include "intake/HostSession.h"
-#include "platform/db/Statement.h"
-#include "platform/os/Text.h"
+#include "intake/Statement.h"
+#include "intake/Text.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
 

@@ -5,7 +5,7 @@
 #include "SampleProject.h"
 #include "intake/IntakeExport.h"
 #include "intake/ScriptedUi.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "support/TempDir.h"
 
 #include <filesystem>

@@ -8,7 +8,7 @@
 #include "intake/IntakeExport.h"
 #include "intake/MaterialSet.h"
 #include "intake/ScriptedUi.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "step/StepDatabaseFile.h"
 #include "support/TempDir.h"
 

@@ -1,7 +1,7 @@
 #include "QueryRows.h"
 
-#include "platform/db/Statement.h"
-#include "platform/os/Text.h"
+#include "intake/Statement.h"
+#include "intake/Text.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #include "QueryRows.h"
 #include "RunProgram.h"
 #include "intake/Database.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "support/TempDir.h"
 
 #include <filesystem>

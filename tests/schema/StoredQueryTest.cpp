@@ -1,7 +1,7 @@
 #include "IntakeSchema.h"
 #include "QueryRows.h"
 #include "intake/Database.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

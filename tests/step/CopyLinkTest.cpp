@@ -1,5 +1,5 @@
 #include "StepEditorFixture.h"
-#include "platform/os/Files.h"
+#include "intake/Files.h"
 
 #include <filesystem>
 

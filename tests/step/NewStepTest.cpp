@@ -2,7 +2,7 @@
 #include "intake/Database.h"
 #include "intake/HelpPortal.h"
 #include "intake/OleDateTime.h"
-#include "platform/os/Files.h"
+#include "intake/Files.h"
 #include "step/StepOptional.h"
 
 #include <cmath>

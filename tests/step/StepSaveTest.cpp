@@ -1,8 +1,8 @@
 #include "step/StepSave.h"
 
 #include "StepEditorFixture.h"
-#include "platform/os/Files.h"
-#include "platform/os/Text.h"
+#include "intake/Files.h"
+#include "intake/Text.h"
 
 #include <filesystem>
 #include <fstream>

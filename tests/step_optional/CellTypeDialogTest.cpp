@@ -3,7 +3,7 @@
 #include "StepOptionalTestSupport.h"
 #include "intake/HelpPortal.h"
 #include "intake/ScriptedUi.h"
-#include "platform/ui/ComboBox.h"
+#include "intake/ui/ComboBox.h"
 #include "step/CellTypeLists.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "StepOptionalTestSupport.h"
 #include "intake/ScriptedUi.h"
-#include "platform/ui/ComboBox.h"
+#include "intake/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
 #include "siblings/ActiformCoeffModelDlgMgr.h"
 #include "siblings/ActiformModelDialog.h"

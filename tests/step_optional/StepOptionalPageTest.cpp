@@ -3,7 +3,7 @@
 #include "intake/ScriptedUi.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/LocaleDateTime.h"
-#include "platform/ui/PropertySheet.h"
+#include "intake/ui/PropertySheet.h"
 #include "platform/ui/ResourceSource.h"
 #include "siblings/ActiformCoeffModelDlgMgr.h"
 #include "siblings/ActiformModelDialog.h"

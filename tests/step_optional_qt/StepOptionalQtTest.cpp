@@ -1,5 +1,5 @@
 #include "intake/QtUi.h"
-#include "platform/ui/PropertySheet.h"
+#include "intake/ui/PropertySheet.h"
 #include "step/CellTypeDialog.h"
 #include "step/NewStepRequired.h"
 #include "step/StepOptional.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 
 #include <deque>
 #include <string>

@@ -1,8 +1,8 @@
 #include "support/SampleProjectFixture.h"
 
 #include "SampleProject.h"
-#include "platform/db/Statement.h"
-#include "platform/os/Text.h"
+#include "intake/Statement.h"
+#include "intake/Text.h"
 
 CSampleProject::CSampleProject() {
     const std::wstring folder = intake::FromUtf8(m_dir.Path());

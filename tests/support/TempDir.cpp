@@ -1,6 +1,6 @@
 #include "support/TempDir.h"
 
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "platform/ui/ComboBox.h"
+#include "intake/ui/ComboBox.h"
 
 #include "platform/ui/Dialog.h"
 

@@ -1,9 +1,9 @@
 #include "platform/ui/DataExchange.h"
 
 #include "intake/ScriptedUi.h"
-#include "platform/ui/ComboBox.h"
+#include "intake/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/Edit.h"
+#include "intake/ui/Edit.h"
 #include "platform/ui/LocaleDateTime.h"
 
 #include <gtest/gtest.h>

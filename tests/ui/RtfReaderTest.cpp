@@ -1,6 +1,6 @@
 #include "platform/ui/RtfReader.h"
 
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

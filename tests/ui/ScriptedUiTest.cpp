@@ -1,12 +1,12 @@
 #include "intake/ScriptedUi.h"
 
 #include "intake/HostSession.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ComboBox.h"
+#include "intake/ui/Button.h"
+#include "intake/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/PropertyPage.h"
-#include "platform/ui/PropertySheet.h"
+#include "intake/ui/Edit.h"
+#include "intake/ui/PropertyPage.h"
+#include "intake/ui/PropertySheet.h"
 
 #include <gtest/gtest.h>
 

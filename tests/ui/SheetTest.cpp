@@ -1,8 +1,8 @@
 #include "intake/ScriptedUi.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/PropertyPage.h"
-#include "platform/ui/PropertySheet.h"
+#include "intake/ui/Edit.h"
+#include "intake/ui/PropertyPage.h"
+#include "intake/ui/PropertySheet.h"
 
 #include <gtest/gtest.h>
 

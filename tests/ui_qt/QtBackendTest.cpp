@@ -2,12 +2,12 @@
 #include "forms/MyComboBox.h"
 #include "intake/HostSession.h"
 #include "intake/QtUi.h"
-#include "platform/ui/ComboBox.h"
+#include "intake/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/PropertyPage.h"
-#include "platform/ui/PropertySheet.h"
+#include "intake/ui/Edit.h"
+#include "intake/ui/PropertyPage.h"
+#include "intake/ui/PropertySheet.h"
 #include "support/RecordingMessages.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "QtTestSupport.h"
 #include "intake/QtUi.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/RichTextView.h"
+#include "intake/ui/RichTextView.h"
 
 #include <QTest>
 #include <QTextBlock>

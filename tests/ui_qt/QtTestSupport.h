@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/DialogTemplate.h"
+#include "intake/ui/DialogTemplate.h"
 #include "support/QtTestKit.h"
 
 // Templates shaped like the process sheet's pages.

@@ -1,11 +1,11 @@
 #include "QtTestSupport.h"
 #include "intake/QtUi.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/PropertyPage.h"
-#include "platform/ui/PropertySheet.h"
-#include "platform/ui/RichTextView.h"
+#include "intake/ui/Button.h"
+#include "intake/ui/ComboBox.h"
+#include "intake/ui/Edit.h"
+#include "intake/ui/PropertyPage.h"
+#include "intake/ui/PropertySheet.h"
+#include "intake/ui/RichTextView.h"
 
 #include <QDialog>
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "comments/StepComments.h"
 #include "intake/IntakeExport.h"
 #include "intake/QtUi.h"
-#include "platform/ui/PropertySheet.h"
+#include "intake/ui/PropertySheet.h"
 #include "support/QtTestKit.h"
 #include "support/SampleProjectFixture.h"
 #include "unitproc/UPDialog.h"

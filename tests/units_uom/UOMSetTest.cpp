@@ -1,7 +1,7 @@
 #include "units/UOMSet.h"
 
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/FormWindow.h"
+#include "intake/ui/ComboBox.h"
+#include "intake/ui/FormWindow.h"
 #include "records/SessionFixture.h"
 #include "units/DefaultUOMSet.h"
 #include "units/UOMSetDefaults.h"

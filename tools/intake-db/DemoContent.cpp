@@ -1,6 +1,6 @@
 #include "DemoContent.h"
 
-#include "comments/CommentCodec.h"
+#include "intake/CommentCodec.h"
 
 namespace intake {
 namespace {

@@ -3,7 +3,7 @@
 #include "DemoContent.h"
 #include "IntakeSchema.h"
 #include "intake/Database.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <filesystem>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "IntakeSchema.h"
 #include "SampleProject.h"
 #include "intake/Database.h"
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "platform/db/Criteria.h"
 
-#include "platform/db/Statement.h"
+#include "intake/Statement.h"
 #include "platform/os/CaseFold.h"
 
 #include <cmath>

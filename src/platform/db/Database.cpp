@@ -1,10 +1,10 @@
 #include "intake/Database.h"
 
+#include "intake/Secrets.h"
+#include "intake/Settings.h"
+#include "intake/Statement.h"
+#include "intake/Text.h"
 #include "platform/db/KeyDerivation.h"
-#include "platform/db/Statement.h"
-#include "platform/os/Secrets.h"
-#include "platform/os/Settings.h"
-#include "platform/os/Text.h"
 
 #include <cstdlib>
 #include <fcntl.h>

@@ -1,11 +1,11 @@
 #include "intake/Recordset.h"
 
 #include "platform/db/Criteria.h"
+#include "intake/Statement.h"
+#include "intake/Text.h"
 #include "platform/db/RowStore.h"
-#include "platform/db/Statement.h"
 #include "platform/db/StoredQueryCheck.h"
 #include "platform/os/CaseFold.h"
-#include "platform/os/Text.h"
 
 #include <algorithm>
 #include <cmath>

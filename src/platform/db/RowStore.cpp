@@ -1,7 +1,7 @@
 #include "platform/db/RowStore.h"
 
-#include "platform/db/Statement.h"
-#include "platform/os/Text.h"
+#include "intake/Statement.h"
+#include "intake/Text.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
-#include "platform/db/Statement.h"
+#include "intake/Statement.h"
 
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <sqlcipher/sqlite3.h>
 

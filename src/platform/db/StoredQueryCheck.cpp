@@ -1,6 +1,6 @@
 #include "platform/db/StoredQueryCheck.h"
 
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <memory>
 #include <sqlcipher/sqlite3.h>

@@ -1,6 +1,6 @@
-#include "platform/os/Files.h"
+#include "intake/Files.h"
 
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <cerrno>
 #include <cstring>

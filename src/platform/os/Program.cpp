@@ -1,6 +1,6 @@
 #include "platform/os/Program.h"
 
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <cerrno>
 #include <csignal>

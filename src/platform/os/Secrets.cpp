@@ -1,4 +1,4 @@
-#include "platform/os/Secrets.h"
+#include "intake/Secrets.h"
 
 #include <string.h>
 #include <sys/prctl.h>

@@ -1,7 +1,7 @@
-#include "platform/os/Settings.h"
+#include "intake/Settings.h"
 
-#include "platform/os/Secrets.h"
-#include "platform/os/Text.h"
+#include "intake/Secrets.h"
+#include "intake/Text.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 namespace intake {
 

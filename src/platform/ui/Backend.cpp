@@ -1,4 +1,4 @@
-#include "platform/ui/Backend.h"
+#include "intake/ui/Backend.h"
 
 namespace intake::ui {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/ui/Button.h"
+#include "intake/ui/Button.h"
 
-#include "platform/ui/FormWindow.h"
+#include "intake/ui/FormWindow.h"
 
 namespace intake::ui {
 

@@ -1,6 +1,6 @@
-#include "platform/ui/Control.h"
+#include "intake/ui/Control.h"
 
-#include "platform/ui/FormWindow.h"
+#include "intake/ui/FormWindow.h"
 
 namespace intake::ui {
 

@@ -1,11 +1,11 @@
 #include "platform/ui/DataExchange.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/FormWindow.h"
+#include "intake/ui/Button.h"
+#include "intake/ui/ComboBox.h"
+#include "intake/ui/Edit.h"
+#include "intake/ui/FormWindow.h"
 #include "platform/ui/LocaleDateTime.h"
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 
 namespace intake::ui {
 

@@ -1,6 +1,6 @@
 #include "platform/ui/Dialog.h"
 
-#include "platform/ui/Backend.h"
+#include "intake/ui/Backend.h"
 
 namespace intake::ui {
 namespace {

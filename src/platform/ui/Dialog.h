@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/FormWindow.h"
-#include "platform/ui/Modal.h"
+#include "intake/ui/FormWindow.h"
+#include "intake/ui/Modal.h"
 
 // A modal dialog built from its template. The template gets the buttons "OK" (IDOK, default)
 // and "Cancel" (IDCANCEL) at its end unless it has controls with those ids.

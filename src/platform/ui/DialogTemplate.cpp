@@ -1,4 +1,4 @@
-#include "platform/ui/DialogTemplate.h"
+#include "intake/ui/DialogTemplate.h"
 
 namespace intake::ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/Edit.h"
+#include "intake/ui/Edit.h"
 
 namespace intake::ui {
 

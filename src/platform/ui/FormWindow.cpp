@@ -1,11 +1,11 @@
-#include "platform/ui/FormWindow.h"
+#include "intake/ui/FormWindow.h"
 
-#include "platform/ui/Backend.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ComboBox.h"
+#include "intake/ui/Backend.h"
+#include "intake/ui/Button.h"
+#include "intake/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/RichTextView.h"
+#include "intake/ui/Edit.h"
+#include "intake/ui/RichTextView.h"
 
 namespace intake::ui {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/ui/LocaleDateTime.h"
 
-#include "platform/os/Text.h"
+#include "intake/Text.h"
 
 #include <clocale>
 #include <ctime>

@@ -1,7 +1,7 @@
-#include "platform/ui/MessageBox.h"
+#include "intake/ui/MessageBox.h"
 
-#include "platform/os/Text.h"
-#include "platform/ui/Backend.h"
+#include "intake/Text.h"
+#include "intake/ui/Backend.h"
 
 #include <cstdio>
 

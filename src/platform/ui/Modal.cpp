@@ -1,9 +1,9 @@
-#include "platform/ui/Modal.h"
+#include "intake/ui/Modal.h"
 
-#include "platform/os/Text.h"
-#include "platform/ui/Backend.h"
-#include "platform/ui/DialogTemplate.h"
-#include "platform/ui/FormWindow.h"
+#include "intake/Text.h"
+#include "intake/ui/Backend.h"
+#include "intake/ui/DialogTemplate.h"
+#include "intake/ui/FormWindow.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/PropertyPage.h"
+#include "intake/ui/PropertyPage.h"
 
 namespace intake::ui {
 

@@ -1,8 +1,8 @@
-#include "platform/ui/PropertySheet.h"
+#include "intake/ui/PropertySheet.h"
 
-#include "platform/ui/Backend.h"
-#include "platform/ui/DialogTemplate.h"
-#include "platform/ui/PropertyPage.h"
+#include "intake/ui/Backend.h"
+#include "intake/ui/DialogTemplate.h"
+#include "intake/ui/PropertyPage.h"
 
 namespace intake::ui {
 

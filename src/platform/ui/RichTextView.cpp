@@ -1,4 +1,4 @@
-#include "platform/ui/RichTextView.h"
+#include "intake/ui/RichTextView.h"
 
 #include "platform/ui/RtfReader.h"
 

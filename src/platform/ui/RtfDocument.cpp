@@ -1,4 +1,4 @@
-#include "platform/ui/RtfDocument.h"
+#include "intake/ui/RtfDocument.h"
 
 namespace intake::ui {
 

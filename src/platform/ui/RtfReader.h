@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/RtfDocument.h"
+#include "intake/ui/RtfDocument.h"
 
 #include <string_view>
 

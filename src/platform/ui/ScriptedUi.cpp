@@ -1,14 +1,14 @@
 #include "intake/ScriptedUi.h"
 
-#include "platform/os/Text.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/FormWindow.h"
-#include "platform/ui/Modal.h"
-#include "platform/ui/PropertyPage.h"
-#include "platform/ui/PropertySheet.h"
-#include "platform/ui/RichTextView.h"
+#include "intake/Text.h"
+#include "intake/ui/Button.h"
+#include "intake/ui/ComboBox.h"
+#include "intake/ui/Edit.h"
+#include "intake/ui/FormWindow.h"
+#include "intake/ui/Modal.h"
+#include "intake/ui/PropertyPage.h"
+#include "intake/ui/PropertySheet.h"
+#include "intake/ui/RichTextView.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "platform/ui/WaitNote.h"
 
-#include "platform/ui/Backend.h"
+#include "intake/ui/Backend.h"
 
 namespace intake::ui {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ComboBox.h"
+#include "intake/ui/ComboBox.h"
 
 #include <QAbstractListModel>
 

@@ -1,10 +1,10 @@
 #include "platform/ui/qt/QtModalDialog.h"
 
-#include "platform/ui/DialogTemplate.h"
-#include "platform/ui/FormWindow.h"
-#include "platform/ui/Modal.h"
-#include "platform/ui/PropertyPage.h"
-#include "platform/ui/PropertySheet.h"
+#include "intake/ui/DialogTemplate.h"
+#include "intake/ui/FormWindow.h"
+#include "intake/ui/Modal.h"
+#include "intake/ui/PropertyPage.h"
+#include "intake/ui/PropertySheet.h"
 #include "platform/ui/qt/QtFormView.h"
 #include "platform/ui/qt/QtText.h"
 

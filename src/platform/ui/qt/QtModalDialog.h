@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Backend.h"
+#include "intake/ui/Backend.h"
 
 #include <QDialog>
 #include <vector>

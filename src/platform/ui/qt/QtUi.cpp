@@ -1,7 +1,7 @@
 #include "intake/QtUi.h"
 
-#include "platform/ui/FormWindow.h"
-#include "platform/ui/Modal.h"
+#include "intake/ui/FormWindow.h"
+#include "intake/ui/Modal.h"
 #include "platform/ui/qt/QtFormView.h"
 #include "platform/ui/qt/QtModalDialog.h"
 #include "platform/ui/qt/QtText.h"

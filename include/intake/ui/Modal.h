@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/Export.h"
+
 #include <memory>
 #include <string>
 
@@ -13,7 +15,7 @@ class CFormWindow;
 class CPropertySheet;
 class IModalView;
 
-class CModal {
+class INTAKE_EXPORT CModal {
 public:
     CModal() = default;
     virtual ~CModal();

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "platform/ui/Control.h"
+#include "intake/Export.h"
+#include "intake/ui/Control.h"
 
 // A text box. The limit bounds what the user can type; text set by the program may be longer,
 // which the data exchange then refuses (see DDX_Text).
 
 namespace intake::ui {
 
-class CEdit : public CControl {
+class INTAKE_EXPORT CEdit : public CControl {
 public:
     CEdit() : CControl(ControlKind::Edit) {}
 

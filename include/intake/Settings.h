@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/Export.h"
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -13,30 +15,30 @@ namespace intake {
 
 // The base folder an XDG variable names ($<variable>, else $HOME/<fallback>). A relative value
 // is ignored, as the XDG rules say. Empty when neither gives an absolute folder.
-std::string XdgFolder(const char* variable, const char* fallback);
+INTAKE_EXPORT std::string XdgFolder(const char* variable, const char* fallback);
 
 // The file's path, or empty when there is no configuration folder.
-std::string SettingsFilePath();
+INTAKE_EXPORT std::string SettingsFilePath();
 
 // The keys and values of a settings text (values UTF-8, as written).
-std::map<std::string, std::string> ParseSettings(std::string_view text);
+INTAKE_EXPORT std::map<std::string, std::string> ParseSettings(std::string_view text);
 // The same of a file; empty when it cannot be read. Its buffers are wiped after reading.
-std::map<std::string, std::string> ReadSettingsFile(const std::string& path);
+INTAKE_EXPORT std::map<std::string, std::string> ReadSettingsFile(const std::string& path);
 
 // The environment variable that takes precedence over `key`, or null:
 // DatabasePassword - INTAKE_DATABASE_PASSWORD, CommentEditor - INTAKE_COMMENT_EDITOR.
-const char* SettingVariable(std::string_view key);
+INTAKE_EXPORT const char* SettingVariable(std::string_view key);
 
 // The value of `key` in the settings file only; empty when the file or the key is missing. The
 // file and its folder are made private first when they are open to others.
-std::wstring ReadSetting(std::string_view key);
+INTAKE_EXPORT std::wstring ReadSetting(std::string_view key);
 
 // The value that holds: the key's environment variable when it is set (even empty), else the
 // file's value. `fromEnvironment`, when given, says which.
-std::wstring SettingValue(std::string_view key, bool* fromEnvironment = nullptr);
+INTAKE_EXPORT std::wstring SettingValue(std::string_view key, bool* fromEnvironment = nullptr);
 
 // Takes group and other permissions away from an existing file or folder (0600 or 0700 for its
 // owner); a path that does not exist is left alone. False when the mode could not be changed.
-bool MakePrivate(const std::string& path);
+INTAKE_EXPORT bool MakePrivate(const std::string& path);
 
 } // namespace intake

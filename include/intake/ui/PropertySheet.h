@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/ui/Modal.h"
+#include "intake/Export.h"
+#include "intake/ui/Modal.h"
 
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ namespace intake::ui {
 
 class CPropertyPage;
 
-class CPropertySheet : public CModal {
+class INTAKE_EXPORT CPropertySheet : public CModal {
 public:
     explicit CPropertySheet(std::wstring title = {});
 

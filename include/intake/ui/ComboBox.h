@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/ui/Control.h"
+#include "intake/Export.h"
+#include "intake/ui/Control.h"
 
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace intake::ui {
 
 constexpr int CB_ERR = -1;
 
-class CComboBox : public CControl {
+class INTAKE_EXPORT CComboBox : public CControl {
 public:
     struct Entry {
         std::wstring text;

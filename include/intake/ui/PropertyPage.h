@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/ui/FormWindow.h"
+#include "intake/Export.h"
+#include "intake/ui/FormWindow.h"
 
 // A page of a property sheet. Its window is built the first time the page is shown; from then
 // on it counts as shown for the sheet's confirmation.
@@ -9,7 +10,7 @@ namespace intake::ui {
 
 class CPropertySheet;
 
-class CPropertyPage : public CFormWindow {
+class INTAKE_EXPORT CPropertyPage : public CFormWindow {
 public:
     explicit CPropertyPage(CDialogTemplate form);
 

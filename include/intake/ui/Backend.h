@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/Export.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,7 +18,7 @@ class CModal;
 enum class Change;
 
 // The backend's window of one page or dialog. It mirrors the state of the form's controls.
-class IFormView {
+class INTAKE_EXPORT IFormView {
 public:
     virtual ~IFormView() = default;
     virtual void OnControlChanged(CControl& control, Change what, int index) = 0;
@@ -25,7 +27,7 @@ public:
 };
 
 // The backend's window of a running dialog or sheet.
-class IModalView {
+class INTAKE_EXPORT IModalView {
 public:
     virtual ~IModalView() = default;
     virtual void OnTitleChanged() = 0;
@@ -35,7 +37,7 @@ public:
     virtual void OnEnded() = 0;
 };
 
-class IBackend {
+class INTAKE_EXPORT IBackend {
 public:
     virtual ~IBackend() = default;
     // Shows the form modally until it ends (CModal::EndDialog) and answers its result.
@@ -54,15 +56,15 @@ public:
     virtual void OnUserTurn(bool /*begins*/) {}
 };
 
-IBackend* GetBackend();
+INTAKE_EXPORT IBackend* GetBackend();
 // Makes `backend` current and answers the one it replaces; the caller keeps ownership.
-IBackend* SetBackend(IBackend* backend);
+INTAKE_EXPORT IBackend* SetBackend(IBackend* backend);
 // Shows or hides the busy cursor through the current backend. A host's busy-cursor counter
 // (HostApp::OnBusyCursor) calls it.
-void ShowBusyCursor(bool busy);
+INTAKE_EXPORT void ShowBusyCursor(bool busy);
 
 // The user's turn for the lifetime of the object, told to the current backend.
-class CUserTurn {
+class INTAKE_EXPORT CUserTurn {
 public:
     CUserTurn();
     ~CUserTurn();
@@ -76,7 +78,7 @@ private:
 // The component works in the middle of the user's turn (a click's or a choice's handler, the
 // checks of OK) for the lifetime of the object: the busy cursor shows again while the host asks
 // for it. A message box or dialog opened meanwhile is the user's turn again.
-class CComponentWork {
+class INTAKE_EXPORT CComponentWork {
 public:
     CComponentWork();
     ~CComponentWork();

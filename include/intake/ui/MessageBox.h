@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/Export.h"
+
 #include <string>
 
 // The one seam through which every message box of the component passes. The active form
@@ -16,19 +18,20 @@ enum class MessageStyle {
 
 enum class MessageAnswer { Ok, Yes, No };
 
-class IMessageHandler {
+class INTAKE_EXPORT IMessageHandler {
 public:
     virtual ~IMessageHandler() = default;
     virtual MessageAnswer OnMessage(const std::wstring& text, MessageStyle style) = 0;
 };
 
-MessageAnswer ShowMessage(const std::wstring& text, MessageStyle style = MessageStyle::Plain);
+INTAKE_EXPORT MessageAnswer ShowMessage(const std::wstring& text,
+                                        MessageStyle style = MessageStyle::Plain);
 
 // Installs the handler that answers messages and returns the one it replaces. The caller keeps
 // ownership and restores the previous handler before it goes away (see CMessageHandlerScope).
-IMessageHandler* SetMessageHandler(IMessageHandler* handler);
+INTAKE_EXPORT IMessageHandler* SetMessageHandler(IMessageHandler* handler);
 
-class CMessageHandlerScope {
+class INTAKE_EXPORT CMessageHandlerScope {
 public:
     explicit CMessageHandlerScope(IMessageHandler* handler)
         : m_previous(SetMessageHandler(handler)) {}

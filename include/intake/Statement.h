@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/Database.h"
+#include "intake/Export.h"
 
 #include <string>
 
@@ -10,7 +11,7 @@ namespace intake {
 
 // One prepared statement, finalized with its owner. Every engine failure raises CDbError with
 // the engine's text.
-class CStatement {
+class INTAKE_EXPORT CStatement {
 public:
     CStatement(sqlite3* db, const std::string& sql);
     ~CStatement();
@@ -39,11 +40,11 @@ private:
 };
 
 // Raises CDbError with the connection's current error text.
-[[noreturn]] void ThrowEngineError(sqlite3* db);
+[[noreturn]] INTAKE_EXPORT void ThrowEngineError(sqlite3* db);
 
 // An identifier written for SQL: brackets removed, double-quoted.
-std::string QuoteIdentifier(const std::wstring& name);
+INTAKE_EXPORT std::string QuoteIdentifier(const std::wstring& name);
 // A name without its surrounding brackets.
-std::wstring StripBrackets(const std::wstring& name);
+INTAKE_EXPORT std::wstring StripBrackets(const std::wstring& name);
 
 } // namespace intake

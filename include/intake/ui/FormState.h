@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/ui/DialogTemplate.h"
+#include "intake/Export.h"
+#include "intake/ui/DialogTemplate.h"
 
 #include <cstdint>
 #include <string>
@@ -13,7 +14,7 @@ namespace intake::ui {
 class CFormWindow;
 
 // A control as a script names it: by its id, or by the label the user sees (when unique).
-class CControlRef {
+class INTAKE_EXPORT CControlRef {
 public:
     CControlRef(int32_t id) : m_id(id) {}
     CControlRef(const wchar_t* label) : m_label(label) {}
@@ -30,7 +31,7 @@ private:
     std::wstring m_label;
 };
 
-struct CControlState {
+struct INTAKE_EXPORT CControlState {
     bool found = false; // false for the state of a control that is not there
     int32_t id = IDC_STATIC;
     ControlKind kind = ControlKind::Label;
@@ -51,7 +52,7 @@ struct CControlState {
     int32_t limit = 0;
 };
 
-struct CFormState {
+struct INTAKE_EXPORT CFormState {
     bool shown = false; // false for a page that was never shown
     std::wstring title;
     std::vector<CControlState> controls;
@@ -63,6 +64,6 @@ struct CFormState {
     CControlState Focus() const;
 };
 
-CFormState CaptureForm(const CFormWindow& form);
+INTAKE_EXPORT CFormState CaptureForm(const CFormWindow& form);
 
 } // namespace intake::ui

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/ui/Control.h"
+#include "intake/Export.h"
+#include "intake/ui/Control.h"
 
 // A push button, check box or radio button.
 
@@ -9,7 +10,7 @@ namespace intake::ui {
 constexpr int BST_UNCHECKED = 0;
 constexpr int BST_CHECKED = 1;
 
-class CButton : public CControl {
+class INTAKE_EXPORT CButton : public CControl {
 public:
     explicit CButton(ControlKind kind = ControlKind::Button) : CControl(kind) {}
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/Export.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,7 +24,7 @@ struct CRtfParagraph {
     std::wstring Text() const;
 };
 
-struct CRtfDocument {
+struct INTAKE_EXPORT CRtfDocument {
     std::vector<CRtfParagraph> paragraphs;
 
     // The text shown: paragraphs joined by '\n', no '\n' after the last.

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/ui/Control.h"
-#include "platform/ui/DialogTemplate.h"
+#include "intake/Export.h"
+#include "intake/ui/Control.h"
+#include "intake/ui/DialogTemplate.h"
 
 #include <functional>
 #include <map>
@@ -22,7 +23,7 @@ class CRichTextView;
 class CStatic;
 class IFormView;
 
-class CFormWindow {
+class INTAKE_EXPORT CFormWindow {
 public:
     explicit CFormWindow(CDialogTemplate form);
     virtual ~CFormWindow();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/Export.h"
+
 #include <string>
 #include <string_view>
 
@@ -8,11 +10,11 @@
 
 namespace intake {
 
-std::string ToUtf8(std::wstring_view text);
-std::wstring FromUtf8(std::string_view text);
+INTAKE_EXPORT std::string ToUtf8(std::wstring_view text);
+INTAKE_EXPORT std::wstring FromUtf8(std::string_view text);
 
 // Characters above U+00FF become '?', as a code-page conversion does with unmapped characters.
-std::string WideToAnsi(std::wstring_view text);
-std::wstring AnsiToWide(std::string_view text);
+INTAKE_EXPORT std::string WideToAnsi(std::wstring_view text);
+INTAKE_EXPORT std::wstring AnsiToWide(std::string_view text);
 
 } // namespace intake

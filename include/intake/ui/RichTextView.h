@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/ui/Control.h"
-#include "platform/ui/RtfDocument.h"
+#include "intake/Export.h"
+#include "intake/ui/Control.h"
+#include "intake/ui/RtfDocument.h"
 
 #include <string>
 #include <string_view>
@@ -11,7 +12,7 @@
 
 namespace intake::ui {
 
-class CRichTextView : public CControl {
+class INTAKE_EXPORT CRichTextView : public CControl {
 public:
     CRichTextView() : CControl(ControlKind::RichText) {}
 

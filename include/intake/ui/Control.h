@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/ui/DialogTemplate.h"
+#include "intake/Export.h"
+#include "intake/ui/DialogTemplate.h"
 
 #include <cstdint>
 #include <string>
@@ -40,7 +41,7 @@ enum class Change {
 // Keys that reach a control as key-down events; typed characters go through OnChar.
 enum class Key { Delete, Up, Down, Home, End, PageUp, PageDown, Enter, Escape, F1, Other };
 
-class CControl {
+class INTAKE_EXPORT CControl {
 public:
     explicit CControl(ControlKind kind) : m_template{IDC_STATIC, kind, {}, 0, {}, NoFlags} {}
     virtual ~CControl() = default;
@@ -94,7 +95,7 @@ private:
 };
 
 // A static text or a group box.
-class CStatic : public CControl {
+class INTAKE_EXPORT CStatic : public CControl {
 public:
     explicit CStatic(ControlKind kind = ControlKind::Label) : CControl(kind) {}
 };
