@@ -3,6 +3,7 @@
 #include "DemoContent.h"
 #include "IntakeSchema.h"
 #include "intake/Database.h"
+#include "intake/Files.h"
 #include "intake/Text.h"
 
 #include <filesystem>
@@ -108,7 +109,19 @@ void MakeSample(const std::wstring& folder, const std::wstring& password, bool r
             if (Exists(part)) {
                 Remove(part);
             }
-            CreateBlankDatabase(file.kind, part, password, Join(folder, file.name));
+            const std::wstring templatePart = Join(folder, kSampleStepTemplateFile) + L".part";
+            std::wstring copyError;
+            if (file.kind == SchemaKind::StepTemplate && file.name != kSampleStepTemplateFile) {
+                // A step file is a copy of the template, as the step editor makes one: it
+                // shares the template's key salt, so an encrypted project derives one key for
+                // all its steps.
+                if (!CopyFileOver(templatePart, part, copyError)) {
+                    throw CDbError(L"Cannot write \"" + Join(folder, file.name) + L"\": " +
+                                   copyError);
+                }
+            } else {
+                CreateBlankDatabase(file.kind, part, password, Join(folder, file.name));
+            }
             made.push_back(part);
             if (file.data != nullptr || file.more) {
                 AddSampleRows(part, Join(folder, file.name), password, file);
