@@ -136,6 +136,22 @@ TEST(PackageTest, AHostBuildsAgainstTheInstalledPackage) {
     }
     EXPECT_TRUE(library);
 
+    // The installed programs run over the installed libIntake.so, which exports only the
+    // public surface: they need nothing else of the component.
+    const std::string programLog = dir.File("program.log");
+    EXPECT_EQ(RunCommand("env -u INTAKE_DATABASE_PASSWORD XDG_CONFIG_HOME=" +
+                             Quote(dir.File("config")) + " " + Quote(prefix + "/bin/intake-db") +
+                             " sample " + Quote(dir.File("sample")),
+                         programLog),
+              0)
+        << Read(programLog);
+    EXPECT_TRUE(fs::exists(dir.File("sample") + "/Project.db"));
+    EXPECT_EQ(
+        RunCommand("QT_QPA_PLATFORM=offscreen " + Quote(prefix + "/bin/intake-host") + " --version",
+                   programLog),
+        0)
+        << Read(programLog);
+
     const std::string source = dir.File("consumer");
     fs::create_directories(source);
     std::ofstream(source + "/CMakeLists.txt") << kConsumerCMake;
