@@ -9,14 +9,13 @@ std::wstring Quoted(const std::wstring& text) {
     return L"\"" + text + L"\"";
 }
 
-// The step editor's outcome codes.
 std::wstring StepOutcome(int32_t code) {
     switch (code) {
-    case 2:
+    case StepEnteredOrEdited:
         return L"entered or edited";
-    case 3:
+    case StepCopied:
         return L"an existing step copied";
-    case 4:
+    case StepLinked:
         return L"an existing step linked";
     default:
         return L"nothing accepted";
@@ -59,9 +58,9 @@ std::wstring CCallOutcome::Summary() const {
     }
     const std::wstring kind = Kind(Method);
     std::wstring verb = L"Saved ";
-    if (kind == L"step" && Result == 3) {
+    if (kind == L"step" && Result == StepCopied) {
         verb = L"Copied ";
-    } else if (kind == L"step" && Result == 4) {
+    } else if (kind == L"step" && Result == StepLinked) {
         verb = L"Linked ";
     }
     std::wstring text = verb + kind + (Name.empty() ? L"" : L" " + Quoted(Name));

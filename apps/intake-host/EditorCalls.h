@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/IntakeExport.h"
+
 #include <cstdint>
 #include <string>
 
@@ -8,8 +10,14 @@
 
 namespace intake::host {
 
-// Where a new step goes in its process's order, as the step editor understands it.
-enum class StepPosition : int32_t { First = 1, Last = 2, Before = 3, After = 4 };
+// Where a new step goes in its process's order: the component's insert positions, scoped for
+// the host's menus.
+enum class StepPosition : int32_t {
+    First = InsertFirst,
+    Last = InsertLast,
+    Before = InsertBeforeReference,
+    After = InsertAfterReference,
+};
 
 struct CProcessRef {
     int32_t ProcessID = -1;
