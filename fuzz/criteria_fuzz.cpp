@@ -1,7 +1,7 @@
 // Criteria, filter and sort texts: parsing and evaluation must fail only with CDbError.
 
-#include "platform/db/Criteria.h"
 #include "intake/Text.h"
+#include "platform/db/Criteria.h"
 
 #include <cstddef>
 #include <cstdint>

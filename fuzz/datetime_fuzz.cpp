@@ -1,8 +1,8 @@
 // Date-time texts typed into a form: parsing fails cleanly, and a parsed value formats and
 // parses back to the same value.
 
-#include "platform/ui/LocaleDateTime.h"
 #include "intake/Text.h"
+#include "platform/ui/LocaleDateTime.h"
 
 #include <cmath>
 #include <cstddef>

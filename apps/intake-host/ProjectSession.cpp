@@ -1,10 +1,10 @@
 #include "ProjectSession.h"
 
 #include "SampleProject.h"
-#include "intake/UiBackend.h"
-#include "intake/Statement.h"
 #include "intake/Files.h"
+#include "intake/Statement.h"
 #include "intake/Text.h"
+#include "intake/UiBackend.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 
 #include "forms/ListNotify.h"
 #include "intake/HostSession.h"
-#include "materials/MaterialCommonSet.h"
 #include "intake/ui/ComboBox.h"
 #include "intake/ui/MessageBox.h"
+#include "materials/MaterialCommonSet.h"
 
 #include <vector>
 

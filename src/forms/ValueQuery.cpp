@@ -5,6 +5,7 @@
 #include "intake/Text.h"
 #include "intake/ui/MessageBox.h"
 #include "materials/MaterialConnection.h"
+
 #include <new>
 
 bool QueryRows(intake::CDatabase* db, const std::wstring& sql,

@@ -1,11 +1,11 @@
 #include "intake/IntakeExport.h"
 
 #include "frame/ModuleResources.h"
+#include "intake/Files.h"
 #include "intake/HostSession.h"
 #include "materials/MaterialServices.h"
-#include "intake/Files.h"
-#include "records/IntakeRecordset.h"
 #include "platform/ui/ResourceSource.h"
+#include "records/IntakeRecordset.h"
 
 CIntakeExport::CIntakeExport()
     : m_module(intake::FindLoadedModule("libIntake.so")),

@@ -43,7 +43,9 @@ void HostApp::EndWaitCursor() {
     }
 }
 
-void HostApp::OnBusyCursor(bool busy) { intake::ui::ShowBusyCursor(busy); }
+void HostApp::OnBusyCursor(bool busy) {
+    intake::ui::ShowBusyCursor(busy);
+}
 
 HostApp* HostApp::Get() {
     return g_hostApp;

@@ -1,8 +1,8 @@
 #include "materials/MaterialRecordset.h"
 
 #include "intake/HostSession.h"
-#include "materials/MaterialConnection.h"
 #include "intake/ui/MessageBox.h"
+#include "materials/MaterialConnection.h"
 
 #include <cwctype>
 #include <new>

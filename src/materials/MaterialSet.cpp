@@ -2,10 +2,10 @@
 
 #include "intake/HostSession.h"
 #include "intake/Units.h"
+#include "intake/ui/MessageBox.h"
 #include "materials/MaterialCommonSet.h"
 #include "materials/MaterialPropertySet.h"
 #include "materials/MaterialStore.h"
-#include "intake/ui/MessageBox.h"
 
 #include <new>
 #include <unordered_map>

@@ -1,9 +1,9 @@
 #include "intake/MaterialSetSubClass.h"
 
+#include "intake/ui/MessageBox.h"
 #include "materials/MaterialCommonSet.h"
 #include "materials/MaterialPropertySet.h"
 #include "materials/MaterialStore.h"
-#include "intake/ui/MessageBox.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "materials/MaterialStore.h"
 
-#include "materials/MaterialValues.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
+#include "materials/MaterialValues.h"
 
 #include <algorithm>
 #include <chrono>

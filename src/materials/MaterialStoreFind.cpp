@@ -1,8 +1,8 @@
+#include "intake/Statement.h"
+#include "intake/Text.h"
 #include "materials/MaterialStore.h"
 #include "materials/MaterialValues.h"
 #include "platform/db/Criteria.h"
-#include "intake/Statement.h"
-#include "intake/Text.h"
 
 #include <cwctype>
 #include <map>

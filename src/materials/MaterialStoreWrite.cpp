@@ -1,7 +1,7 @@
-#include "materials/MaterialStore.h"
-#include "materials/MaterialValues.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
+#include "materials/MaterialStore.h"
+#include "materials/MaterialValues.h"
 
 #include <string>
 #include <utility>

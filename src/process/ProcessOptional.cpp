@@ -1,7 +1,7 @@
 #include "process/ProcessOptional.h"
 
-#include "platform/ui/DataExchange.h"
 #include "intake/ui/PropertySheet.h"
+#include "platform/ui/DataExchange.h"
 #include "platform/ui/TextCompare.h"
 #include "process/ProcessHelp.h"
 #include "process/ProcessTitles.h"

@@ -5,11 +5,11 @@
 #include "forms/SelectStored.h"
 #include "forms/ValueQuery.h"
 #include "intake/HostSession.h"
-#include "materials/MaterialCommonSet.h"
 #include "intake/Statement.h"
-#include "platform/ui/DataExchange.h"
 #include "intake/ui/Edit.h"
 #include "intake/ui/MessageBox.h"
+#include "materials/MaterialCommonSet.h"
+#include "platform/ui/DataExchange.h"
 #include "process/ProcessChecks.h"
 #include "process/ProcessHelp.h"
 

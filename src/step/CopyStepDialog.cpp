@@ -1,8 +1,8 @@
 #include "step/CopyStepDialog.h"
 
 #include "forms/WorkFolder.h"
-#include "intake/HostSession.h"
 #include "intake/Files.h"
+#include "intake/HostSession.h"
 #include "intake/ui/MessageBox.h"
 #include "records/SaveQueries.h"
 #include "siblings/ReplicorEntry.h"

@@ -7,8 +7,8 @@
 #include "intake/HostSession.h"
 #include "intake/Statement.h"
 #include "intake/ui/Button.h"
-#include "platform/ui/DataExchange.h"
 #include "intake/ui/MessageBox.h"
+#include "platform/ui/DataExchange.h"
 #include "step/CopyStepDialog.h"
 
 #include <algorithm>

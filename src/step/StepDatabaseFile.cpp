@@ -2,8 +2,8 @@
 
 #include "forms/StepDatabaseRegistry.h"
 #include "intake/Database.h"
-#include "intake/HostSession.h"
 #include "intake/Files.h"
+#include "intake/HostSession.h"
 #include "intake/Text.h"
 #include "intake/ui/MessageBox.h"
 #include "records/IntakeRecordset.h"

@@ -6,10 +6,10 @@
 #include "intake/HelpPortal.h"
 #include "intake/HostSession.h"
 #include "intake/ui/Button.h"
-#include "platform/ui/DataExchange.h"
 #include "intake/ui/Edit.h"
 #include "intake/ui/MessageBox.h"
 #include "intake/ui/PropertySheet.h"
+#include "platform/ui/DataExchange.h"
 #include "units/UOMSetList.h"
 
 using namespace intake::ui;

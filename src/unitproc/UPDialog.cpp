@@ -2,8 +2,8 @@
 
 #include "forms/EquipmentCombo.h"
 #include "forms/ErrorMessages.h"
-#include "platform/ui/DataExchange.h"
 #include "intake/ui/MessageBox.h"
+#include "platform/ui/DataExchange.h"
 #include "records/EquipmentSet.h"
 #include "records/UnitProcedureSet.h"
 #include "unitproc/RecordWalk.h"

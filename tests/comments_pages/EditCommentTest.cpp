@@ -1,7 +1,6 @@
 // "Edit Comment" against a real external program: this test binary stands in for the editor
 // (StandInEditor.cpp), records what it was given and saves or fails as each test asks.
 
-#include "support/ScopedEnv.h"
 #include "comments/CommentCodec.h"
 #include "comments/StepComments.h"
 #include "intake/ScriptedUi.h"
@@ -9,6 +8,7 @@
 #include "intake/ui/PropertySheet.h"
 #include "platform/ui/RtfReader.h"
 #include "support/SampleProjectFixture.h"
+#include "support/ScopedEnv.h"
 
 #include <fcntl.h>
 #include <filesystem>

@@ -2,8 +2,8 @@
 #define SQLITE_HAS_CODEC 1
 
 #include "DbFixture.h"
-#include "platform/db/Criteria.h"
 #include "intake/Text.h"
+#include "platform/db/Criteria.h"
 #include "platform/db/KeyDerivation.h"
 
 #include <filesystem>

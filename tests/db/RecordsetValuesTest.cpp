@@ -3,8 +3,8 @@
 // that change under an open dynaset.
 
 #include "DbFixture.h"
-#include "platform/os/CaseFold.h"
 #include "intake/Text.h"
+#include "platform/os/CaseFold.h"
 
 #include <clocale>
 #include <gmock/gmock.h>

@@ -4,8 +4,8 @@
 #include "intake/HostSession.h"
 #include "intake/ScriptedUi.h"
 #include "intake/ui/ComboBox.h"
-#include "platform/ui/Dialog.h"
 #include "intake/ui/Edit.h"
+#include "platform/ui/Dialog.h"
 
 #include <gtest/gtest.h>
 

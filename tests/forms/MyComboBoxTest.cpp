@@ -1,6 +1,6 @@
-#include "forms/ErrorMessages.h"
 #include "forms/MyComboBox.h"
 
+#include "forms/ErrorMessages.h"
 #include "intake/ScriptedUi.h"
 #include "platform/ui/Dialog.h"
 

@@ -2,8 +2,8 @@
 
 #include "HostFixture.h"
 #include "ProjectTree.h"
-#include "intake/ScriptedUi.h"
 #include "intake/Files.h"
+#include "intake/ScriptedUi.h"
 
 using namespace intake::host;
 using intake::ui::CScriptedUi;

@@ -1,7 +1,7 @@
 #include "intake/Files.h"
 
-#include "platform/os/Program.h"
 #include "intake/Text.h"
+#include "platform/os/Program.h"
 #include "support/TempDir.h"
 
 #include <cerrno>

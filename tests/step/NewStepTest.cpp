@@ -1,8 +1,8 @@
 #include "StepEditorFixture.h"
 #include "intake/Database.h"
+#include "intake/Files.h"
 #include "intake/HelpPortal.h"
 #include "intake/OleDateTime.h"
-#include "intake/Files.h"
 #include "step/StepOptional.h"
 
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "intake/ScriptedUi.h"
 #include "intake/ui/ComboBox.h"
-#include "platform/ui/Dialog.h"
 #include "intake/ui/Edit.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/LocaleDateTime.h"
 
 #include <gtest/gtest.h>

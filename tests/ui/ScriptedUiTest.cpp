@@ -3,10 +3,10 @@
 #include "intake/HostSession.h"
 #include "intake/ui/Button.h"
 #include "intake/ui/ComboBox.h"
-#include "platform/ui/Dialog.h"
 #include "intake/ui/Edit.h"
 #include "intake/ui/PropertyPage.h"
 #include "intake/ui/PropertySheet.h"
+#include "platform/ui/Dialog.h"
 
 #include <gtest/gtest.h>
 

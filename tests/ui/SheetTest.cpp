@@ -1,8 +1,8 @@
 #include "intake/ScriptedUi.h"
-#include "platform/ui/DataExchange.h"
 #include "intake/ui/Edit.h"
 #include "intake/ui/PropertyPage.h"
 #include "intake/ui/PropertySheet.h"
+#include "platform/ui/DataExchange.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "intake/HostSession.h"
 #include "intake/QtUi.h"
 #include "intake/ui/ComboBox.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/Dialog.h"
 #include "intake/ui/Edit.h"
 #include "intake/ui/PropertyPage.h"
 #include "intake/ui/PropertySheet.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Dialog.h"
 #include "support/RecordingMessages.h"
 
 #include <QAbstractButton>

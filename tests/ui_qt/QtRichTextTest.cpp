@@ -1,7 +1,7 @@
 #include "QtTestSupport.h"
 #include "intake/QtUi.h"
-#include "platform/ui/Dialog.h"
 #include "intake/ui/RichTextView.h"
+#include "platform/ui/Dialog.h"
 
 #include <QTest>
 #include <QTextBlock>

@@ -1,8 +1,8 @@
 #include "intake/Recordset.h"
 
-#include "platform/db/Criteria.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
+#include "platform/db/Criteria.h"
 #include "platform/db/RowStore.h"
 #include "platform/db/StoredQueryCheck.h"
 #include "platform/os/CaseFold.h"

@@ -4,8 +4,8 @@
 #include "intake/ui/ComboBox.h"
 #include "intake/ui/Edit.h"
 #include "intake/ui/FormWindow.h"
-#include "platform/ui/LocaleDateTime.h"
 #include "intake/ui/MessageBox.h"
+#include "platform/ui/LocaleDateTime.h"
 
 namespace intake::ui {
 

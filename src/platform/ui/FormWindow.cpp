@@ -3,9 +3,9 @@
 #include "intake/ui/Backend.h"
 #include "intake/ui/Button.h"
 #include "intake/ui/ComboBox.h"
-#include "platform/ui/DataExchange.h"
 #include "intake/ui/Edit.h"
 #include "intake/ui/RichTextView.h"
+#include "platform/ui/DataExchange.h"
 
 namespace intake::ui {
 namespace {

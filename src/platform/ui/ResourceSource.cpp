@@ -7,7 +7,9 @@ const CResourceSource* g_current = nullptr;
 
 } // namespace
 
-const CResourceSource* GetResourceSource() { return g_current; }
+const CResourceSource* GetResourceSource() {
+    return g_current;
+}
 
 const CResourceSource* SetResourceSource(const CResourceSource* source) {
     const CResourceSource* previous = g_current;
