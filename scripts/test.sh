@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds with every core and runs every test: the suite, the suite
+# Installs what is needed, checks every source against .clang-format, builds with every core and
+# runs every test: the suite, the suite
 # again built with clang under AddressSanitizer and UndefinedBehaviorSanitizer (float-to-integer
 # casts included), and each fuzz target for a bounded time from its corpus. INTAKE_QUICK=1 runs
 # the first part only.
@@ -7,6 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
+
+bash scripts/check-format.sh
 
 cmake --preset default
 cmake --build --preset default -j"$jobs"
