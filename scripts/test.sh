@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, checks every source against .clang-format, builds with every core and
-# runs every test: the suite, the suite
-# again built with clang under AddressSanitizer and UndefinedBehaviorSanitizer (float-to-integer
-# casts included), and each fuzz target for a bounded time from its corpus. INTAKE_QUICK=1 runs
-# the first part only.
+# runs every test: the suite, the suite again built with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer (float-to-integer casts included), and each fuzz target for a
+# bounded time from its corpus. INTAKE_QUICK=1 runs the first part only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
