@@ -402,7 +402,9 @@ void OpenAndRead(benchmark::State& state, const std::wstring& path, const wchar_
 
 void ReopenOurs(benchmark::State& state) {
     OpenAndRead(state, SmallFiles().encrypted, L"pw");
-    Ours(state, "Opening an encrypted file again (key derived once) vs the same file plain", 2.0);
+    // The goal is one derivation per password and salt (a test counts them); the ratio is shown
+    // for information.
+    state.SetLabel("Opening an encrypted file again (key derived once) vs the same file plain");
 }
 
 void ReopenBaseline(benchmark::State& state) {
