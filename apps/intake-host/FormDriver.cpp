@@ -50,6 +50,15 @@ void CFormDriver::Note(const QString& line) {
     m_log << line;
 }
 
+void CFormDriver::MarkHandled(QWidget* window) {
+    // A window made after this one is destroyed may get its address: it must not count as
+    // handled.
+    if (!m_handled.contains(window)) {
+        m_handled.insert(window);
+        connect(window, &QObject::destroyed, this, [this, window] { m_handled.remove(window); });
+    }
+}
+
 void CFormDriver::Tick() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || !modal->isVisible()) {
@@ -59,7 +68,7 @@ void CFormDriver::Tick() {
         if (m_handled.contains(box)) {
             return;
         }
-        m_handled.insert(box);
+        MarkHandled(box);
         m_messages << box->text();
         Note(QStringLiteral("message: %1").arg(box->text()));
         QAbstractButton* button = box->defaultButton();
@@ -80,7 +89,7 @@ void CFormDriver::Tick() {
     if (!m_expected.empty() && dialog->windowTitle() == m_expected.front().title) {
         auto expected = std::make_shared<CExpected>(std::move(m_expected.front()));
         m_expected.pop_front();
-        m_handled.insert(dialog);
+        MarkHandled(dialog);
         Note(QStringLiteral("window: %1").arg(expected->title));
         // A timer's handler does not run again while it runs, and a scene may open a nested
         // window with a scene of its own: the scene runs from an event of its own.
@@ -102,7 +111,7 @@ void CFormDriver::Tick() {
         m_stranger = dialog;
         m_strangerSince.start();
     } else if (m_strangerSince.elapsed() > kStrangerMs) {
-        m_handled.insert(dialog);
+        MarkHandled(dialog);
         Note(QStringLiteral("closing the unexpected window %1").arg(dialog->windowTitle()));
         dialog->reject();
     }

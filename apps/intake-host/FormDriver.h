@@ -55,6 +55,7 @@ private:
     bool TypeInto(QLineEdit& box, const QString& name, const QString& text);
     QWidget* FieldFor(QWidget& window, const QString& label) const;
     void Note(const QString& line);
+    void MarkHandled(QWidget* window);
 
     struct CExpected {
         QString title;
@@ -62,7 +63,7 @@ private:
     };
     QString m_folder;
     std::deque<CExpected> m_expected;
-    QSet<QWidget*> m_handled;
+    QSet<QWidget*> m_handled; // the windows driven or answered, while they live
     QPointer<QWidget> m_stranger;
     QElapsedTimer m_strangerSince;
     QTimer m_timer;
