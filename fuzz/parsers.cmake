@@ -2,6 +2,7 @@
 intake_fuzzer(rtf_fuzz SOURCES ${ROOT}/src/platform/ui/RtfReader.cpp
     ${ROOT}/src/platform/ui/RtfDocument.cpp)
 intake_fuzzer(codec_fuzz SOURCES ${ROOT}/src/comments/CommentCodec.cpp
-    ${ROOT}/src/platform/ui/MessageBox.cpp ${db_sources} LIBS BZip2::BZip2 PkgConfig::SQLCIPHER)
+    ${ROOT}/src/platform/ui/MessageBox.cpp ${ROOT}/src/platform/ui/Backend.cpp ${db_sources}
+    LIBS BZip2::BZip2 PkgConfig::SQLCIPHER)
 intake_fuzzer(datetime_fuzz SOURCES ${ROOT}/src/platform/ui/LocaleDateTime.cpp ${db_sources}
     LIBS PkgConfig::SQLCIPHER)
