@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the host and its tool, and starts the host application on the sample project, which
-# it creates on first start in $XDG_DATA_HOME/intake/sample (~/.local/share/intake/sample).
+# Installs what is needed, builds the host and its tool, and starts the host application on the
+# sample project, which it creates on first start in $XDG_DATA_HOME/intake/sample
+# (~/.local/share/intake/sample).
 # Arguments go to the host: a project folder opens that project instead.
 # Without a display the host runs its tour on Qt's offscreen platform: a sample project in a new
 # temporary folder, the process, step and unit procedure editors driven through their windows,
