@@ -4,6 +4,7 @@
 #include "HostSettings.h"
 #include "intake/Database.h"
 #include "intake/Settings.h"
+#include "support/FileProbe.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -17,18 +18,6 @@
 using namespace intake::host;
 
 namespace {
-
-std::string Read(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-unsigned Mode(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 ? (status.st_mode & 07777) : 0;
-}
 
 class HostSettingsEnvironment : public ::testing::Test {
 protected:
@@ -76,8 +65,9 @@ TEST_F(HostSettingsEnvironment, TheEnvironmentHoldsAndIsNeverWrittenToTheFile) {
     settings.AtmosphericPressure = 90000;
     std::string error;
     ASSERT_TRUE(SaveSettings(path, settings, error)) << error;
-    EXPECT_EQ(Read(path), "DatabasePassword=from-file\nCommentEditor=file-editor\nTheme=dark\n"
-                          "AtmosphericPressure=90000\n");
+    EXPECT_EQ(ReadFileText(path),
+              "DatabasePassword=from-file\nCommentEditor=file-editor\nTheme=dark\n"
+              "AtmosphericPressure=90000\n");
 
     // An empty variable is a value too: no password, whatever the file says.
     CScopedEnv empty("INTAKE_DATABASE_PASSWORD", "");
@@ -92,8 +82,8 @@ TEST_F(HostSettingsEnvironment, ARepeatedKeyIsSavedAsOneLineWhereItFirstWas) {
     settings.DatabasePassword = L"c";
     std::string error;
     ASSERT_TRUE(SaveSettings(path, settings, error)) << error;
-    EXPECT_EQ(Read(path), "DatabasePassword=c\nTheme=dark\nCommentEditor=\n"
-                          "AtmosphericPressure=101325\n");
+    EXPECT_EQ(ReadFileText(path), "DatabasePassword=c\nTheme=dark\nCommentEditor=\n"
+                                  "AtmosphericPressure=101325\n");
     EXPECT_EQ(intake::DatabasePassword(), L"c");
 
     settings.DatabasePassword = L" leading blank";
@@ -107,8 +97,8 @@ TEST_F(HostSettingsEnvironment, LoadingMakesAnOpenFileAndFolderPrivate) {
     ::chmod(dir.File("intake").c_str(), 0755);
     ::chmod(path.c_str(), 0644);
     LoadSettings(path);
-    EXPECT_EQ(Mode(dir.File("intake")), 0700u);
-    EXPECT_EQ(Mode(path), 0600u);
+    EXPECT_EQ(FileMode(dir.File("intake")), 0700u);
+    EXPECT_EQ(FileMode(path), 0600u);
 }
 
 } // namespace

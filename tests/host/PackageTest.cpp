@@ -2,6 +2,7 @@
 // host built against it with find_package(Intake) and Intake::Intake (and one with the Qt
 // backend, Intake::QtUi), and run.
 
+#include "support/FileProbe.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -28,13 +29,6 @@ std::string Quote(const std::string& text) {
 int RunCommand(const std::string& command, const std::string& log) {
     const int status = std::system((command + " >" + Quote(log) + " 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 const char* const kConsumerCMake = R"(cmake_minimum_required(VERSION 3.25)
@@ -89,7 +83,7 @@ bool Install(const std::string& prefix, const std::string& log, std::string& why
     if (RunCommand(Quote(INTAKE_CMAKE_COMMAND) + " --install " + Quote(INTAKE_BUILD_DIR) +
                        " --prefix " + Quote(prefix),
                    log) != 0) {
-        why = "The build tree cannot be installed (is everything built?):\n" + Read(log);
+        why = "The build tree cannot be installed (is everything built?):\n" + ReadFileText(log);
         return false;
     }
     return true;
@@ -121,7 +115,7 @@ TEST(PackageTest, AHostBuildsAgainstTheInstalledPackage) {
     if (RunCommand(cmake + " --install " + Quote(INTAKE_BUILD_DIR) + " --prefix " + Quote(prefix),
                    installLog) != 0) {
         GTEST_SKIP() << "The build tree cannot be installed (is everything built?):\n"
-                     << Read(installLog);
+                     << ReadFileText(installLog);
     }
     for (const char* installed :
          {"include/intake/IntakeExport.h", "include/intake/QtUi.h", "include/intake/ui/Backend.h",
@@ -144,13 +138,13 @@ TEST(PackageTest, AHostBuildsAgainstTheInstalledPackage) {
                              " sample " + Quote(dir.File("sample")),
                          programLog),
               0)
-        << Read(programLog);
+        << ReadFileText(programLog);
     EXPECT_TRUE(fs::exists(dir.File("sample") + "/Project.db"));
     EXPECT_EQ(
         RunCommand("QT_QPA_PLATFORM=offscreen " + Quote(prefix + "/bin/intake-host") + " --version",
                    programLog),
         0)
-        << Read(programLog);
+        << ReadFileText(programLog);
 
     const std::string source = dir.File("consumer");
     fs::create_directories(source);
@@ -164,16 +158,17 @@ TEST(PackageTest, AHostBuildsAgainstTheInstalledPackage) {
                              " -DCMAKE_PREFIX_PATH=" + Quote(prefix),
                          configureLog),
               0)
-        << Read(configureLog);
+        << ReadFileText(configureLog);
     const std::string buildLog = dir.File("build.log");
-    ASSERT_EQ(RunCommand(cmake + " --build " + Quote(build), buildLog), 0) << Read(buildLog);
+    ASSERT_EQ(RunCommand(cmake + " --build " + Quote(build), buildLog), 0)
+        << ReadFileText(buildLog);
 
     const std::string runLog = dir.File("run.log");
-    ASSERT_EQ(RunCommand(Quote(build + "/consumer"), runLog), 0) << Read(runLog);
-    EXPECT_EQ(Read(runLog), "AddOperation 1, out -1, cursor 0\n");
+    ASSERT_EQ(RunCommand(Quote(build + "/consumer"), runLog), 0) << ReadFileText(runLog);
+    EXPECT_EQ(ReadFileText(runLog), "AddOperation 1, out -1, cursor 0\n");
     ASSERT_EQ(RunCommand("QT_QPA_PLATFORM=offscreen " + Quote(build + "/qt_consumer"), runLog), 0)
-        << Read(runLog);
-    EXPECT_NE(Read(runLog).find("dialogs 0\n"), std::string::npos) << Read(runLog);
+        << ReadFileText(runLog);
+    EXPECT_NE(ReadFileText(runLog).find("dialogs 0\n"), std::string::npos) << ReadFileText(runLog);
 }
 
 // A host without CMake: `pkg-config --cflags --libs intake` is all it needs, and neither the
@@ -195,7 +190,7 @@ TEST(PackageTest, AHostBuildsWithPkgConfigAndTheDependenciesStayPrivate) {
         }
         const std::string name = entry.path().filename().string();
         if (entry.is_regular_file() && (name.ends_with(".cmake") || name.ends_with(".pc"))) {
-            std::string text = Read(entry.path().string());
+            std::string text = ReadFileText(entry.path().string());
             std::transform(text.begin(), text.end(), text.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             EXPECT_EQ(text.find("sqlcipher"), std::string::npos) << entry.path();
@@ -208,10 +203,11 @@ TEST(PackageTest, AHostBuildsWithPkgConfigAndTheDependenciesStayPrivate) {
     const std::string pkgConfig =
         "PKG_CONFIG_PATH=" + Quote(pcFolder) + " " + Quote(INTAKE_PKG_CONFIG);
     const std::string flagsLog = dir.File("flags.log");
-    ASSERT_EQ(RunCommand(pkgConfig + " --cflags --libs intake", flagsLog), 0) << Read(flagsLog);
+    ASSERT_EQ(RunCommand(pkgConfig + " --cflags --libs intake", flagsLog), 0)
+        << ReadFileText(flagsLog);
     const std::string libdirLog = dir.File("libdir.log");
     ASSERT_EQ(RunCommand(pkgConfig + " --variable=libdir intake", libdirLog), 0);
-    std::string libdir = Read(libdirLog);
+    std::string libdir = ReadFileText(libdirLog);
     libdir.erase(libdir.find_last_not_of("\n") + 1);
     EXPECT_TRUE(fs::exists(libdir + "/libIntake.so")) << libdir;
 
@@ -224,10 +220,10 @@ TEST(PackageTest, AHostBuildsWithPkgConfigAndTheDependenciesStayPrivate) {
                              " --cflags --libs intake) -Wl,-rpath," + Quote(libdir),
                          buildLog),
               0)
-        << Read(buildLog);
+        << ReadFileText(buildLog);
     const std::string runLog = dir.File("run.log");
-    ASSERT_EQ(RunCommand(Quote(program), runLog), 0) << Read(runLog);
-    EXPECT_EQ(Read(runLog), "AddOperation 1, out -1, cursor 0\n");
+    ASSERT_EQ(RunCommand(Quote(program), runLog), 0) << ReadFileText(runLog);
+    EXPECT_EQ(ReadFileText(runLog), "AddOperation 1, out -1, cursor 0\n");
 }
 
 // Every installed header lies under include/intake/ and compiles on its own, from the installed
@@ -261,7 +257,7 @@ TEST(PackageTest, EveryInstalledHeaderCompilesAlone) {
                              log),
                   0)
             << header << ":\n"
-            << Read(log);
+            << ReadFileText(log);
     }
     EXPECT_GT(headers, 0);
 }

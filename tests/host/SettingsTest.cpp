@@ -1,4 +1,5 @@
 #include "HostSettings.h"
+#include "support/FileProbe.h"
 #include "support/TempDir.h"
 
 #include <fstream>
@@ -8,21 +9,7 @@
 
 using namespace intake::host;
 
-namespace {
-
-std::string Read(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-unsigned Mode(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 ? (status.st_mode & 07777) : 0;
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(HostSettingsTest, RoundTripKeepsOtherLinesAndIsPrivate) {
     CTempDir dir;
@@ -45,9 +32,9 @@ TEST(HostSettingsTest, RoundTripKeepsOtherLinesAndIsPrivate) {
     std::string error;
     ASSERT_TRUE(SaveSettings(path, settings, error)) << error;
 
-    EXPECT_EQ(Read(path), "# mine\nDatabasePassword=s3cr\xc3\xa9t\nTheme=dark\n"
-                          "AtmosphericPressure=98765.4\nCommentEditor=/usr/bin/abiword\n");
-    EXPECT_EQ(Mode(path), 0600u);
+    EXPECT_EQ(ReadFileText(path), "# mine\nDatabasePassword=s3cr\xc3\xa9t\nTheme=dark\n"
+                                  "AtmosphericPressure=98765.4\nCommentEditor=/usr/bin/abiword\n");
+    EXPECT_EQ(FileMode(path), 0600u);
     const CHostSettings again = LoadSettings(path);
     EXPECT_EQ(again.CommentEditor, settings.CommentEditor);
     EXPECT_EQ(again.DatabasePassword, settings.DatabasePassword);
@@ -59,8 +46,8 @@ TEST(HostSettingsTest, MissingFoldersAreMadePrivate) {
     const std::string path = dir.Path() + "/config/intake/intake.conf";
     std::string error;
     ASSERT_TRUE(SaveSettings(path, {}, error)) << error;
-    EXPECT_EQ(Mode(dir.Path() + "/config/intake"), 0700u);
-    EXPECT_EQ(Mode(path), 0600u);
+    EXPECT_EQ(FileMode(dir.Path() + "/config/intake"), 0700u);
+    EXPECT_EQ(FileMode(path), 0600u);
     EXPECT_EQ(LoadSettings(path).AtmosphericPressure, 101325.0);
 }
 

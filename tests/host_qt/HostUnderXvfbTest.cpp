@@ -7,6 +7,7 @@
 #include "intake/Database.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
+#include "support/FileProbe.h"
 #include "support/TempDir.h"
 
 #include <chrono>
@@ -42,13 +43,6 @@ std::string Quote(const std::string& text) {
 
 bool Installed(const char* program) {
     return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 // A program started for the test, stopped at the end; its output goes to a file.
@@ -148,7 +142,7 @@ protected:
             number += c;
         }
         ::close(pipe[0]);
-        ASSERT_FALSE(number.empty()) << Read(dir.File("xvfb.log"));
+        ASSERT_FALSE(number.empty()) << ReadFileText(dir.File("xvfb.log"));
         display = std::stoi(number);
         // A window manager, as a user has one: frames, focus and placement are its.
         if (Installed("openbox")) {
@@ -183,7 +177,7 @@ protected:
         ASSERT_TRUE(host->Started());
         // The window manager shows "Sample Project — Intake".
         mainWindow = WaitWindow("^Sample Project", 30);
-        ASSERT_FALSE(mainWindow.empty()) << Read(hostLog);
+        ASSERT_FALSE(mainWindow.empty()) << ReadFileText(hostLog);
     }
 
     void TearDown() override {
@@ -211,7 +205,7 @@ protected:
         if (std::system(command.c_str()) != 0) {
             return {};
         }
-        std::string text = Read(out);
+        std::string text = ReadFileText(out);
         while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
             text.pop_back();
         }
@@ -238,7 +232,7 @@ protected:
     // Waits for the host to report a line holding `text`.
     bool WaitReport(const std::string& text, int seconds = 15) {
         for (int i = 0; i < seconds * 10; ++i) {
-            if (Read(hostLog).find(text) != std::string::npos) {
+            if (ReadFileText(hostLog).find(text) != std::string::npos) {
                 return true;
             }
             std::this_thread::sleep_for(100ms);
@@ -291,18 +285,19 @@ TEST_F(HostUnderXvfbTest, AProcessAStepAndAUnitProcedureThroughTheWindows) {
     Focus(mainWindow);
     Keys("ctrl+n");
     std::string sheet = WaitWindow("^Add a new Process/Version", 15);
-    if (sheet.empty() && Read(hostLog).find("NewOrEditProcess returned 0") != std::string::npos) {
+    if (sheet.empty() &&
+        ReadFileText(hostLog).find("NewOrEditProcess returned 0") != std::string::npos) {
         GTEST_SKIP() << "NewOrEditProcess returned 0 without showing a window: the process "
                         "editor is not built yet";
     }
-    ASSERT_FALSE(sheet.empty()) << Read(hostLog);
+    ASSERT_FALSE(sheet.empty()) << ReadFileText(hostLog);
     Focus(sheet);
     Keys("ctrl+a");
     Type("Solvent Recovery");
     Screenshot(sheet, "process-editor.png");
     Keys("Return");
     ASSERT_TRUE(WaitReport("New Process: NewOrEditProcess returned 1; saved \"Solvent Recovery\""))
-        << Read(hostLog);
+        << ReadFileText(hostLog);
     const int64_t processID =
         Int("Project.db", "SELECT ProcessID FROM Process WHERE ProcessName = 'Solvent Recovery'");
     ASSERT_GT(processID, 0);
@@ -317,14 +312,14 @@ TEST_F(HostUnderXvfbTest, AProcessAStepAndAUnitProcedureThroughTheWindows) {
     Focus(mainWindow);
     Keys("ctrl+t");
     sheet = WaitWindow("^Add a Step/Version", 15);
-    ASSERT_FALSE(sheet.empty()) << Read(hostLog);
+    ASSERT_FALSE(sheet.empty()) << ReadFileText(hostLog);
     Focus(sheet);
     Keys("Tab ctrl+a");
     Type("Evaporation");
     Screenshot(sheet, "step-editor.png");
     Keys("Return");
     ASSERT_TRUE(WaitReport("NewOrEditStep returned 2 (entered or edited); saved \"Evaporation\""))
-        << Read(hostLog);
+        << ReadFileText(hostLog);
     const int64_t stepID =
         Int("Project.db", "SELECT StepID FROM ProjectStep WHERE StepName = 'Evaporation'");
     ASSERT_GT(stepID, 1);
@@ -339,14 +334,14 @@ TEST_F(HostUnderXvfbTest, AProcessAStepAndAUnitProcedureThroughTheWindows) {
     Focus(mainWindow);
     Keys("ctrl+u");
     const std::string dialog = WaitWindow("^Add a Unit Procedure", 15);
-    ASSERT_FALSE(dialog.empty()) << Read(hostLog);
+    ASSERT_FALSE(dialog.empty()) << ReadFileText(hostLog);
     Focus(dialog);
     Type("Charge feed");
     Keys("Tab Down");
     Screenshot(dialog, "unit-procedure-editor.png");
     Keys("Return");
     ASSERT_TRUE(WaitReport("NewOrEditUnitProcedure returned 1; saved \"Charge feed\""))
-        << Read(hostLog);
+        << ReadFileText(hostLog);
     const int64_t procedureID =
         Int(stepFile, "SELECT UnitProcedureID FROM UnitProcedure WHERE UnitProcedureName = "
                       "'Charge feed' AND PrimaryEquipmentID IS NOT NULL");
@@ -364,14 +359,15 @@ TEST_F(HostUnderXvfbTest, AProcessAStepAndAUnitProcedureThroughTheWindows) {
 TEST_F(HostUnderXvfbTest, TheFirstStartShowsTheSampleProcess) {
     StartHost(/*firstStart*/ true);
     const std::string sample = dir.File("home/.local/share/intake/sample");
-    ASSERT_TRUE(WaitReport("Process \"Ethyl Acetate\" version 1.0")) << Read(hostLog);
+    ASSERT_TRUE(WaitReport("Process \"Ethyl Acetate\" version 1.0")) << ReadFileText(hostLog);
     for (const char* line : {"1. Step \"Charge Reactor\"", "2. Step \"Esterification\"",
                              "3. Step \"Distillation\"", "Unit procedure \"Heat to reflux\""}) {
-        EXPECT_NE(Read(hostLog).find(line), std::string::npos) << line << "\n" << Read(hostLog);
+        EXPECT_NE(ReadFileText(hostLog).find(line), std::string::npos) << line << "\n"
+                                                                       << ReadFileText(hostLog);
     }
     EXPECT_TRUE(fs::exists(sample + "/STEP_4.WC"));
     // Folders are shown as the user knows them, not as long paths.
-    EXPECT_NE(Read(hostLog).find("the project in " + sample), std::string::npos);
+    EXPECT_NE(ReadFileText(hostLog).find("the project in " + sample), std::string::npos);
     Focus(mainWindow);
     Keys("Down Down Down Down Down Down Down"); // a unit procedure of the first step
     std::this_thread::sleep_for(300ms);
@@ -379,7 +375,7 @@ TEST_F(HostUnderXvfbTest, TheFirstStartShowsTheSampleProcess) {
 
     Keys("ctrl+m");
     const std::string browser = WaitWindow("^Materials", 15);
-    ASSERT_FALSE(browser.empty()) << Read(hostLog);
+    ASSERT_FALSE(browser.empty()) << ReadFileText(hostLog);
     std::this_thread::sleep_for(300ms);
     Screenshot(browser, "material-browser.png");
     Focus(browser);
@@ -393,7 +389,7 @@ TEST_F(HostUnderXvfbTest, AFailedOpenKeepsTheProjectOpen) {
     Focus(mainWindow);
     Keys("ctrl+o");
     const std::string chooser = WaitWindow("^Open Project", 15);
-    ASSERT_FALSE(chooser.empty()) << Read(hostLog);
+    ASSERT_FALSE(chooser.empty()) << ReadFileText(hostLog);
     Focus(chooser);
     Keys("ctrl+a");
     Type(empty);
@@ -402,9 +398,9 @@ TEST_F(HostUnderXvfbTest, AFailedOpenKeepsTheProjectOpen) {
     if (!WaitWindow("^Open Project", 1).empty()) {
         Keys("Return"); // the chooser went into the folder; this takes it
     }
-    ASSERT_TRUE(WaitReport("Cannot open the project in " + empty)) << Read(hostLog);
+    ASSERT_TRUE(WaitReport("Cannot open the project in " + empty)) << ReadFileText(hostLog);
     const std::string box = WaitWindow("^Intake$", 15);
-    ASSERT_FALSE(box.empty()) << Read(hostLog);
+    ASSERT_FALSE(box.empty()) << ReadFileText(hostLog);
     Focus(box);
     Keys("Return");
 
@@ -413,8 +409,8 @@ TEST_F(HostUnderXvfbTest, AFailedOpenKeepsTheProjectOpen) {
     Focus(mainWindow);
     Keys("ctrl+n");
     const std::string sheet = WaitWindow("^Add a new Process/Version", 15);
-    ASSERT_FALSE(sheet.empty()) << Read(hostLog);
+    ASSERT_FALSE(sheet.empty()) << ReadFileText(hostLog);
     Focus(sheet);
     Keys("Escape");
-    ASSERT_TRUE(WaitReport("New Process: NewOrEditProcess returned 0")) << Read(hostLog);
+    ASSERT_TRUE(WaitReport("New Process: NewOrEditProcess returned 0")) << ReadFileText(hostLog);
 }

@@ -2,6 +2,7 @@
 
 #include "intake/Text.h"
 #include "platform/os/Program.h"
+#include "support/FileProbe.h"
 #include "support/TempDir.h"
 
 #include <cerrno>
@@ -14,18 +15,13 @@ using intake::RunAndWait;
 
 namespace {
 
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST(CopyFileOver, CopiesAndReplaces) {
     CTempDir dir;
     std::ofstream(dir.File("a")) << std::string(200000, 'a');
     std::ofstream(dir.File("b")) << "old and longer than nothing";
     std::wstring error;
     ASSERT_TRUE(CopyFileOver(dir.WFile("a"), dir.WFile("b"), error)) << intake::ToUtf8(error);
-    EXPECT_EQ(Read(dir.File("b")), std::string(200000, 'a'));
+    EXPECT_EQ(ReadFileText(dir.File("b")), std::string(200000, 'a'));
 }
 
 TEST(CopyFileOver, FailuresSayWhatAndLeaveNoPartialFile) {
@@ -58,7 +54,7 @@ TEST(RunAndWait, PassesArgumentsAsTheyAreWithoutAShell) {
                                   error);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(error, 0);
-    EXPECT_EQ(Read(out), "a b; $(echo no) | c");
+    EXPECT_EQ(ReadFileText(out), "a b; $(echo no) | c");
 }
 
 TEST(RunAndWait, ReportsExitStatusAndAMissingProgram) {

@@ -2,6 +2,7 @@
 
 #include "intake/Database.h"
 #include "intake/Text.h"
+#include "support/FileProbe.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -16,11 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-unsigned Mode(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 ? (status.st_mode & 07777) : 0;
-}
 
 TEST(SettingsText, OneRuleForBlanksRepeatsAndOtherLines) {
     struct Case {
@@ -113,8 +109,8 @@ TEST(SettingsFile, ReadingMakesAnOpenFileAndFolderPrivate) {
     std::ofstream(file) << "DatabasePassword=x\n";
     ::chmod(file.c_str(), 0644);
     EXPECT_EQ(intake::ReadSetting("DatabasePassword"), L"x");
-    EXPECT_EQ(Mode(folder), 0700u);
-    EXPECT_EQ(Mode(file), 0600u);
+    EXPECT_EQ(FileMode(folder), 0700u);
+    EXPECT_EQ(FileMode(file), 0600u);
 }
 
 TEST(MakePrivate, TakesAwayWhatOthersMayDo) {
@@ -139,7 +135,7 @@ TEST(MakePrivate, TakesAwayWhatOthersMayDo) {
         }
         ::chmod(path.c_str(), c.before);
         EXPECT_TRUE(intake::MakePrivate(path)) << c.name;
-        EXPECT_EQ(Mode(path), c.after) << c.name;
+        EXPECT_EQ(FileMode(path), c.after) << c.name;
     }
     EXPECT_TRUE(intake::MakePrivate(dir.File("missing")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
