@@ -215,20 +215,20 @@ public:
     // jump), as one statement, so that a walk takes the engine's locks once per window rather
     // than once per row.
     bool Read(size_t position, int direction = 1) {
-        if (!Keyed()) {
+        if (!Keyed() || ListedStillValid(position, direction)) {
             currentStore = &rows;
             currentRow = position;
             return true;
         }
-        if (ListedStillValid(position, direction)) {
-            currentStore = &rows;
-            currentRow = position;
-            return true;
-        }
-        const int64_t key = keys[position];
+        return ShowWindowRow(keys[position], [&] { ReadWindow(position, direction); });
+    }
+
+    // Makes the window's row of `key` current, reading the window again with `refill` when it
+    // lacks the row or something wrote since it was read; false when the row is gone.
+    template <typename Refill> bool ShowWindowRow(int64_t key, const Refill& refill) {
         auto at = windowPosition.find(key);
         if (at == windowPosition.end() || sqlite3_total_changes(db) != windowChanges) {
-            ReadWindow(position, direction);
+            refill();
             at = windowPosition.find(key);
         }
         if (at == windowPosition.end()) {
@@ -251,21 +251,13 @@ public:
 
     // Reads one row by its key (an unlisted set's current row); false when it is gone.
     bool ReadKey(int64_t key) {
-        auto at = windowPosition.find(key);
-        if (at == windowPosition.end() || sqlite3_total_changes(db) != windowChanges) {
+        return ShowWindowRow(key, [&] {
             window.Clear(columns.size());
             windowPosition.clear();
             fetchOne->Reset();
             fetchOne->Bind(1, CDbValue{key});
             ReadRows(*fetchOne);
-            at = windowPosition.find(key);
-        }
-        if (at == windowPosition.end()) {
-            return false;
-        }
-        currentStore = &window;
-        currentRow = at->second;
-        return true;
+        });
     }
 
     // The primary key values of the row the cursor reached.
