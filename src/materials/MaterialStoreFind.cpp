@@ -3,6 +3,7 @@
 #include "materials/MaterialStore.h"
 #include "materials/MaterialValues.h"
 #include "platform/db/Criteria.h"
+#include "platform/os/CaseFold.h"
 
 #include <cwctype>
 #include <map>
@@ -14,18 +15,6 @@ using intake::CDbValue;
 using intake::CStatement;
 
 namespace {
-
-bool SameColumnName(const std::wstring& a, const std::wstring& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::towlower(a[i]) != std::towlower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool IsAsciiLetter(wchar_t c) {
     return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
@@ -103,13 +92,13 @@ std::optional<CNarrowing> Narrowing(const std::wstring& criteria) {
     if (!equality) {
         return std::nullopt;
     }
-    if (SameColumnName(equality->column, L"MaterialID")) {
+    if (intake::EqualsFolded(equality->column, L"MaterialID")) {
         if (equality->text) {
             return std::nullopt;
         }
         return CNarrowing{"MaterialID = :narrow0", {{L"narrow0", equality->number}}};
     }
-    if (!SameColumnName(equality->column, L"MaterialName") || !equality->text) {
+    if (!intake::EqualsFolded(equality->column, L"MaterialName") || !equality->text) {
         return std::nullopt;
     }
     const std::wstring& literal = *equality->text;
@@ -169,14 +158,14 @@ std::optional<int32_t> CMaterialStore::FindFirst(CStatementCache& db, const std:
     const std::vector<std::wstring>& names = loan.Names();
     int materialColumn = -1;
     for (size_t c = 0; c < names.size(); ++c) {
-        if (materialColumn < 0 && SameColumnName(names[c], L"MaterialID")) {
+        if (materialColumn < 0 && intake::EqualsFolded(names[c], L"MaterialID")) {
             materialColumn = static_cast<int>(c);
         }
     }
     const auto lookup = [&](const std::wstring& column) -> CDbValue {
         const std::wstring bare = intake::StripBrackets(column);
         for (size_t c = 0; c < names.size(); ++c) {
-            if (SameColumnName(names[c], bare)) {
+            if (intake::EqualsFolded(names[c], bare)) {
                 return rows.Column(static_cast<int>(c));
             }
         }
