@@ -34,20 +34,27 @@ using namespace intake::host;
 
 namespace {
 
-// A sample project in the host's main window, with the Qt backend and the host installed.
-class MainWindowTest : public ::testing::Test {
+// A project in the host's main window, with the Qt backend and the host installed.
+class CHostWindowFixture : public ::testing::Test {
 protected:
-    MainWindowTest() : folder(intake::FromUtf8(dir.File("project"))) {
+    using MakeProject = void (*)(const std::wstring&, const std::wstring&, bool);
+    // `remembersState`: the window keeps its size and last project in a file of the test
+    // folder; otherwise nowhere.
+    CHostWindowFixture(const char* name, MakeProject make, bool remembersState)
+        : folder(intake::FromUtf8(dir.File(name))) {
         TestApplication();
-        intake::CreateSampleProject(folder, L"", false);
+        make(folder, L"", false);
         previousHost = HostApp::Install(&host);
         previousManager = CSessionHubMngr::Install(&manager);
         config.WorkFolder = intake::FromUtf8(dir.Path()) + L"/";
         config.HelpFolder = intake::FromUtf8(INTAKE_HOST_HELP_DIR);
+        if (remembersState) {
+            config.StatePath = intake::FromUtf8(dir.File("state/intake-host-state.conf"));
+        }
         window = std::make_unique<CMainWindow>(host, config);
         EXPECT_TRUE(window->OpenProject(QString::fromStdWString(folder)));
     }
-    ~MainWindowTest() override {
+    ~CHostWindowFixture() override {
         window.reset();
         CMaterialSet::Instance()->Destroy();
         CSessionHubMngr::Install(previousManager);
@@ -73,6 +80,12 @@ protected:
     std::unique_ptr<CMainWindow> window;
     HostApp* previousHost = nullptr;
     CSessionHubMngr* previousManager = nullptr;
+};
+
+// The tests' sample project.
+class MainWindowTest : public CHostWindowFixture {
+protected:
+    MainWindowTest() : CHostWindowFixture("project", intake::CreateSampleProject, false) {}
 };
 
 } // namespace
@@ -229,45 +242,11 @@ TEST_F(MainWindowTest, TheTourDrivesEveryEditorAndTakesTheirPictures) {
 namespace {
 
 // The project of the host's first start, in a main window that remembers its state.
-class DemoWindowTest : public ::testing::Test {
+class DemoWindowTest : public CHostWindowFixture {
 protected:
-    DemoWindowTest() : folder(intake::FromUtf8(dir.File("demo"))) {
-        TestApplication();
-        intake::CreateDemoProject(folder, L"", false);
-        previousHost = HostApp::Install(&host);
-        previousManager = CSessionHubMngr::Install(&manager);
-        config.WorkFolder = intake::FromUtf8(dir.Path()) + L"/";
-        config.HelpFolder = intake::FromUtf8(INTAKE_HOST_HELP_DIR);
-        config.StatePath = intake::FromUtf8(dir.File("state/intake-host-state.conf"));
-        window = std::make_unique<CMainWindow>(host, config);
-        EXPECT_TRUE(window->OpenProject(QString::fromStdWString(folder)));
-    }
-    ~DemoWindowTest() override {
-        window.reset();
-        CMaterialSet::Instance()->Destroy();
-        CSessionHubMngr::Install(previousManager);
-        HostApp::Install(previousHost);
-    }
-    QAction* Action(const QString& text) {
-        for (QAction* action : window->findChildren<QAction*>()) {
-            if (action->text() == text) {
-                return action;
-            }
-        }
-        return nullptr;
-    }
+    DemoWindowTest() : CHostWindowFixture("demo", intake::CreateDemoProject, true) {}
     QString Details() { return window->findChild<QLabel*>(QStringLiteral("itemDetails"))->text(); }
     QString Status() { return window->statusBar()->currentMessage(); }
-
-    CTempDir dir;
-    std::wstring folder;
-    intake::ui::CQtUi ui;
-    CHostApplication host;
-    CMainHostManager manager;
-    CHostConfig config;
-    std::unique_ptr<CMainWindow> window;
-    HostApp* previousHost = nullptr;
-    CSessionHubMngr* previousManager = nullptr;
 };
 
 } // namespace
