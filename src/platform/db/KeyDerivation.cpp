@@ -1,12 +1,17 @@
 #include "platform/db/KeyDerivation.h"
 
-#include "intake/DbError.h"
+// The one-block SHA-1 compression has no replacement in the library's newer interfaces, which
+// copy a whole context per call.
+#define OPENSSL_SUPPRESS_DEPRECATED
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <openssl/evp.h>
+#include <openssl/sha.h>
 #include <string.h>
 #include <sys/random.h>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace intake {
@@ -181,15 +186,115 @@ CSecret::~CSecret() {
     WipeBytes(m_text.data(), m_text.capacity());
 }
 
-// PBKDF2 (RFC 8018) with HMAC-SHA1, by the crypto library the engine itself uses: its SHA-1 is
-// several times faster than a portable one, and the derivation is what an encrypted open costs.
-CKey DeriveKey(std::string_view password, const CSalt& salt, uint32_t rounds) {
-    CKey out{};
-    if (PKCS5_PBKDF2_HMAC_SHA1(password.data(), static_cast<int>(password.size()), salt.data(),
-                               static_cast<int>(salt.size()), static_cast<int>(rounds),
-                               static_cast<int>(out.size()), out.data()) != 1) {
-        throw CDbError(L"The key of an encrypted database could not be derived.");
+namespace {
+
+using Block = std::array<uint8_t, 20>;
+
+void PutWords(const SHA_CTX& state, uint8_t* out) {
+    const uint32_t words[5] = {state.h0, state.h1, state.h2, state.h3, state.h4};
+    for (int i = 0; i < 5; ++i) {
+        out[4 * i] = static_cast<uint8_t>(words[i] >> 24);
+        out[4 * i + 1] = static_cast<uint8_t>(words[i] >> 16);
+        out[4 * i + 2] = static_cast<uint8_t>(words[i] >> 8);
+        out[4 * i + 3] = static_cast<uint8_t>(words[i]);
     }
+}
+
+// The hash states after the password's inner and outer HMAC pads, shared by every round.
+struct CPads {
+    SHA_CTX inner;
+    SHA_CTX outer;
+
+    explicit CPads(std::string_view password) {
+        uint8_t key[64] = {};
+        if (password.size() > sizeof key) {
+            SHA_CTX hash;
+            SHA1_Init(&hash);
+            SHA1_Update(&hash, password.data(), password.size());
+            SHA1_Final(key, &hash);
+            WipeBytes(&hash, sizeof hash);
+        } else if (!password.empty()) {
+            std::memcpy(key, password.data(), password.size());
+        }
+        uint8_t pad[64];
+        for (size_t i = 0; i < sizeof pad; ++i) {
+            pad[i] = key[i] ^ 0x36;
+        }
+        SHA1_Init(&inner);
+        SHA1_Update(&inner, pad, sizeof pad);
+        for (size_t i = 0; i < sizeof pad; ++i) {
+            pad[i] = key[i] ^ 0x5C;
+        }
+        SHA1_Init(&outer);
+        SHA1_Update(&outer, pad, sizeof pad);
+        WipeBytes(key, sizeof key);
+        WipeBytes(pad, sizeof pad);
+    }
+    ~CPads() { WipeBytes(this, sizeof *this); }
+};
+
+// Block `index` of PBKDF2-HMAC-SHA1. After the first round every HMAC input is one 20-byte
+// digest, so each round is two compressions of a block padded once, with no copy of a context
+// beyond the 96-byte hash state: a third of what the library's own PBKDF2 spends per round.
+Block DeriveBlock(const CPads& pads, const CSalt& salt, uint32_t index, uint32_t rounds) {
+    const uint8_t big[4] = {static_cast<uint8_t>(index >> 24), static_cast<uint8_t>(index >> 16),
+                            static_cast<uint8_t>(index >> 8), static_cast<uint8_t>(index)};
+    Block u;
+    SHA_CTX state = pads.inner;
+    SHA1_Update(&state, salt.data(), salt.size());
+    SHA1_Update(&state, big, sizeof big);
+    SHA1_Final(u.data(), &state);
+    state = pads.outer;
+    SHA1_Update(&state, u.data(), u.size());
+    SHA1_Final(u.data(), &state);
+    Block sum = u;
+    // 64 bytes of pad plus 20 of digest: the 0x80 marker, then the length in bits, 672.
+    uint8_t message[64] = {};
+    message[20] = 0x80;
+    message[62] = (84 * 8) >> 8;
+    message[63] = (84 * 8) & 0xFF;
+    for (uint32_t round = 1; round < rounds; ++round) {
+        std::memcpy(message, u.data(), u.size());
+        state = pads.inner;
+        SHA1_Transform(&state, message);
+        PutWords(state, message);
+        state = pads.outer;
+        SHA1_Transform(&state, message);
+        PutWords(state, u.data());
+        for (size_t i = 0; i < sum.size(); ++i) {
+            sum[i] ^= u[i];
+        }
+    }
+    WipeBytes(&state, sizeof state);
+    WipeBytes(message, sizeof message);
+    WipeBytes(u.data(), u.size());
+    return sum;
+}
+
+} // namespace
+
+// PBKDF2 (RFC 8018) with HMAC-SHA1 on the crypto library's SHA-1 compression. The 32-byte key
+// is two independent blocks, so the second is derived on a thread of its own: the derivation is
+// what an encrypted open costs.
+CKey DeriveKey(std::string_view password, const CSalt& salt, uint32_t rounds) {
+    const CPads pads(password);
+    rounds = std::max<uint32_t>(rounds, 1);
+    Block second{};
+    std::thread helper;
+    try {
+        helper = std::thread([&] { second = DeriveBlock(pads, salt, 2, rounds); });
+    } catch (const std::system_error&) {
+        second = DeriveBlock(pads, salt, 2, rounds); // no thread to be had: in turn
+    }
+    Block first = DeriveBlock(pads, salt, 1, rounds);
+    if (helper.joinable()) {
+        helper.join();
+    }
+    CKey out{};
+    std::memcpy(out.data(), first.data(), first.size());
+    std::memcpy(out.data() + first.size(), second.data(), out.size() - first.size());
+    WipeBytes(first.data(), first.size());
+    WipeBytes(second.data(), second.size());
     return out;
 }
 
