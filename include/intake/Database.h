@@ -61,6 +61,11 @@ public:
     int64_t LastInsertRowid() const;
     sqlite3* Handle() const { return m_db; }
 
+    // The statement for `sql` that this connection keeps while it is open, for a read run again
+    // and again; one of the caller's own while another use holds the kept one. The caller resets
+    // it when done, so that it holds no read open.
+    std::shared_ptr<CStatement> Reused(const std::string& sql);
+
 private:
     friend class CRecordset;
     // A statement prepared once per connection and kept while it is open, shared by the record

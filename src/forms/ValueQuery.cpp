@@ -6,11 +6,15 @@
 #include "intake/ui/MessageBox.h"
 #include "materials/MaterialConnection.h"
 
+#include <memory>
 #include <new>
 
-bool QueryRows(intake::CDatabase* db, const std::wstring& sql,
-               const std::map<std::wstring, intake::CDbValue>& params,
-               const std::function<void(const intake::CStatement&)>& row, NotOpenText notOpen) {
+namespace {
+
+// `sql` is UTF-8, or empty with `stored` naming a stored query of the database.
+bool RunQuery(intake::CDatabase* db, std::string sql, const std::wstring& stored,
+              const std::map<std::wstring, intake::CDbValue>& params,
+              const std::function<void(const intake::CStatement&)>& row, NotOpenText notOpen) {
     if (db == nullptr) {
         return false;
     }
@@ -19,20 +23,40 @@ bool QueryRows(intake::CDatabase* db, const std::wstring& sql,
         return false;
     }
     try {
-        const bool stored = sql.size() >= 2 && sql.front() == L'[' && sql.back() == L']';
-        const std::wstring text = stored ? db->GetQueryDef(sql).sql : sql;
-        intake::CStatement statement(db->Handle(), intake::ToUtf8(text));
-        for (const auto& [name, value] : params) {
-            statement.Bind(name, value);
+        if (!stored.empty()) {
+            sql = intake::ToUtf8(db->GetQueryDef(stored).sql);
         }
-        while (statement.Step()) {
-            row(statement);
+        const std::shared_ptr<intake::CStatement> statement = db->Reused(sql);
+        // Reset however the walk ends, so that the kept statement holds no read open.
+        const std::unique_ptr<intake::CStatement, void (*)(intake::CStatement*)> done(
+            statement.get(), [](intake::CStatement* used) { used->Reset(); });
+        for (const auto& [name, value] : params) {
+            statement->Bind(name, value);
+        }
+        while (statement->Step()) {
+            row(*statement);
         }
         return true;
     } catch (const intake::CDbError& error) {
         ShowDatabaseError(error);
         return false;
     }
+}
+
+} // namespace
+
+bool QueryRows(intake::CDatabase* db, const std::wstring& sql,
+               const std::map<std::wstring, intake::CDbValue>& params,
+               const std::function<void(const intake::CStatement&)>& row, NotOpenText notOpen) {
+    const bool stored = sql.size() >= 2 && sql.front() == L'[' && sql.back() == L']';
+    return stored ? RunQuery(db, {}, sql, params, row, notOpen)
+                  : RunQuery(db, intake::ToUtf8(sql), {}, params, row, notOpen);
+}
+
+bool QueryRows(intake::CDatabase* db, const std::string& sql,
+               const std::map<std::wstring, intake::CDbValue>& params,
+               const std::function<void(const intake::CStatement&)>& row, NotOpenText notOpen) {
+    return RunQuery(db, sql, {}, params, row, notOpen);
 }
 
 int32_t ColumnId(const intake::CStatement& row, int column) {

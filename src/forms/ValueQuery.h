@@ -23,6 +23,11 @@ bool QueryRows(intake::CDatabase* db, const std::wstring& sql,
                const std::map<std::wstring, intake::CDbValue>& params,
                const std::function<void(const intake::CStatement&)>& row,
                NotOpenText notOpen = NotOpenText::Opened);
+// The same for SQL text given in UTF-8, as a read run once per step is: no conversion per call.
+bool QueryRows(intake::CDatabase* db, const std::string& sql,
+               const std::map<std::wstring, intake::CDbValue>& params,
+               const std::function<void(const intake::CStatement&)>& row,
+               NotOpenText notOpen = NotOpenText::Opened);
 
 // Column helpers for `row`: a null integer reads -1, a null text empty (a number as its digits).
 int32_t ColumnId(const intake::CStatement& row, int column);

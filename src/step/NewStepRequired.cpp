@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -117,13 +118,13 @@ struct CStepNameRow {
 CStepNameRow ReadStepName(int32_t stepID) {
     CStepNameRow row;
     bool any = false;
-    if (!QueryRows(SessionStepDB(stepID),
-                   L"SELECT StepID, StepName, StepVersionName FROM Step ORDER BY rowid LIMIT 1", {},
-                   [&](const intake::CStatement& step) {
-                       any = true;
-                       row.stepID = ColumnId(step, 0);
-                       row.entry = ColumnText(step, 1) + L" (" + ColumnText(step, 2) + L")";
-                   })) {
+    static const std::string kFirstStep =
+        "SELECT StepID, StepName, StepVersionName FROM Step ORDER BY rowid LIMIT 1";
+    if (!QueryRows(SessionStepDB(stepID), kFirstStep, {}, [&](const intake::CStatement& step) {
+            any = true;
+            row.stepID = ColumnId(step, 0);
+            row.entry = ColumnText(step, 1) + L" (" + ColumnText(step, 2) + L")";
+        })) {
         return row;
     }
     row.outcome = any ? CStepNameRow::Read : CStepNameRow::Empty;

@@ -6,6 +6,7 @@
 #include "intake/HostSession.h"
 #include "intake/Text.h"
 #include "intake/ui/MessageBox.h"
+#include "platform/os/FolderNames.h"
 #include "records/IntakeRecordset.h"
 #include "records/SaveQueries.h"
 
@@ -171,15 +172,17 @@ void RecoverInterruptedStepSaves() {
     }
     static const std::regex leftover(R"(STEP_(\d{1,9})\.WC(\.part|\.saving))");
     std::vector<std::pair<int32_t, bool>> found; // step, built file (else marker)
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(PathOf(folder), error)) {
-        const std::string name = entry.path().filename().string();
-        std::smatch match;
-        if (std::regex_match(name, match, leftover)) {
+    intake::ForEachFolderName(folder, [&](std::string_view name) {
+        // Most of the folder is step files: the pattern runs only on the leftovers' endings.
+        if (!name.ends_with(".part") && !name.ends_with(".saving")) {
+            return;
+        }
+        std::cmatch match;
+        if (std::regex_match(name.begin(), name.end(), match, leftover)) {
             found.emplace_back(static_cast<int32_t>(std::stoi(match[1].str())),
                                match[2].str() == ".part");
         }
-    }
+    });
     if (found.empty()) {
         return;
     }
@@ -219,6 +222,7 @@ void RecoverInterruptedStepSaves() {
         }
         return;
     }
+    std::error_code error;
     for (const std::wstring& marker : doneMarkers) {
         fs::remove(PathOf(marker), error);
     }

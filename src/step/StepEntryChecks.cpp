@@ -1,11 +1,11 @@
 #include "step/StepEntryChecks.h"
 
 #include "forms/NameCheck.h"
+#include "forms/ValueQuery.h"
 #include "intake/HostSession.h"
 #include "intake/ui/MessageBox.h"
 #include "platform/ui/TextCompare.h"
 #include "records/IntakeRecordset.h"
-#include "records/SaveQueries.h"
 
 using intake::ui::MessageStyle;
 using intake::ui::ShowMessage;
@@ -81,23 +81,20 @@ bool CheckUniqueStepName(const std::wstring& name, const std::wstring& version,
     }
     // The step links carry each step's name and version: one read of the project database,
     // whatever the number of steps.
-    std::vector<CQueryRow> steps;
-    try {
-        steps = QueryRows(*project,
-                          L"SELECT DISTINCT StepID, StepName, StepVersionName "
-                          L"FROM \"Step-To-Process\" WHERE StepID IS NOT :edited",
-                          {{L"edited", int64_t{editedStepID}}});
-    } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
+    static const std::string kOtherSteps = "SELECT StepName, StepVersionName "
+                                           "FROM \"Step-To-Process\" WHERE StepID IS NOT :edited";
+    bool taken = false;
+    if (!QueryRows(project, kOtherSteps, {{L"edited", int64_t{editedStepID}}},
+                   [&](const intake::CStatement& step) {
+                       taken = taken || (intake::ui::EqualsNoCase(ColumnText(step, 0), name) &&
+                                         intake::ui::EqualsNoCase(ColumnText(step, 1), version));
+                   })) {
         return false;
     }
-    for (const CQueryRow& step : steps) {
-        if (intake::ui::EqualsNoCase(TextValue(step[1]), name) &&
-            intake::ui::EqualsNoCase(TextValue(step[2]), version)) {
-            ShowMessage(L"The current step name and version already exists in the database. "
-                        L"Please enter a unique step name and version!");
-            return false;
-        }
+    if (taken) {
+        ShowMessage(L"The current step name and version already exists in the database. "
+                    L"Please enter a unique step name and version!");
+        return false;
     }
     return true;
 }

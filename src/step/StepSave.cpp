@@ -4,13 +4,13 @@
 #include "intake/ui/MessageBox.h"
 #include "platform/ui/TextCompare.h"
 #include "records/IntakeRecordset.h"
-#include "records/ProjectStepSet.h"
 #include "records/SaveQueries.h"
 #include "records/StepSet.h"
 #include "step/StepDatabaseFile.h"
 #include "step/StepOptionalRow.h"
 #include "step/StepRequired.h"
 
+#include <limits>
 #include <optional>
 
 using intake::ui::ShowMessage;
@@ -227,20 +227,22 @@ bool CStepSave::WriteStepRecord() {
 }
 
 bool CStepSave::AddProjectStep() {
-    CProjectStepSet steps;
-    if (!steps.OpenSet()) {
+    intake::CDatabase* project = SessionProjectDB();
+    if (project == nullptr || !project->IsOpen()) {
         ShowMessage(L"Can't open Project Step table for update!");
         return false;
     }
-    const bool added = steps.Guard([&] {
-        steps.AddNew();
-        steps.m_StepName = m_value.StepName;
-        steps.Update();
-        steps.MoveToLastModified();
-        m_stepID = steps.m_StepID;
+    // One row added by a statement: opening the table as a set would list every step first.
+    return ShowingErrors([&] {
+        project->Execute(L"INSERT INTO ProjectStep (StepName) VALUES (:name)",
+                         {{L"name", m_value.StepName}});
+        const int64_t id = project->LastInsertRowid();
+        if (id > std::numeric_limits<int32_t>::max()) {
+            throw intake::CDbError(
+                L"The value of the column [StepID] is out of the range of a long integer.");
+        }
+        m_stepID = static_cast<int32_t>(id);
     });
-    steps.CloseSet();
-    return added;
 }
 
 bool CStepSave::CreateStepFile(CNewStepFile& file) {

@@ -93,6 +93,9 @@ TEST_F(StepSaveTest, LimitsOfCountersAndOrdersRefuseAndWriteNothing) {
          L"N",
          L"The step orders of the process are at their largest value; the step was not "
          L"saved."},
+        {"step identifier",
+         L"UPDATE sqlite_sequence SET seq = " + kMax + L" WHERE name = 'ProjectStep'", L"N",
+         L"The value of the column [StepID] is out of the range of a long integer."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

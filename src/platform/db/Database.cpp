@@ -167,6 +167,14 @@ std::shared_ptr<CStatement> CDatabase::Shared(const std::string& sql) {
     return statement;
 }
 
+std::shared_ptr<CStatement> CDatabase::Reused(const std::string& sql) {
+    auto& kept = m_statements[sql];
+    if (kept && kept.use_count() > 1) {
+        return std::make_shared<CStatement>(m_db, sql);
+    }
+    return Shared(sql);
+}
+
 void CDatabase::Close() {
     m_statements.clear();
     if (m_db != nullptr) {
