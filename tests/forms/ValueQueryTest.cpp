@@ -1,0 +1,66 @@
+#include "forms/ValueQuery.h"
+
+#include "intake/ScriptedUi.h"
+#include "intake/Statement.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ValueQueryTest : public ::testing::Test {
+protected:
+    ValueQueryTest() {
+        db.OpenFile(dir.WFile("values.db"), L"", true);
+        db.Execute(L"CREATE TABLE T (X INTEGER); INSERT INTO T VALUES (1), (2), (3)");
+        other.OpenFile(dir.WFile("values.db"), L"");
+    }
+
+    // A commit of the other connection, which a read left open on `db` would lock out.
+    void OtherConnectionWrites() {
+        EXPECT_NO_THROW(other.Execute(L"BEGIN IMMEDIATE; INSERT INTO T VALUES (9); COMMIT"));
+    }
+
+    intake::ui::CScriptedUi ui;
+    CTempDir dir;
+    intake::CDatabase db;
+    intake::CDatabase other;
+};
+
+// The statement a read keeps for the next same read is never shared with a walk still running.
+TEST_F(ValueQueryTest, ANestedWalkOfTheSameReadGetsAStatementOfItsOwn) {
+    const std::string sql = "SELECT X FROM T ORDER BY X";
+    std::vector<int32_t> seen;
+    EXPECT_TRUE(QueryRows(&db, sql, {}, [&](const intake::CStatement& outer) {
+        seen.push_back(ColumnId(outer, 0));
+        int inner = 0;
+        EXPECT_TRUE(QueryRows(&db, sql, {}, [&](const intake::CStatement&) { ++inner; }));
+        EXPECT_EQ(inner, 3);
+    }));
+    EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 3}));
+    OtherConnectionWrites();
+}
+
+// However a walk ends (done, stopped by a failing row, or a statement that fails), the kept
+// statement leaves the file free for a writer.
+TEST_F(ValueQueryTest, AKeptStatementHoldsNoReadOpenAfterTheWalk) {
+    int rows = 0;
+    EXPECT_TRUE(QueryRows(&db, std::wstring(L"SELECT X FROM T WHERE X >= :from"),
+                          {{L"from", intake::CDbValue{int64_t{2}}}},
+                          [&](const intake::CStatement&) { ++rows; }));
+    EXPECT_EQ(rows, 2);
+    OtherConnectionWrites();
+    EXPECT_FALSE(
+        QueryRows(&db, std::wstring(L"SELECT X FROM T"), {}, [](const intake::CStatement&) {
+            throw intake::CDbError(L"stopped at the first row");
+        }));
+    OtherConnectionWrites();
+    EXPECT_FALSE(QueryRows(&db,
+                           std::wstring(L"SELECT CAST(X AS TEXT) FROM T WHERE X IN (SELECT "
+                                        L"X FROM Missing)"),
+                           {}, [](const intake::CStatement&) {}));
+    OtherConnectionWrites();
+    EXPECT_EQ(ui.MessageTexts().size(), 2u);
+}
+
+} // namespace
