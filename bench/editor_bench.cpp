@@ -226,13 +226,20 @@ void BM_NewStepSave_ours(benchmark::State& state) {
 
 // What the sheet reads to show its lists, in plain SQL on connections kept open: the plants,
 // the pure components (sorted by name, as the two key lists show them), the unit-of-measure
-// sets and the project's preferred ones, the existing steps from the links, and the check
-// that no other step has the entered name and version.
+// sets and the project's preferred ones, the existing steps from the links and each step's
+// own first row (the copy list shows that, by one statement prepared once per step file), and
+// the check that no other step has the entered name and version.
 class CPlainSheetReads {
 public:
     explicit CPlainSheetReads(CBenchProject& project) {
         m_equipment.OpenFile(project.Host().EquipDBFile, L"");
         m_materials.OpenFile(project.Host().MaterialsDBFile, L"");
+        for (intake::CDatabase* step : project.Host().StepRegistry.Connections) {
+            m_steps.push_back(std::make_unique<intake::CStatement>(
+                step->Handle(),
+                "SELECT StepID, StepName || ' (' || StepVersionName || ')' FROM Step ORDER BY "
+                "rowid LIMIT 1"));
+        }
     }
 
     size_t Read(intake::CDatabase& db) {
@@ -257,12 +264,23 @@ public:
                  "\"Step-To-Process\" ORDER BY StepID, rowid");
         list(db, "SELECT DISTINCT StepID, StepName FROM \"Step-To-Process\" WHERE StepName = "
                  "'N' COLLATE NOCASE AND StepVersionName = '1.0' COLLATE NOCASE");
+        const size_t first = entries.size();
+        for (const auto& step : m_steps) {
+            if (step->Step()) {
+                const intake::CDbValue name = step->Column(1);
+                const auto* text = std::get_if<std::wstring>(&name);
+                entries.emplace_back(text ? *text : std::wstring(), step->ColumnInt(0));
+            }
+            step->Reset();
+        }
+        std::stable_sort(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end());
         return entries.size();
     }
 
 private:
     intake::CDatabase m_equipment;
     intake::CDatabase m_materials;
+    std::vector<std::unique_ptr<intake::CStatement>> m_steps;
 };
 
 // The rows a new step save writes, in plain SQL on the open project connection: the step's
@@ -323,24 +341,34 @@ void BM_NewStepSave_baseline(benchmark::State& state) {
 }
 
 // Both sizes saved alternately, so a slow moment of the machine falls on both alike: the
-// ratio of the medians, 100 steps to 10.
+// ratio of the medians, 100 steps to 10. The plain SQL's own growth is measured beside it
+// ("baseline_ratio"): the sheet reads each step's file, and that read grows with the steps
+// whoever does it.
 void BM_NewStepSaveGrowth(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    std::vector<double> small;
-    std::vector<double> large;
+    std::map<int, std::vector<double>> ours;
+    std::map<int, std::vector<double>> plain;
+    std::map<int, std::unique_ptr<CPlainSheetReads>> reads;
+    for (const int steps : {10, 100}) {
+        reads[steps] = std::make_unique<CPlainSheetReads>(ProjectOf(steps));
+    }
     for (auto _ : state) {
         for (const int steps : {10, 100}) {
             CBenchProject& project = ProjectOf(steps);
-            const auto begin = Clock::now();
+            auto begin = Clock::now();
             const int32_t id = EnterNewStep(project);
-            const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+            ours[steps].push_back(std::chrono::duration<double>(Clock::now() - begin).count());
             state.PauseTiming();
-            (steps == 10 ? small : large).push_back(seconds);
             if (id == -1) {
                 state.SkipWithError("the new step was not saved");
                 return;
             }
             project.RemoveStep(id);
+            begin = Clock::now();
+            benchmark::DoNotOptimize(reads[steps]->Read(project.ProjectDB()));
+            const int32_t plainID = PlainNewStep(project);
+            plain[steps].push_back(std::chrono::duration<double>(Clock::now() - begin).count());
+            project.RemoveStep(plainID);
             state.ResumeTiming();
         }
     }
@@ -348,10 +376,13 @@ void BM_NewStepSaveGrowth(benchmark::State& state) {
         std::sort(values.begin(), values.end());
         return values.empty() ? 0.0 : values[values.size() / 2];
     };
-    state.counters["ratio"] = median(large) / median(small);
+    state.counters["ratio"] = median(ours[100]) / median(ours[10]);
     state.counters["goal"] = 1.2;
-    state.counters["ms_10"] = median(small) * 1e3;
-    state.counters["ms_100"] = median(large) * 1e3;
+    state.counters["ms_10"] = median(ours[10]) * 1e3;
+    state.counters["ms_100"] = median(ours[100]) * 1e3;
+    state.counters["baseline_ratio"] = median(plain[100]) / median(plain[10]);
+    state.counters["plain_ms_extra"] = (median(plain[100]) - median(plain[10])) * 1e3;
+    state.counters["ms_extra"] = (median(ours[100]) - median(ours[10])) * 1e3;
     state.SetLabel("New step save, 100 steps against 10");
 }
 
