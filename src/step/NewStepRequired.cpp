@@ -145,6 +145,8 @@ void CNewStepRequired::FillExistingStepLists() {
     }
     std::set<int32_t> inProcess;
     bool inProcessRead = false;
+    std::vector<intake::ui::CComboBox::Entry> copies;
+    std::vector<intake::ui::CComboBox::Entry> linkable;
     int32_t handled = -1;
     bool anyHandled = false;
     for (const auto& [stepID, processID] : links) {
@@ -162,7 +164,7 @@ void CNewStepRequired::FillExistingStepLists() {
             ShowMessage(L"Step table (ID = " + std::to_wstring(stepID) + L") is empty!");
             continue;
         }
-        m_copyList.AddEntry(step.entry, step.stepID);
+        copies.push_back({step.entry, step.stepID});
         if (processID != m_ProcessID) {
             if (!inProcessRead) {
                 inProcessRead = true;
@@ -172,12 +174,14 @@ void CNewStepRequired::FillExistingStepLists() {
                     [&](const intake::CStatement& row) { inProcess.insert(ColumnId(row, 2)); });
             }
             if (inProcess.count(stepID) == 0) {
-                m_linkList.AddEntry(step.entry, step.stepID);
+                linkable.push_back({step.entry, step.stepID});
             }
         }
         handled = stepID;
         anyHandled = true;
     }
+    m_copyList.AddEntries(std::move(copies));
+    m_linkList.AddEntries(std::move(linkable));
 }
 
 void CNewStepRequired::OnSetActive() {
