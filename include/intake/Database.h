@@ -62,8 +62,8 @@ public:
     sqlite3* Handle() const { return m_db; }
 
     // The statement for `sql` that this connection keeps while it is open, for a read run again
-    // and again; one of the caller's own while another use holds the kept one. The caller resets
-    // it when done, so that it holds no read open.
+    // and again; one of the caller's own while another use holds the kept one. It is reset when
+    // the caller lets it go, so that it holds no read open.
     std::shared_ptr<CStatement> Reused(const std::string& sql);
 
 private:

@@ -27,9 +27,6 @@ bool RunQuery(intake::CDatabase* db, std::string sql, const std::wstring& stored
             sql = intake::ToUtf8(db->GetQueryDef(stored).sql);
         }
         const std::shared_ptr<intake::CStatement> statement = db->Reused(sql);
-        // Reset however the walk ends, so that the kept statement holds no read open.
-        const std::unique_ptr<intake::CStatement, void (*)(intake::CStatement*)> done(
-            statement.get(), [](intake::CStatement* used) { used->Reset(); });
         for (const auto& [name, value] : params) {
             statement->Bind(name, value);
         }

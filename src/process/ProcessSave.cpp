@@ -41,15 +41,7 @@ std::wstring ConflictWith(const CProcessRow& loaded, const std::optional<CProces
     if (stored->StartDateTime != loaded.StartDateTime) {
         changed.push_back(L"its start date and time");
     }
-    if (changed.empty()) {
-        return {};
-    }
-    std::wstring text = L"This process was changed by someone else after you opened it: ";
-    for (size_t i = 0; i < changed.size(); ++i) {
-        text += (i == 0 ? L"" : L"; ") + changed[i];
-    }
-    return text + L".\n\nNothing was saved. Press Cancel and open the process again to see the "
-                  L"other changes.";
+    return ConflictText(L"process", changed);
 }
 
 std::optional<CProcessRow> StoredProcess(intake::CDatabase& db, int32_t processID) {

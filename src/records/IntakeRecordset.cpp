@@ -4,6 +4,7 @@
 #include "intake/Text.h"
 #include "intake/ui/MessageBox.h"
 #include "platform/db/KeyDerivation.h"
+#include "records/SaveQueries.h"
 
 #include <algorithm>
 #include <array>
@@ -153,13 +154,7 @@ void CIntakeRecordset::ReleaseOwnConnection() {
 }
 
 bool CIntakeRecordset::Guard(const std::function<void()>& operation) {
-    try {
-        operation();
-        return true;
-    } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
-        return false;
-    }
+    return ShowingErrors(operation);
 }
 
 bool CIntakeRecordset::OpenShared(intake::CDatabase* connection, NotOpenText notOpen,

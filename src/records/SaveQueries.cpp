@@ -57,6 +57,18 @@ void RequireRoomAbove(int64_t value, const std::wstring& text) {
     }
 }
 
+std::wstring ConflictText(const std::wstring& what, const std::vector<std::wstring>& changed) {
+    if (changed.empty()) {
+        return {};
+    }
+    std::wstring text = L"This " + what + L" was changed by someone else after you opened it: ";
+    for (size_t i = 0; i < changed.size(); ++i) {
+        text += (i == 0 ? L"" : L"; ") + changed[i];
+    }
+    return text + L".\n\nNothing was saved. Press Cancel and open the " + what +
+           L" again to see the other changes.";
+}
+
 bool ShowingErrors(const std::function<void()>& write) {
     try {
         write();

@@ -29,6 +29,10 @@ intake::CDbValue IdOrNull(int32_t id);
 // orders stop there with a clear message instead of wrapping.
 void RequireRoomAbove(int64_t value, const std::wstring& text);
 
+// The message for a row someone else changed after the form loaded it: `what` names the row
+// ("process", "step"), `changed` what differs; empty when nothing does.
+std::wstring ConflictText(const std::wstring& what, const std::vector<std::wstring>& changed);
+
 // Runs a write; a database error is shown with its text and gives false, as a record set's
 // Guard does.
 bool ShowingErrors(const std::function<void()>& write);

@@ -432,13 +432,5 @@ std::wstring CStepSave::ConflictWithStoredStep() {
     if (stored->CleaningFlag != loaded.CleaningFlag && stored->CleaningFlag != (cleaning ? 1 : 0)) {
         changed.push_back(L"its cleaning-step flag");
     }
-    if (changed.empty()) {
-        return {};
-    }
-    std::wstring text = L"This step was changed by someone else after you opened it: ";
-    for (size_t i = 0; i < changed.size(); ++i) {
-        text += (i == 0 ? L"" : L"; ") + changed[i];
-    }
-    return text + L".\n\nNothing was saved. Press Cancel and open the step again to see the "
-                  L"other changes.";
+    return ConflictText(L"step", changed);
 }

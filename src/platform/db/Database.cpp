@@ -172,7 +172,11 @@ std::shared_ptr<CStatement> CDatabase::Reused(const std::string& sql) {
     if (kept && kept.use_count() > 1) {
         return std::make_shared<CStatement>(m_db, sql);
     }
-    return Shared(sql);
+    // The handle shares the kept statement (so a nested use sees it taken) and resets it when
+    // the last copy goes.
+    std::shared_ptr<CStatement> statement = Shared(sql);
+    CStatement* raw = statement.get();
+    return {raw, [held = std::move(statement)](CStatement*) { held->Reset(); }};
 }
 
 void CDatabase::Close() {
