@@ -15,6 +15,8 @@ struct sqlite3;
 namespace intake {
 
 class CStatement;
+struct CFileTextOrigin;
+class CFileTextGate;
 
 // A value as the engine stores it: null, integer, floating point or text.
 using CDbValue = std::variant<std::monostate, int64_t, double, std::wstring>;
@@ -65,18 +67,29 @@ public:
     // and again; one of the caller's own while another use holds the kept one. It is reset when
     // the caller lets it go, so that it holds no read open.
     std::shared_ptr<CStatement> Reused(const std::string& sql);
+    // The same for an SQL text read out of a file (a stored query of `origin`): a statement of
+    // CStatement's file-text form, kept apart from the component's own statements of the same
+    // text, so that neither ever runs as the other.
+    std::shared_ptr<CStatement> ReusedFromFile(const std::string& sql,
+                                               const CFileTextOrigin& origin);
 
 private:
     friend class CRecordset;
+    friend class CStatement; // a file's text runs under the connection's gate
     // A statement prepared once per connection and kept while it is open, shared by the record
     // sets on it: each use binds, steps and resets it within one call, so sets never see each
     // other's state. A set keeps its statements alive after the connection closes.
     std::shared_ptr<CStatement> Shared(const std::string& sql);
+    std::shared_ptr<CStatement> SharedFromFile(const std::string& sql,
+                                               const CFileTextOrigin& origin);
 
     sqlite3* m_db = nullptr;
+    std::shared_ptr<CFileTextGate> m_gate;
     std::wstring m_path;
     bool m_inTransaction = false;
     std::map<std::string, std::shared_ptr<CStatement>> m_statements;
+    // Texts from files, by query name and text.
+    std::map<std::pair<std::wstring, std::string>, std::shared_ptr<CStatement>> m_fileStatements;
 };
 
 // Splits a connect string into its path and password; unknown keys are ignored. Make writes a

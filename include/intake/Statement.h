@@ -3,17 +3,36 @@
 #include "intake/Database.h"
 #include "intake/Export.h"
 
+#include <memory>
 #include <string>
 
 struct sqlite3_stmt;
 
 namespace intake {
 
+struct CFileTextRun;
+class CFileTextGate;
+
+// Where an SQL text read out of a file came from: the stored query and its database file, both
+// named in every refusal.
+struct CFileTextOrigin {
+    std::wstring query;
+    std::wstring file;
+};
+
 // One prepared statement, finalized with its owner. Every engine failure raises CDbError with
 // the engine's text.
+//
+// A statement made with a CFileTextOrigin holds text from a file, and files come from other
+// people. It must be one statement (nothing after the first one is ever compiled) that reads
+// rows and changes nothing; it is compiled, and every step of it runs, under the guard of
+// FileTextGuard.h: reads of its own file's tables and a short list of functions only, and a
+// time limit on its steps between two resets. A refusal or a stop raises CDbError naming the
+// query and the file, before anything of the text has run.
 class INTAKE_EXPORT CStatement {
 public:
     CStatement(sqlite3* db, const std::string& sql);
+    CStatement(CDatabase& db, const std::string& sql, const CFileTextOrigin& origin);
     ~CStatement();
     CStatement(const CStatement&) = delete;
     CStatement& operator=(const CStatement&) = delete;
@@ -33,10 +52,17 @@ public:
     std::wstring ColumnTable(int column) const;
     std::wstring ColumnOrigin(int column) const;
     sqlite3_stmt* Handle() const { return m_stmt; }
+    // Whether the text came from a file (and runs under its guard).
+    bool FromFile() const { return m_run != nullptr; }
 
 private:
+    [[noreturn]] void Refuse(const std::wstring& why) const;
+
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    CFileTextOrigin m_origin;
+    std::unique_ptr<CFileTextRun> m_run;
+    std::shared_ptr<CFileTextGate> m_gate;
 };
 
 // Raises CDbError with the connection's current error text.

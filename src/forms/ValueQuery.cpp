@@ -12,7 +12,7 @@
 namespace {
 
 // `sql` is UTF-8, or empty with `stored` naming a stored query of the database.
-bool RunQuery(intake::CDatabase* db, std::string sql, const std::wstring& stored,
+bool RunQuery(intake::CDatabase* db, const std::string& sql, const std::wstring& stored,
               const std::map<std::wstring, intake::CDbValue>& params,
               const std::function<void(const intake::CStatement&)>& row, NotOpenText notOpen) {
     if (db == nullptr) {
@@ -23,10 +23,15 @@ bool RunQuery(intake::CDatabase* db, std::string sql, const std::wstring& stored
         return false;
     }
     try {
-        if (!stored.empty()) {
-            sql = intake::ToUtf8(db->GetQueryDef(stored).sql);
+        std::shared_ptr<intake::CStatement> statement;
+        if (stored.empty()) {
+            statement = db->Reused(sql);
+        } else {
+            // The text is the file's: it runs as such, under the file-text guard.
+            const intake::CQueryDefinition definition = db->GetQueryDef(stored);
+            statement = db->ReusedFromFile(intake::ToUtf8(definition.sql),
+                                           {definition.name, db->GetName()});
         }
-        const std::shared_ptr<intake::CStatement> statement = db->Reused(sql);
         for (const auto& [name, value] : params) {
             statement->Bind(name, value);
         }

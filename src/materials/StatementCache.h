@@ -36,13 +36,17 @@ public:
     explicit CStatementCache(intake::CDatabase& db) : m_db(db) {}
 
     intake::CDatabase& Db() const { return m_db; }
-    // The statement of `sql`, prepared on first use. Raises CDbError.
+    // The statement of `sql`, prepared on first use. An `sql` that holds a text QuerySql gave
+    // is the file's text and is prepared as such (CStatement's file-text form, named after
+    // that query). Raises CDbError.
     CLoan Statement(const std::string& sql);
-    // The SQL of a stored query. Raises CDbError.
+    // The SQL of a stored query, led by a comment that marks it as the file's text wherever a
+    // statement takes it in. Raises CDbError.
     const std::string& QuerySql(const std::wstring& query);
 
 private:
     intake::CDatabase& m_db;
     std::map<std::string, CPrepared> m_statements;
     std::map<std::wstring, std::string> m_queries;
+    std::vector<std::wstring> m_queryNames; // in the order of their marks
 };

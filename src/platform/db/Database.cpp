@@ -4,6 +4,8 @@
 #include "intake/Settings.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
+#include "platform/db/EngineLimits.h"
+#include "platform/db/FileTextGuard.h"
 #include "platform/db/KeyDerivation.h"
 
 #include <cstdlib>
@@ -146,6 +148,12 @@ void CDatabase::OpenFile(const std::wstring& path, const std::wstring& password,
         }
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    try {
+        SetEngineLimits(db);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
     // Reading the schema proves the file is a database and the password is right.
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
         SQLITE_OK) {
@@ -156,6 +164,8 @@ void CDatabase::OpenFile(const std::wstring& path, const std::wstring& password,
     }
     m_db = db;
     m_path = path;
+    m_gate = std::make_shared<CFileTextGate>();
+    m_gate->Install(db);
 }
 
 std::shared_ptr<CStatement> CDatabase::Shared(const std::string& sql) {
@@ -167,20 +177,54 @@ std::shared_ptr<CStatement> CDatabase::Shared(const std::string& sql) {
     return statement;
 }
 
-std::shared_ptr<CStatement> CDatabase::Reused(const std::string& sql) {
-    auto& kept = m_statements[sql];
-    if (kept && kept.use_count() > 1) {
-        return std::make_shared<CStatement>(m_db, sql);
+std::shared_ptr<CStatement> CDatabase::SharedFromFile(const std::string& sql,
+                                                      const CFileTextOrigin& origin) {
+    auto& statement = m_fileStatements[{origin.query, sql}];
+    if (!statement) {
+        statement = std::make_shared<CStatement>(*this, sql, origin);
     }
-    // The handle shares the kept statement (so a nested use sees it taken) and resets it when
-    // the last copy goes.
-    std::shared_ptr<CStatement> statement = Shared(sql);
+    statement->Reset();
+    return statement;
+}
+
+namespace {
+
+// A use of a kept statement: it shares the kept one (so a nested use sees it taken) and resets
+// it when the last copy goes. While another use holds it, the use gets one of its own.
+template <typename Make, typename Share>
+std::shared_ptr<CStatement> Lend(const std::shared_ptr<CStatement>& kept, const Make& make,
+                                 const Share& share) {
+    if (kept && kept.use_count() > 1) {
+        return make();
+    }
+    std::shared_ptr<CStatement> statement = share();
     CStatement* raw = statement.get();
     return {raw, [held = std::move(statement)](CStatement*) { held->Reset(); }};
 }
 
+} // namespace
+
+std::shared_ptr<CStatement> CDatabase::Reused(const std::string& sql) {
+    return Lend(
+        m_statements[sql], [&] { return std::make_shared<CStatement>(m_db, sql); },
+        [&] { return Shared(sql); });
+}
+
+std::shared_ptr<CStatement> CDatabase::ReusedFromFile(const std::string& sql,
+                                                      const CFileTextOrigin& origin) {
+    return Lend(
+        m_fileStatements[{origin.query, sql}],
+        [&] { return std::make_shared<CStatement>(*this, sql, origin); },
+        [&] { return SharedFromFile(sql, origin); });
+}
+
 void CDatabase::Close() {
     m_statements.clear();
+    m_fileStatements.clear();
+    if (m_gate) {
+        m_gate->Uninstall();
+        m_gate.reset();
+    }
     if (m_db != nullptr) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;

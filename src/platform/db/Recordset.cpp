@@ -395,6 +395,7 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
 
     // The source: a table, a stored query, or an SQL text.
     std::wstring sql;
+    std::optional<CFileTextOrigin> fromFile; // a stored query's text, read out of the file
     if (text.size() >= 2 && text.front() == L'[' && text.back() == L']') {
         const std::wstring name = StripBrackets(text);
         CStatement& probe = *m_pDatabase->Shared(
@@ -408,9 +409,10 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
         probe.Reset();
         if (!isTable) {
             const CQueryDefinition definition = m_pDatabase->GetQueryDef(name);
-            CheckStoredQuery(db, definition, m_pDatabase->GetName());
+            CheckStoredQuery(*m_pDatabase, definition, m_pDatabase->GetName());
             sql = definition.sql;
             source->baseTable = definition.baseTable;
+            fromFile = CFileTextOrigin{definition.name, m_pDatabase->GetName()};
         }
     } else {
         sql = WithoutParameters(text);
@@ -460,7 +462,8 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
     }
     source->filterText = m_strFilter;
     source->sortText = m_strSort;
-    source->list = m_pDatabase->Shared(listSql);
+    source->list =
+        fromFile ? m_pDatabase->SharedFromFile(listSql, *fromFile) : m_pDatabase->Shared(listSql);
     CStatement& list = *source->list;
     const int count = list.ColumnCount();
     for (int c = 0; c < count; ++c) {

@@ -1,10 +1,44 @@
 #include "intake/Statement.h"
 
 #include "intake/Text.h"
+#include "platform/db/FileTextGuard.h"
 
 #include <sqlcipher/sqlite3.h>
 
 namespace intake {
+namespace {
+
+// Whether the text from `at` to `end` holds no statement: blanks, semicolons and comments only.
+// Read here, never compiled, so that nothing after a file's first statement reaches the engine.
+bool HoldsNoStatement(const char* at, const char* end) {
+    while (at < end) {
+        const char c = *at;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == ';') {
+            ++at;
+        } else if (c == '-' && at + 1 < end && at[1] == '-') {
+            while (at < end && *at != '\n') {
+                ++at;
+            }
+        } else if (c == '/' && at + 1 < end && at[1] == '*') {
+            at += 2;
+            while (at < end && !(*at == '*' && at + 1 < end && at[1] == '/')) {
+                ++at;
+            }
+            at = at < end ? at + 2 : end;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "The stored query "<query>" of the database file "<file>"", as every refusal begins.
+std::wstring Named(const CFileTextOrigin& origin) {
+    return L"The stored query \"" + origin.query + L"\" of the database file \"" + origin.file +
+           L"\"";
+}
+
+} // namespace
 
 CDbError::CDbError(std::wstring text) : std::runtime_error(ToUtf8(text)), m_text(std::move(text)) {}
 
@@ -23,6 +57,48 @@ CStatement::CStatement(sqlite3* db, const std::string& sql) : m_db(db) {
     if (m_stmt == nullptr) {
         throw CDbError(L"The statement is empty.");
     }
+}
+
+CStatement::CStatement(CDatabase& database, const std::string& sql, const CFileTextOrigin& origin)
+    : m_db(database.m_db), m_origin(origin), m_run(std::make_unique<CFileTextRun>()),
+      m_gate(database.m_gate) {
+    sqlite3* db = m_db;
+    if (db == nullptr || !m_gate || !m_gate->Installed()) {
+        throw CDbError(L"The database is not open.");
+    }
+    const char* tail = nullptr;
+    int rc = SQLITE_OK;
+    {
+        const CFileTextGuard guard(*m_gate, *m_run);
+        rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &m_stmt, &tail);
+    }
+    const auto refuse = [&](const std::wstring& why) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        Refuse(why);
+    };
+    if (rc != SQLITE_OK) {
+        if (!m_run->refusal.empty()) {
+            refuse(m_run->refusal);
+        }
+        const std::wstring text = FromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw CDbError(text);
+    }
+    if (m_stmt == nullptr) {
+        refuse(L"it holds no statement.");
+    }
+    if (!HoldsNoStatement(tail, sql.data() + sql.size())) {
+        refuse(L"it holds more than one statement.");
+    }
+    if (sqlite3_stmt_readonly(m_stmt) == 0 || sqlite3_column_count(m_stmt) == 0) {
+        refuse(L"it does not only read rows.");
+    }
+}
+
+void CStatement::Refuse(const std::wstring& why) const {
+    throw CDbError(Named(m_origin) + L" is not run: " + why);
 }
 
 CStatement::~CStatement() {
@@ -58,7 +134,17 @@ void CStatement::Bind(const std::wstring& name, const CDbValue& value) {
 }
 
 bool CStatement::Step() {
-    const int rc = sqlite3_step(m_stmt);
+    int rc = SQLITE_OK;
+    if (m_run) {
+        if (!m_gate->Installed()) {
+            throw CDbError(L"The database is not open.");
+        }
+        // A step may compile the text again (after the file's schema changed): under the guard.
+        const CFileTextGuard guard(*m_gate, *m_run);
+        rc = sqlite3_step(m_stmt);
+    } else {
+        rc = sqlite3_step(m_stmt);
+    }
     if (rc == SQLITE_ROW) {
         return true;
     }
@@ -67,13 +153,26 @@ bool CStatement::Step() {
     }
     // The statement's own error; reset it so the connection stays usable.
     const std::wstring text = FromUtf8(sqlite3_errmsg(m_db));
+    std::wstring why;
+    if (m_run && m_run->stopped) {
+        why = Named(m_origin) + L" was stopped: it ran longer than " +
+              std::to_wstring(kFileTextTimeLimit.count()) + L" seconds.";
+    } else if (m_run && !m_run->refusal.empty()) {
+        why = Named(m_origin) + L" is not run: " + m_run->refusal;
+    }
     sqlite3_reset(m_stmt);
-    throw CDbError(text);
+    if (m_run) {
+        *m_run = CFileTextRun{};
+    }
+    throw CDbError(why.empty() ? text : why);
 }
 
 void CStatement::Reset() {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
+    if (m_run) {
+        *m_run = CFileTextRun{};
+    }
 }
 
 int CStatement::ColumnCount() const {
