@@ -1,7 +1,9 @@
 #include "platform/db/KeyDerivation.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <string>
 
 namespace {
@@ -37,6 +39,33 @@ TEST(KeyDerivation, AgreesWithTheCryptoLibrarysPbkdf2) {
                 << "password of " << password.size() << " bytes, " << rounds << " rounds";
         }
     }
+}
+
+// What the cache keeps of a password tells a guess apart only with this process's own random
+// key: not the HMAC under the file's salt, which anyone holding the file knows.
+TEST(KeyDerivation, TheCacheFingerprintsPasswordsUnderAKeyOfTheProcess) {
+    intake::CSalt salt{};
+    salt.fill(0x5A);
+    const std::string password = "correct horse";
+    intake::CSecret raw;
+    intake::RawKeyText(password, salt, raw);
+    const auto fingerprints = intake::CachedFingerprints();
+    const auto holds = [&](const std::array<uint8_t, 20>& digest) {
+        return std::find(fingerprints.begin(), fingerprints.end(), digest) != fingerprints.end();
+    };
+    std::array<uint8_t, 20> salted{};
+    unsigned int size = 0;
+    HMAC(EVP_sha1(), salt.data(), static_cast<int>(salt.size()),
+         reinterpret_cast<const unsigned char*>(password.data()), password.size(), salted.data(),
+         &size);
+    EXPECT_FALSE(holds(salted));
+    EXPECT_TRUE(holds(intake::SecretDigest(password)));
+    // The key is still the one of the password and the salt, and served again from the cache.
+    const size_t derivations = intake::KeyDerivationCount();
+    intake::CSecret again;
+    intake::RawKeyText(password, salt, again);
+    EXPECT_EQ(again.Text(), raw.Text());
+    EXPECT_EQ(intake::KeyDerivationCount(), derivations);
 }
 
 } // namespace

@@ -77,7 +77,7 @@ struct CHmacSha1 {
 
 struct CCachedKey {
     CSalt salt;
-    Digest fingerprint; // HMAC-SHA1 of the password, keyed with the salt
+    Digest fingerprint; // SecretDigest of the password
     CKey key;
 };
 
@@ -175,9 +175,9 @@ CKey DeriveKey(std::string_view password, const CSalt& salt, uint32_t rounds) {
 }
 
 void RawKeyText(std::string_view password, const CSalt& salt, CSecret& out) {
-    const CHmacSha1 keyed(
-        std::string_view(reinterpret_cast<const char*>(salt.data()), salt.size()));
-    const Digest fingerprint = keyed.Mac(password.data(), password.size());
+    // Keyed with this process's random key, not the file's public salt: a memory dump then
+    // gives nothing to test password guesses against more cheaply than the derivation.
+    const Digest fingerprint = SecretDigest(password);
     CKey key{};
     {
         CKeyCache& cache = Cache();
@@ -229,6 +229,16 @@ std::array<uint8_t, 20> SecretDigest(std::string_view secret) {
         return hmac;
     }();
     return keyed.Mac(secret.data(), secret.size());
+}
+
+std::vector<std::array<uint8_t, 20>> CachedFingerprints() {
+    CKeyCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    std::vector<std::array<uint8_t, 20>> fingerprints;
+    for (const auto& e : cache.entries) {
+        fingerprints.push_back(e.fingerprint);
+    }
+    return fingerprints;
 }
 
 size_t KeyDerivationCount() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace intake {
 
@@ -38,6 +39,9 @@ void RawKeyText(std::string_view password, const CSalt& salt, CSecret& out);
 // A digest that tells two secrets apart without keeping either: HMAC-SHA1 under a key drawn at
 // random for this process.
 std::array<uint8_t, 20> SecretDigest(std::string_view secret);
+
+// The fingerprints the cache keeps of its passwords (a test looks at them).
+std::vector<std::array<uint8_t, 20>> CachedFingerprints();
 
 // How many derivations the cache has run (a test looks at it).
 size_t KeyDerivationCount();
