@@ -2,6 +2,7 @@
 
 #include "intake/DbError.h"
 #include "intake/Export.h"
+#include "intake/Secrets.h"
 
 #include <cstdint>
 #include <map>
@@ -42,8 +43,8 @@ public:
     // Opens the file named by a connect string ";DATABASE=<path>;PWD=<password>;" (shared,
     // writable). An empty password opens a plain file; otherwise the file is encrypted with it.
     // A missing file is an error unless `create` is set.
-    void Open(const std::wstring& connect, bool create = false);
-    void OpenFile(const std::wstring& path, const std::wstring& password, bool create = false);
+    void Open(const CSecretText& connect, bool create = false);
+    void OpenFile(const std::wstring& path, const CSecretText& password, bool create = false);
     bool IsOpen() const { return m_db != nullptr; }
     void Close();
     const std::wstring& GetName() const { return m_path; }
@@ -97,9 +98,9 @@ private:
 // so any path survives; the documented unquoted form is read as before.
 struct INTAKE_EXPORT CConnectString {
     std::wstring path;
-    std::wstring password;
-    static CConnectString Parse(const std::wstring& connect);
-    static std::wstring Make(const std::wstring& path, const std::wstring& password);
+    CSecretText password;
+    static CConnectString Parse(const CSecretText& connect);
+    static CSecretText Make(const std::wstring& path, const CSecretText& password);
 };
 
 // Begins a transaction and rolls it back at the end unless Commit was called.
@@ -119,6 +120,6 @@ private:
 // The password of protected database files: the environment variable INTAKE_DATABASE_PASSWORD,
 // else "DatabasePassword=" in $XDG_CONFIG_HOME/intake/intake.conf (~/.config/...), else empty.
 // Once a password is read, the process writes no core dump (it holds the secret).
-INTAKE_EXPORT std::wstring DatabasePassword();
+INTAKE_EXPORT CSecretText DatabasePassword();
 
 } // namespace intake

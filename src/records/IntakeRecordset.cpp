@@ -19,18 +19,6 @@ const wchar_t* const kNotEnoughMemoryText =
 
 namespace {
 
-// Wipes a wide text holding a secret when it goes.
-class CWiped {
-public:
-    explicit CWiped(std::wstring& text) : m_text(text) {}
-    ~CWiped() { intake::WipeBytes(m_text.data(), m_text.capacity() * sizeof(wchar_t)); }
-    CWiped(const CWiped&) = delete;
-    CWiped& operator=(const CWiped&) = delete;
-
-private:
-    std::wstring& m_text;
-};
-
 // The connections record sets open by path, kept after the sets close so that the next set on
 // the same file (a list fill, the next page) opens none. One cache for the component, as the
 // files belong to the host's one open project: it empties itself when the project folder
@@ -45,10 +33,9 @@ public:
             m_entries.clear();
             m_project = project;
         }
-        // The password's copies here are wiped when the open is done.
-        std::wstring password = intake::DatabasePassword();
-        const CWiped wipePassword(password);
-        intake::CSecret utf8(intake::ToUtf8(password));
+        // The password's copies here wipe themselves when the open is done.
+        const intake::CSecretText password = intake::DatabasePassword();
+        intake::CSecret utf8(intake::ToUtf8(password.Text()));
         const auto digest = intake::SecretDigest(utf8.Text());
         struct stat now {};
         const bool exists = ::stat(intake::ToUtf8(path).c_str(), &now) == 0;
@@ -67,9 +54,7 @@ public:
             break;
         }
         auto db = std::make_shared<intake::CDatabase>();
-        std::wstring connect = intake::CConnectString::Make(path, password);
-        const CWiped wipeConnect(connect);
-        db->Open(connect);
+        db->Open(intake::CConnectString::Make(path, password));
         struct stat opened {};
         if (::stat(intake::ToUtf8(path).c_str(), &opened) == 0 &&
             std::none_of(m_entries.begin(), m_entries.end(),

@@ -23,7 +23,7 @@ protected:
     };
 
     void SetUp() override {
-        const std::wstring password = intake::DatabasePassword();
+        const intake::CSecretText password = intake::DatabasePassword();
         Create(intake::SchemaKind::Project, "project.db", project, password);
         stepPath = Create(intake::SchemaKind::StepTemplate, "STEP_7.WC", step, password);
         equipmentPath = Create(intake::SchemaKind::Equipment, "equipment.db", equipment, password);
@@ -62,7 +62,7 @@ protected:
 
 private:
     std::wstring Create(intake::SchemaKind kind, const std::string& name, intake::CDatabase& db,
-                        const std::wstring& password) {
+                        const intake::CSecretText& password) {
         const std::wstring path = dir.WFile(name);
         intake::CreateBlankDatabase(kind, path, password);
         db.OpenFile(path, password);

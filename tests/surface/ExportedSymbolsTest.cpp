@@ -29,7 +29,7 @@ const std::set<std::string, std::less<>> kPublic = {
     "intake::ToUtf8", "intake::FromUtf8", "intake::WideToAnsi", "intake::AnsiToWide",
     "intake::XdgFolder", "intake::SettingsFilePath", "intake::ParseSettings",
     "intake::ReadSettingsFile", "intake::SettingVariable", "intake::ReadSetting",
-    "intake::SettingValue", "intake::MakePrivate", "intake::WipeSecret",
+    "intake::SettingValue", "intake::MakePrivate", "intake::WipeSecret", "intake::CSecretText",
     "intake::KeepOutOfCoreDumps", "intake::CopyFileOver", "intake::FileExists", "intake::JoinPath",
     "intake::RemoveFile", "intake::FindLoadedModule", "intake::CStatement", "CStepRegistry",
     "intake::ThrowEngineError", "intake::QuoteIdentifier", "intake::StripBrackets",

@@ -70,8 +70,8 @@ void ReplaceAll(std::wstring& text, const std::wstring& what, const std::wstring
 
 } // namespace
 
-void CreateBlankDatabase(SchemaKind kind, const std::wstring& path, const std::wstring& password,
-                         const std::wstring& shownAs) {
+void CreateBlankDatabase(SchemaKind kind, const std::wstring& path,
+                         const intake::CSecretText& password, const std::wstring& shownAs) {
     const std::filesystem::path file(ToUtf8(path));
     const std::wstring shown = shownAs.empty() ? path : shownAs;
     const std::wstring what =

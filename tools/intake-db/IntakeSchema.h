@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/DbError.h"
+#include "intake/Secrets.h"
 
 #include <string>
 #include <string_view>
@@ -30,7 +31,7 @@ std::wstring_view SchemaName(SchemaKind kind);
 // failure raises CDbError with a text that names the file (as `shownAs` when given: the name a
 // file made under a temporary name will have) and the operating system's reason, and leaves no
 // file behind.
-void CreateBlankDatabase(SchemaKind kind, const std::wstring& path, const std::wstring& password,
-                         const std::wstring& shownAs = {});
+void CreateBlankDatabase(SchemaKind kind, const std::wstring& path,
+                         const intake::CSecretText& password, const std::wstring& shownAs = {});
 
 } // namespace intake

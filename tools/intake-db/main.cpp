@@ -59,8 +59,8 @@ std::optional<intake::SchemaKind> KindNamed(const std::string& name) {
 
 // With `replace` the database is made under a temporary name and then put in place, so a
 // failure leaves an existing file as it was.
-void CreateDatabase(intake::SchemaKind kind, const std::wstring& path, const std::wstring& password,
-                    bool replace) {
+void CreateDatabase(intake::SchemaKind kind, const std::wstring& path,
+                    const intake::CSecretText& password, bool replace) {
     std::error_code error;
     const bool exists =
         std::filesystem::exists(std::filesystem::symlink_status(intake::ToUtf8(path), error));
@@ -118,14 +118,14 @@ int main(int argc, char** argv) {
     }
 
     try {
-        const std::wstring password = intake::DatabasePassword();
+        const intake::CSecretText password = intake::DatabasePassword();
         const char* const protection = password.empty() ? "plain" : "encrypted";
         if (kind) {
             CreateDatabase(*kind, path, password, force);
             std::printf("Created the %s database %s (%s).\n", command.c_str(), operands[1].c_str(),
                         protection);
         } else {
-            intake::CreateDemoProject(path, password, force);
+            intake::CreateDemoProject(path, password.Text(), force);
             std::printf("Created the sample project in %s (%s).\n", operands[1].c_str(),
                         protection);
         }

@@ -38,8 +38,8 @@ bool FileSalt(const std::wstring& path, CSalt& salt) {
 
 // Keys a connection with the engine's raw key for the password and the file's salt, derived
 // once per password and salt; the password's and the key's buffers are wiped after use.
-bool KeyConnection(sqlite3* db, const std::wstring& path, const std::wstring& password) {
-    CSecret secret(ToUtf8(password));
+bool KeyConnection(sqlite3* db, const std::wstring& path, const CSecretText& password) {
+    CSecret secret(ToUtf8(password.Text()));
     CSalt salt{};
     if (!FileSalt(path, salt)) {
         // A file too short to hold a salt: let the engine derive as it would and refuse it.
@@ -57,7 +57,8 @@ bool KeyConnection(sqlite3* db, const std::wstring& path, const std::wstring& pa
 // the first ";PWD=", the password to the final ';' (so it may hold ';' itself). A path the
 // component writes with ';', '=' or '"' in it is put in double quotes, an inner quote doubled, so
 // that a folder named "a;PWD=b" still names its own file.
-CConnectString CConnectString::Parse(const std::wstring& connect) {
+CConnectString CConnectString::Parse(const CSecretText& secret) {
+    const std::wstring& connect = secret.Text();
     CConnectString result;
     const std::wstring pathKey = L"DATABASE=";
     const std::wstring passwordKey = L";PWD=";
@@ -92,12 +93,12 @@ CConnectString CConnectString::Parse(const std::wstring& connect) {
         if (end > begin && connect.back() == L';') {
             --end;
         }
-        result.password = connect.substr(begin, end - begin);
+        result.password = CSecretText(connect.substr(begin, end - begin));
     }
     return result;
 }
 
-std::wstring CConnectString::Make(const std::wstring& path, const std::wstring& password) {
+CSecretText CConnectString::Make(const std::wstring& path, const CSecretText& password) {
     std::wstring written = path;
     if (path.find_first_of(L";=\"") != std::wstring::npos) {
         written = L"\"";
@@ -106,7 +107,7 @@ std::wstring CConnectString::Make(const std::wstring& path, const std::wstring& 
         }
         written += L"\"";
     }
-    return L";DATABASE=" + written + L";PWD=" + password + L";";
+    return CSecretText::Join({L";DATABASE=", written, L";PWD=", password.Text(), L";"});
 }
 
 CDatabase::CDatabase() = default;
@@ -115,18 +116,12 @@ CDatabase::~CDatabase() {
     Close();
 }
 
-void CDatabase::Open(const std::wstring& connect, bool create) {
-    CConnectString parts = CConnectString::Parse(connect);
-    try {
-        OpenFile(parts.path, parts.password, create);
-    } catch (...) {
-        WipeSecret(parts.password);
-        throw;
-    }
-    WipeSecret(parts.password);
+void CDatabase::Open(const CSecretText& connect, bool create) {
+    const CConnectString parts = CConnectString::Parse(connect);
+    OpenFile(parts.path, parts.password, create);
 }
 
-void CDatabase::OpenFile(const std::wstring& path, const std::wstring& password, bool create) {
+void CDatabase::OpenFile(const std::wstring& path, const CSecretText& password, bool create) {
     Close();
     if (path.empty()) {
         throw CDbError(L"No database file was named.");
@@ -325,8 +320,8 @@ void CTransaction::Commit() {
     m_done = true;
 }
 
-std::wstring DatabasePassword() {
-    std::wstring password = SettingValue("DatabasePassword");
+CSecretText DatabasePassword() {
+    CSecretText password(SettingValue("DatabasePassword"));
     if (!password.empty()) {
         KeepOutOfCoreDumps();
     }
