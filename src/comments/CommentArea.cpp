@@ -13,6 +13,7 @@
 #include "intake/ui/ComboBox.h"
 #include "intake/ui/FormWindow.h"
 #include "intake/ui/MessageBox.h"
+#include "platform/os/NewFile.h"
 #include "records/ProcessCommentDataSet.h"
 #include "records/QryTblCommentDataForCommentTypeSet.h"
 
@@ -119,30 +120,6 @@ template <class Set> void WriteComments(int32_t owner, const CCommentWorkingCopy
             return;
         }
     }
-}
-
-// Writes the editor's file readable by the user alone, since it holds the comment; a file left
-// from before is emptied and tightened, and a link in its place is refused.
-bool WritePrivateFile(const std::string& file, const std::string& bytes) {
-    const int fd =
-        ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return false;
-    }
-    int err = ::fchmod(fd, 0600) == 0 ? 0 : errno;
-    for (size_t done = 0; err == 0 && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n >= 0) {
-            done += static_cast<size_t>(n);
-        } else if (errno != EINTR) {
-            err = errno;
-        }
-    }
-    if (::close(fd) != 0 && err == 0) {
-        err = errno;
-    }
-    errno = err; // for the message
-    return err == 0;
 }
 
 std::wstring FileErrorText(const wchar_t* what, const std::wstring& path) {
@@ -297,7 +274,10 @@ void CCommentArea::EditCommentExternally() {
     const std::wstring path = intake::JoinPath(m_CommentFolder, kCommentEditFileName);
     const std::string file = intake::ToUtf8(path);
     const std::string given = CommentFileContents(m_QuickView.GetRTF());
-    if (!WritePrivateFile(file, given)) {
+    // Readable by the user alone, since it holds the comment; made anew, so that neither a file
+    // left from before nor a link planted at its name is written through.
+    std::wstring error;
+    if (!intake::WriteNewFile(path, given, 0600, error)) {
         ShowMessage(FileErrorText(L"write", path));
         return;
     }

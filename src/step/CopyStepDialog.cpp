@@ -4,6 +4,7 @@
 #include "intake/Files.h"
 #include "intake/HostSession.h"
 #include "intake/ui/MessageBox.h"
+#include "platform/os/NewFile.h"
 #include "records/SaveQueries.h"
 #include "siblings/ReplicorEntry.h"
 #include "step/StepDatabaseFile.h"
@@ -31,7 +32,7 @@ bool CCopyStepDialog::CopyExistingStep() {
     CHostWaitCursor busy;
     const std::wstring temporary = intake::JoinPath(GetWorkFolder(), L"COPY_S.TMP");
     std::wstring error;
-    if (!intake::CopyFileOver(SessionStepDBFile(m_SourceStepID), temporary, error)) {
+    if (!intake::CopyToNewFile(SessionStepDBFile(m_SourceStepID), temporary, 0600, error)) {
         ShowMessage(L"Failed to copy the existing step as a temperary file!");
         return false;
     }

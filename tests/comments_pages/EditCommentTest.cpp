@@ -267,3 +267,32 @@ TEST_F(EditCommentTest, AbiWordReadsWhatItIsGivenAndWhatItSavesIsKept) {
     EXPECT_EQ(Stored().at(kGeneral).second, typed);
     EXPECT_TRUE(ui.Messages().empty()) << testing::PrintToString(ui.MessageTexts());
 }
+
+// Someone who may write to the comment folder plants a link at the file's name, to have the
+// comment written over a file of the user's: the link goes, the file stays as it was, and the
+// editor still gets the comment.
+TEST_F(EditCommentTest, ALinkPlantedAtTheFileNameIsNeverWrittenThrough) {
+    const std::string target = sample.Folder() + "/precious.txt";
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+        WriteBytes(target, "the user's own file");
+        if (symbolic) {
+            fs::create_symlink(target, EditFile());
+        } else {
+            fs::create_hard_link(target, EditFile());
+        }
+        Editor("exit:0", std::string("{\\rtf1 edited}"));
+        EditAndSave();
+        EXPECT_EQ(ReadBytes(target), "the user's own file");
+        EXPECT_EQ(ReadBytes(record + "/given"), intake::WideToAnsi(kGeneralRtf));
+        EXPECT_TRUE(ui.Messages().empty()) << testing::PrintToString(ui.MessageTexts());
+        EXPECT_EQ(Stored().at(kGeneral).first, L"{\\rtf1 edited}");
+        fs::remove(EditFile());
+        sample.StepDB(kStep)->Execute(L"UPDATE TblCommentData SET CommentRTF = :r",
+                                      {{L"r", CDbValue{[] {
+                                            std::wstring stored = kGeneralRtf;
+                                            CompressComment(stored);
+                                            return stored;
+                                        }()}}});
+    }
+}

@@ -1,6 +1,7 @@
 #include "intake/Files.h"
 
 #include "intake/Text.h"
+#include "platform/os/NewFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -40,17 +41,11 @@ std::wstring ErrnoText(const std::wstring& what, int err) {
 
 } // namespace
 
-bool CopyFileOver(const std::wstring& from, const std::wstring& to, std::wstring& error) {
-    CFileHandle in(::open(ToUtf8(from).c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.Get() < 0) {
-        error = ErrnoText(L"Cannot open \"" + from + L"\"", errno);
-        return false;
-    }
-    CFileHandle out(::open(ToUtf8(to).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (out.Get() < 0) {
-        error = ErrnoText(L"Cannot create \"" + to + L"\"", errno);
-        return false;
-    }
+namespace {
+
+// Copies what `in` holds into `out`, which names `to`; on failure the partial file is removed.
+bool CopyOnto(CFileHandle& in, CFileHandle& out, const std::wstring& from, const std::wstring& to,
+              std::wstring& error) {
     // A copy that fails part way leaves no partial file behind.
     const auto fail = [&](const std::wstring& what, int err) {
         error = ErrnoText(what, err);
@@ -88,6 +83,69 @@ bool CopyFileOver(const std::wstring& from, const std::wstring& to, std::wstring
         const int err = errno;
         ::unlink(ToUtf8(to).c_str());
         error = ErrnoText(L"Cannot write \"" + to + L"\"", err);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CopyFileOver(const std::wstring& from, const std::wstring& to, std::wstring& error) {
+    CFileHandle in(::open(ToUtf8(from).c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.Get() < 0) {
+        error = ErrnoText(L"Cannot open \"" + from + L"\"", errno);
+        return false;
+    }
+    CFileHandle out(::open(ToUtf8(to).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (out.Get() < 0) {
+        error = ErrnoText(L"Cannot create \"" + to + L"\"", errno);
+        return false;
+    }
+    return CopyOnto(in, out, from, to, error);
+}
+
+int CreateNewFile(const std::wstring& path, mode_t mode) {
+    const std::string name = ToUtf8(path);
+    struct stat status {};
+    if (::lstat(name.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
+        ::unlink(name.c_str());
+    }
+    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+bool CopyToNewFile(const std::wstring& from, const std::wstring& to, mode_t mode,
+                   std::wstring& error) {
+    CFileHandle in(::open(ToUtf8(from).c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.Get() < 0) {
+        error = ErrnoText(L"Cannot open \"" + from + L"\"", errno);
+        return false;
+    }
+    CFileHandle out(CreateNewFile(to, mode));
+    if (out.Get() < 0) {
+        error = ErrnoText(L"Cannot create \"" + to + L"\"", errno);
+        return false;
+    }
+    return CopyOnto(in, out, from, to, error);
+}
+
+bool WriteNewFile(const std::wstring& path, std::string_view bytes, mode_t mode,
+                  std::wstring& error) {
+    CFileHandle out(CreateNewFile(path, mode));
+    int err = out.Get() < 0 ? errno : 0;
+    for (size_t done = 0; err == 0 && done < bytes.size();) {
+        const ssize_t n = ::write(out.Get(), bytes.data() + done, bytes.size() - done);
+        if (n >= 0) {
+            done += static_cast<size_t>(n);
+        } else if (errno != EINTR) {
+            err = errno;
+        }
+    }
+    if (out.Get() >= 0 && ::close(out.Release()) != 0 && err == 0) {
+        err = errno;
+    }
+    if (err != 0) {
+        error = ErrnoText(L"Cannot write the file \"" + path + L"\"", err);
+        errno = err;
         return false;
     }
     return true;
