@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -67,6 +68,33 @@ TEST_F(IntakeDbToolTest, CreatesEachBlankDatabase) {
         const ProgramResult result = Run({kind, file});
         EXPECT_EQ(result.status, 0) << result.output;
         EXPECT_EQ(Queries(file), queries) << kind;
+    }
+}
+
+// A new project is its owner's alone whatever the usual umask: a plain project would otherwise be
+// readable by every user of the machine. A stricter umask is kept.
+TEST_F(IntakeDbToolTest, NewProjectsArePrivateFilesInAPrivateFolder) {
+    namespace fs = std::filesystem;
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        const mode_t before = ::umask(mask);
+        const std::string tag = std::to_string(mask);
+        const std::string file = dir.File("blank" + tag + ".db");
+        const std::string folder = dir.File("sample" + tag);
+        EXPECT_EQ(Run({"project", file}).status, 0);
+        EXPECT_EQ(Run({"sample", folder}).status, 0);
+        ::umask(before);
+        const auto mode = [](const fs::path& path) {
+            return static_cast<mode_t>(fs::status(path).permissions() & fs::perms::all);
+        };
+        EXPECT_EQ(mode(file), 0600 & ~mask);
+        EXPECT_EQ(mode(folder), 0700 & ~mask);
+        size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            EXPECT_EQ(mode(entry.path()), 0600 & ~mask) << entry.path();
+            ++files;
+        }
+        EXPECT_GE(files, 4u);
     }
 }
 

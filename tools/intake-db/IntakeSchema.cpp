@@ -49,15 +49,16 @@ std::wstring_view SchemaName(SchemaKind kind) {
 
 namespace {
 
-// Why the file cannot be made, in the operating system's words, or empty when it can: the
-// engine's own text ("unable to open database file") does not say.
+// Makes the file, empty and readable by its owner alone (the engine would make it readable by
+// everyone, and its journals take the file's mode); why it cannot be made, in the operating
+// system's words, or empty when it was: the engine's own text ("unable to open database file")
+// does not say.
 std::wstring WhyNotCreatable(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         return FromUtf8(std::strerror(errno));
     }
     ::close(fd);
-    ::unlink(file.c_str());
     return {};
 }
 

@@ -6,8 +6,10 @@
 #include "intake/Files.h"
 #include "intake/Text.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 #include <system_error>
 #include <vector>
 
@@ -89,7 +91,18 @@ void AddSampleRows(const std::wstring& path, const std::wstring& shown,
 void MakeSample(const std::wstring& folder, const std::wstring& password, bool replace, bool demo) {
     const std::vector<SampleFile> files = SampleFiles(demo);
     std::error_code error;
-    std::filesystem::create_directories(ToUtf8(folder), error);
+    // A new project's folder is its owner's alone (narrowed further by the umask); one that
+    // exists keeps the mode its owner gave it.
+    const std::filesystem::path where(ToUtf8(folder));
+    if (where.has_parent_path() && where.parent_path() != where) {
+        std::filesystem::create_directories(where.parent_path(), error);
+    }
+    if (!error && ::mkdir(where.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = std::error_code(errno, std::generic_category());
+    }
+    if (!error && !std::filesystem::is_directory(where)) {
+        error = std::make_error_code(std::errc::not_a_directory);
+    }
     if (error) {
         throw CDbError(L"Cannot create the folder \"" + folder + L"\": " +
                        FromUtf8(error.message()));
@@ -119,6 +132,11 @@ void MakeSample(const std::wstring& folder, const std::wstring& password, bool r
                     throw CDbError(L"Cannot write \"" + Join(folder, file.name) + L"\": " +
                                    copyError);
                 }
+                // As private as the template's own file (the umask narrowed the copy already).
+                std::filesystem::permissions(ToUtf8(part),
+                                             std::filesystem::status(ToUtf8(part)).permissions() &
+                                                 std::filesystem::perms::owner_all &
+                                                 ~std::filesystem::perms::owner_exec);
             } else {
                 CreateBlankDatabase(file.kind, part, password, Join(folder, file.name));
             }
