@@ -1,8 +1,9 @@
 // Database files with hostile contents, opened through the project's own record sets: the input
 // changes a copy of the sample project (values of the wrong type, huge texts, nulls, integers and
-// reals beyond every limit, stored queries of any text, rows and tables removed), then every
+// reals beyond every limit, stored queries of any text or spoiled with pragmas, engine functions,
+// ATTACH, endless recursive WITH and several statements, rows and tables removed), then every
 // record set opens on it and walks its rows. Each either reads or fails with a message; none may
-// crash, overflow or leak.
+// crash, overflow or leak, and no spoiled query may leave a file behind.
 
 #include "IntakeSchema.h"
 #include "SampleProject.h"
@@ -148,8 +149,39 @@ std::vector<std::wstring> Names(intake::CDatabase& db, const std::string& sql) {
     return names;
 }
 
+// What a spoiled stored query holds; %W stands for the work folder, where a pragma or an ATTACH
+// that ran would leave its file.
+const wchar_t* const kSpoilers[] = {
+    L"PRAGMA query_only = 1",
+    L"PRAGMA cipher_default_use_hmac = OFF",
+    L"PRAGMA cipher_profile = '%W/profile.log'",
+    L"PRAGMA writable_schema = 1",
+    L"SELECT length(rtreenode(2, x'0000ffff')), 0, 0",
+    L"SELECT hex(fts3_tokenizer('simple'))",
+    L"SELECT load_extension('%W/x.so')",
+    L"SELECT randomblob(1000000000)",
+    L"ATTACH DATABASE '%W/evil.db' AS evil",
+    L"DETACH DATABASE main",
+    L"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT x FROM n WHERE x = 0",
+    L"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT x, x, x FROM n",
+    L"DELETE FROM \"Step-To-Process\"",
+    L"CREATE TABLE \"%W/t\" (x)",
+};
+
+// The files a spoiled query would make if it ran.
+const char* const kLeftByASpoiler[] = {"profile.log", "evil.db"};
+
+std::wstring Spoiler(CInput& in, const std::wstring& work) {
+    std::wstring text = kSpoilers[in.Byte() % std::size(kSpoilers)];
+    for (size_t at = text.find(L"%W"); at != std::wstring::npos; at = text.find(L"%W", at)) {
+        text.replace(at, 2, work);
+        at += work.size();
+    }
+    return text;
+}
+
 // One change to one of the files, chosen by the input; the engine's refusals are ignored.
-void Change(intake::CDatabase& db, CInput& in) {
+void Change(intake::CDatabase& db, CInput& in, const std::wstring& work) {
     const auto tables =
         Names(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
     if (tables.empty()) {
@@ -158,7 +190,7 @@ void Change(intake::CDatabase& db, CInput& in) {
     const std::wstring table = tables[in.Byte() % tables.size()];
     const std::string quoted = intake::QuoteIdentifier(table);
     try {
-        switch (in.Byte() % 6) {
+        switch (in.Byte() % 7) {
         case 0:
         case 1: {
             const auto columns = Names(db, "SELECT name FROM pragma_table_info(" +
@@ -180,11 +212,27 @@ void Change(intake::CDatabase& db, CInput& in) {
         case 4:
             db.Execute(L"INSERT INTO " + intake::FromUtf8(quoted) + L" DEFAULT VALUES");
             break;
-        default: {
+        case 5: {
             const auto queries = Names(db, "SELECT Name FROM StoredQuery ORDER BY Name");
             if (!queries.empty()) {
                 db.Execute(L"UPDATE StoredQuery SET Sql = :s WHERE Name = :n",
                            {{L"s", in.Text()}, {L"n", queries[in.Byte() % queries.size()]}});
+            }
+            break;
+        }
+        default: {
+            // The spoiler alone, or after or before the query as a statement of its own, or in
+            // a compound with it.
+            const auto queries = Names(db, "SELECT Name FROM StoredQuery ORDER BY Name");
+            if (!queries.empty()) {
+                const std::wstring name = queries[in.Byte() % queries.size()];
+                const std::wstring spoiler = Spoiler(in, work);
+                const wchar_t* const joins[] = {L"", L"; ", L";\n-- note\n", L" UNION ALL "};
+                const std::wstring join = joins[in.Byte() % std::size(joins)];
+                const int64_t order = join.empty() ? 0 : 1 + in.Byte() % 2;
+                db.Execute(L"UPDATE StoredQuery SET Sql = CASE :o WHEN 0 THEN :s WHEN 1 THEN "
+                           L"Sql || :j || :s ELSE :s || :j || Sql END WHERE Name = :n",
+                           {{L"s", spoiler}, {L"j", join}, {L"o", order}, {L"n", name}});
             }
         }
         }
@@ -225,7 +273,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             files[f].OpenFile(paths[f], L"");
         }
         for (int changes = 0; changes < 16 && !in.Empty(); ++changes) {
-            Change(files[in.Byte() % std::size(kFiles)], in);
+            Change(files[in.Byte() % std::size(kFiles)], in,
+                   intake::FromUtf8(pristine.work.string()));
         }
     }
 
@@ -292,6 +341,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     materials->Destroy();
+    for (const char* left : kLeftByASpoiler) {
+        if (fs::exists(pristine.work / left)) {
+            std::abort(); // a spoiled stored query ran
+        }
+    }
 
     CSessionHubMngr::Install(previousManager);
     HostApp::Install(previousHost);
