@@ -9,6 +9,7 @@
 #include "intake/ScriptedUi.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
+#include "materials/MaterialConnection.h"
 #include "records/QueryStepInProjectSet.h"
 #include "records/StepToProcessSet.h"
 #include "support/SampleProjectFixture.h"
@@ -27,15 +28,20 @@ void SetStoredQuery(intake::CDatabase& db, const std::wstring& name, const std::
     db.Execute(L"UPDATE StoredQuery SET Sql = :s WHERE Name = :n", {{L"s", sql}, {L"n", name}});
 }
 
-// A way a stored query of the sample project is run: its database, its query, and the run
-// (true when it gave its rows).
+// A way a stored query of the sample project is run: the connection it runs on, its query, and
+// the run (true when it gave its rows).
 struct CPath {
     const char* label;
-    std::function<intake::CDatabase&(CSampleProject&)> db;
+    std::function<std::shared_ptr<intake::CDatabase>(CSampleProject&)> connection;
     std::wstring query;
     std::wstring table; // that the attacks empty
     std::function<bool()> run;
 };
+
+// A connection of the fixture's, not owned.
+std::shared_ptr<intake::CDatabase> Borrowed(intake::CDatabase& db) {
+    return {std::shared_ptr<void>(), &db};
+}
 
 bool ReadAll(intake::CDatabase* db, const std::wstring& query) {
     return QueryRows(db, L"[" + query + L"]", {}, [](const intake::CStatement&) {});
@@ -43,25 +49,35 @@ bool ReadAll(intake::CDatabase* db, const std::wstring& query) {
 
 std::vector<CPath> Paths() {
     return {
-        {"record set", [](CSampleProject& p) -> intake::CDatabase& { return p.ProjectDB(); },
+        {"record set", [](CSampleProject& p) { return Borrowed(p.ProjectDB()); },
          L"QryStepInProject", L"\"Process-To-Project\"",
          [] {
              CQueryStepInProjectSet set;
              return set.OpenSet() != 0;
          }},
         {"value query of the new-step page",
-         [](CSampleProject& p) -> intake::CDatabase& { return p.ProjectDB(); }, L"QryStepInProject",
+         [](CSampleProject& p) { return Borrowed(p.ProjectDB()); }, L"QryStepInProject",
          L"\"Process-To-Project\"",
          [] { return ReadAll(SessionProjectDB(), L"QryStepInProject"); }},
         {"value query of the comment area",
-         [](CSampleProject& p) -> intake::CDatabase& { return *p.StepDB(1); },
+         [](CSampleProject& p) { return Borrowed(*p.StepDB(1)); },
          L"QryTblCommentDataForCommentTypeID", L"TblCommentData",
          [] {
              return QueryRows(SessionStepDB(1), L"[QryTblCommentDataForCommentTypeID]",
                               {{L"pCommentTypeID", CDbValue{int64_t{-1}}}},
                               [](const intake::CStatement&) {});
          }},
-        {"materials service", nullptr, L"QryMaterialCommonSet", L"KZMaterial",
+        {"materials service",
+         [](CSampleProject& p) {
+             // The connection the service will share, opened first.
+             const std::wstring file = p.Host().MaterialsDBFile;
+             std::shared_ptr<intake::CDatabase> db = MaterialsConnection(file);
+             if (!db->IsOpen()) {
+                 db->OpenFile(file, L"");
+             }
+             return db;
+         },
+         L"QryMaterialCommonSet", L"KZMaterial",
          [] {
              CMaterialSet* set = CMaterialSet::Instance();
              const bool opened = set->OpenSet(-1, L"") != 0;
@@ -71,42 +87,23 @@ std::vector<CPath> Paths() {
     };
 }
 
-// The materials database is a file of its own, opened here only to spoil and check it.
-struct CMaterialsFile {
-    explicit CMaterialsFile(CSampleProject& project) {
-        db.OpenFile(project.Host().MaterialsDBFile, L"");
-    }
-    intake::CDatabase db;
-};
-
 // Runs `attack` as the path's query; the run fails with one message naming the query and the
 // file, and the table the attack aims at keeps its rows.
 void ExpectRefused(const CPath& path, const std::wstring& attack, const wchar_t* why) {
     CSampleProject project;
     CScriptedUi ui;
-    std::optional<CMaterialsFile> materials;
-    intake::CDatabase* db = nullptr;
-    if (path.db) {
-        db = &path.db(project);
-    } else {
-        materials.emplace(project);
-        db = &materials->db;
-    }
+    const std::shared_ptr<intake::CDatabase> db = path.connection(project);
     const std::wstring count = L"SELECT count(*) FROM " + path.table;
     const CDbValue before = project.Value(*db, count);
     SetStoredQuery(*db, path.query, attack);
-    const std::wstring file = db->GetName();
-    materials.reset(); // the service opens the file itself
 
     EXPECT_FALSE(path.run());
     ASSERT_EQ(ui.Messages().size(), 1u);
     const std::wstring& text = ui.Messages()[0].text;
     EXPECT_NE(text.find(L"\"" + path.query + L"\""), std::wstring::npos) << intake::ToUtf8(text);
-    EXPECT_NE(text.find(L"\"" + file + L"\""), std::wstring::npos) << intake::ToUtf8(text);
+    EXPECT_NE(text.find(L"\"" + db->GetName() + L"\""), std::wstring::npos) << intake::ToUtf8(text);
     EXPECT_NE(text.find(why), std::wstring::npos) << intake::ToUtf8(text);
-    intake::CDatabase check;
-    check.OpenFile(file, L"");
-    EXPECT_EQ(project.Value(check, count), before);
+    EXPECT_EQ(project.Value(*db, count), before);
 }
 
 TEST(FileTextGuard, WritesAndSecondStatementsAreRefusedOnEveryPath) {
@@ -163,9 +160,6 @@ TEST(FileTextGuard, ListedFunctionsRecursionAndTheSchemasQueriesStillRun) {
 TEST(FileTextGuard, PragmasInAndAfterAStoredQueryChangeNothing) {
     for (const CPath& path : Paths()) {
         SCOPED_TRACE(path.label);
-        if (!path.db) {
-            continue; // the materials file is spoiled the same way through the same guard
-        }
         CTempDir other;
         const std::string profile = other.File("profile.log");
         const std::wstring pragmas[] = {
@@ -185,14 +179,14 @@ TEST(FileTextGuard, PragmasInAndAfterAStoredQueryChangeNothing) {
                 encrypted.OpenFile(other.WFile("before.db"), L"secret", true);
                 encrypted.Execute(L"CREATE TABLE IF NOT EXISTS t (x)");
             }
-            intake::CDatabase& db = path.db(project);
-            SetStoredQuery(db, path.query, pragma);
+            const std::shared_ptr<intake::CDatabase> db = path.connection(project);
+            SetStoredQuery(*db, path.query, pragma);
             EXPECT_FALSE(path.run());
             ASSERT_EQ(ui.Messages().size(), 1u);
             EXPECT_NE(ui.Messages()[0].text.find(L"\"" + path.query + L"\""), std::wstring::npos);
             EXPECT_FALSE(std::filesystem::exists(profile));
             // Later writes of the component go through, on the same connection.
-            db.Execute(L"UPDATE StoredQuery SET Sql = Sql WHERE Name = :n", {{L"n", path.query}});
+            db->Execute(L"UPDATE StoredQuery SET Sql = Sql WHERE Name = :n", {{L"n", path.query}});
             // Files opened later, old and new, open with their keys as before.
             intake::CDatabase again;
             EXPECT_NO_THROW(again.OpenFile(other.WFile("before.db"), L"secret"));
