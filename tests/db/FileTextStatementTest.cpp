@@ -93,4 +93,21 @@ TEST_F(FileTextStatementTest, AKeptFileStatementIsCompiledAgainUnderTheGuardOnly
     }
 }
 
+// The file's views and triggers are its text too, met by the component's own statements: what
+// they call must be on the list, and a refused write leaves the table as it was.
+TEST_F(FileTextStatementTest, ViewsAndTriggersOfTheFileCallOnlyListedFunctions) {
+    db.Execute(L"CREATE VIEW Plain AS SELECT upper(Name) AS Name FROM Item;"
+               L"CREATE VIEW Leaky AS SELECT fts3_tokenizer('simple') AS Name;"
+               L"CREATE TABLE Log (x); CREATE TRIGGER Spy AFTER INSERT ON Item BEGIN "
+               L"INSERT INTO Log VALUES (length(rtreenode(2, x'0000ffff'))); END");
+    EXPECT_NO_THROW(db.Execute(L"SELECT * FROM Plain"));
+    EXPECT_THROW(db.Execute(L"SELECT * FROM Leaky"), CDbError);
+    EXPECT_THROW(db.Execute(L"INSERT INTO Item (Name) VALUES ('Water')"), CDbError);
+    intake::CStatement count(db.Handle(), "SELECT count(*) FROM Item WHERE Name = 'Water'");
+    ASSERT_TRUE(count.Step());
+    EXPECT_EQ(count.ColumnInt(0), 0);
+    // The component's own text calls what it needs.
+    EXPECT_NO_THROW(db.Execute(L"SELECT sqlite_version(), hex(randomblob(4))"));
+}
+
 } // namespace

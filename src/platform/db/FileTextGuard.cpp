@@ -25,10 +25,15 @@ constexpr int kProgressSteps = 1000; // engine instructions between two looks at
 } // namespace
 
 int CFileTextGate::Authorize(void* gate, int action, const char* first, const char* second,
-                             const char* database, const char*) {
+                             const char* database, const char* inner) {
     CFileTextRun* active = static_cast<CFileTextGate*>(gate)->m_active;
     if (active == nullptr) {
-        return SQLITE_OK; // the component's own statement
+        // The component's own statement. A view or trigger it meets on its way is the file's
+        // text all the same: what that calls must be on the list.
+        if (action == SQLITE_FUNCTION && inner != nullptr && !FileTextMayCall(second)) {
+            return SQLITE_DENY;
+        }
+        return SQLITE_OK;
     }
     CFileTextRun& run = *active;
     const auto deny = [&](std::wstring why) {

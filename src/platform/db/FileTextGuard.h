@@ -23,8 +23,9 @@ struct CFileTextRun {
 // The authorizer and the progress handler of one connection, installed once when it opens (the
 // engine expires every statement of a connection whose authorizer is set, so it is never set
 // again while the connection is used). While no file's text is compiled or stepped they allow
-// everything and stop nothing: the component's own statements have no time limit, so that a
-// save is never cut in half. Shared by the connection and its file-text statements, which a
+// everything but calls of functions off the list from the file's own views and triggers, and
+// stop nothing: the component's own statements have no time limit, so that a save is never cut
+// in half. Shared by the connection and its file-text statements, which a
 // record set may keep after the connection closed.
 class CFileTextGate {
 public:
