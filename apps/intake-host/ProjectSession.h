@@ -38,9 +38,9 @@ struct CProjectFiles {
 
 // What the host needs besides the project folder.
 struct CSessionOptions {
-    std::wstring Password;   // of protected database files
-    std::wstring HelpFolder; // the host's help pages
-    std::wstring WorkFolder; // ends with a slash
+    intake::CSecretText Password; // of protected database files
+    std::wstring HelpFolder;      // the host's help pages
+    std::wstring WorkFolder;      // ends with a slash
     double AtmosphericPressure = 101325.0;
 };
 
@@ -81,7 +81,7 @@ private:
     std::vector<std::unique_ptr<intake::CDatabase>> m_steps;
     int32_t m_projectID = -1;
     std::wstring m_projectName;
-    std::wstring m_password;
+    intake::CSecretText m_password;
     std::vector<std::wstring> m_warnings;
 };
 
