@@ -1,9 +1,12 @@
 #include "MainWindow.h"
 
+#include "FlowExport.h"
+#include "FlowPanel.h"
 #include "HelpViewer.h"
 #include "HostPaths.h"
 #include "MaterialBrowser.h"
 #include "SettingsDialog.h"
+#include "TreeFilter.h"
 #include "intake/IntakeExport.h"
 #include "intake/Text.h"
 
@@ -11,20 +14,25 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
 #include <cstdio>
 
 namespace intake::host {
@@ -123,7 +131,7 @@ CMainWindow::CMainWindow(CHostApplication& host, CHostConfig config)
     m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_details->setMargin(8);
     auto* splitter = new QSplitter(this);
-    splitter->addWidget(m_view);
+    splitter->addWidget(TreeWithFilter());
     splitter->addWidget(m_details);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
@@ -132,6 +140,7 @@ CMainWindow::CMainWindow(CHostApplication& host, CHostConfig config)
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     statusBar()->addPermanentWidget(m_projectLabel);
     BuildActions();
+    BuildFlowView();
     UpdateActions();
     resize(1000, 640);
     if (const auto state = StateFile(m_config.StatePath)) {
@@ -178,6 +187,16 @@ void CMainWindow::BuildActions() {
     AddAction(file, tr("&Open Project..."), QKeySequence::Open, &CMainWindow::OpenProjectFolder);
     AddAction(file, tr("Open &Sample Project"), {}, &CMainWindow::OpenSampleProject);
     m_reload = AddAction(file, tr("&Reload"), QKeySequence(Qt::Key_F5), &CMainWindow::Reload);
+    file->addSeparator();
+    QMenu* exports = file->addMenu(tr("&Export"));
+    m_exportPicture =
+        AddAction(exports, tr("Process &Flow Picture (SVG, PNG)..."),
+                  QKeySequence(tr("Ctrl+Shift+S")), &CMainWindow::ExportFlowPictureAs);
+    m_exportReport =
+        AddAction(exports, tr("Process &Report (PDF, HTML)..."), QKeySequence(tr("Ctrl+Shift+R")),
+                  &CMainWindow::ExportProcessReportAs);
+    m_print = AddAction(file, tr("&Print Process Report..."), QKeySequence::Print,
+                        &CMainWindow::PrintProcessReportDialog);
     file->addSeparator();
     AddAction(file, tr("Se&ttings..."), QKeySequence(tr("Ctrl+,")), &CMainWindow::ShowSettings);
     file->addSeparator();
@@ -362,6 +381,7 @@ void CMainWindow::Fill(const CSelection& select) {
         }
     }
     m_view->expandAll();
+    ApplyTreeFilter(*m_view, m_filter->text());
     for (int c = VersionColumn; c <= IdColumn; ++c) {
         m_view->resizeColumnToContents(c);
     }
@@ -431,11 +451,15 @@ void CMainWindow::UpdateActions() {
     m_newUnitProcedure->setEnabled(open && s.StepID >= 0);
     m_editUnitProcedure->setEnabled(open && s.UnitProcedureID >= 0);
     m_reload->setEnabled(open);
+    m_exportPicture->setEnabled(open && s.ProcessID >= 0);
+    m_exportReport->setEnabled(open && s.ProcessID >= 0);
+    m_print->setEnabled(open && s.ProcessID >= 0);
     m_materials->setEnabled(open);
     m_cells->setEnabled(open);
 }
 
 void CMainWindow::ShowDetails() {
+    ShowFlow();
     if (m_session == nullptr) {
         m_details->setText(tr("No project is open. Use File > Open Project."));
         return;
@@ -667,6 +691,117 @@ void CMainWindow::ShowAbout() {
            "a project and calls the component's editors for processes, steps and unit "
            "procedures.</p>")
             .arg(QApplication::applicationVersion()));
+}
+
+QWidget* CMainWindow::TreeWithFilter() {
+    auto* holder = new QWidget(this);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_filter = new QLineEdit(holder);
+    m_filter->setObjectName(QStringLiteral("treeFilter"));
+    m_filter->setPlaceholderText(tr("Filter the tree by name (Ctrl+F)"));
+    m_filter->setClearButtonEnabled(true);
+    connect(m_filter, &QLineEdit::textChanged, this,
+            [this](const QString& text) { ApplyTreeFilter(*m_view, text); });
+    auto* find = new QAction(this);
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, m_filter, [this] {
+        m_filter->setFocus();
+        m_filter->selectAll();
+    });
+    addAction(find);
+    layout->addWidget(m_filter);
+    layout->addWidget(m_view);
+    return holder;
+}
+
+void CMainWindow::BuildFlowView() {
+    m_flow = new CFlowPanel(this);
+    auto* dock = new QDockWidget(tr("Process Flow"), this);
+    dock->setObjectName(QStringLiteral("flowDock"));
+    dock->setWidget(m_flow);
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    resizeDocks({dock}, {340}, Qt::Horizontal);
+    // The selection is one: a click on a box selects the step in the tree.
+    connect(m_flow, &CFlowPanel::StepClicked, this,
+            [this](int32_t processID, int32_t stepID) { SelectItem(processID, stepID); });
+}
+
+void CMainWindow::ShowFlow() {
+    if (m_flow == nullptr) {
+        return;
+    }
+    const CSelection s = Selected();
+    m_flow->Show(m_session.get(), m_tree, s.ProcessID, s.StepID,
+                 m_config.Settings.DatabasePassword);
+}
+
+bool CMainWindow::ExportFlowPicture(const QString& path) {
+    QString error;
+    if (m_flow == nullptr || Selected().ProcessID < 0 ||
+        !SaveFlowPicture(*m_flow->View(), path, error)) {
+        statusBar()->showMessage(error.isEmpty() ? tr("No process is selected.") : error);
+        return false;
+    }
+    statusBar()->showMessage(tr("Saved the process flow picture in %1.").arg(Shown(path)));
+    std::printf("intake-host: exported the flow picture to %s\n", path.toLocal8Bit().constData());
+    std::fflush(stdout);
+    return true;
+}
+
+bool CMainWindow::ExportProcessReport(const QString& path) {
+    QString error;
+    if (m_flow == nullptr || Selected().ProcessID < 0 ||
+        !SaveProcessReport(*m_flow->View(), path, error)) {
+        statusBar()->showMessage(error.isEmpty() ? tr("No process is selected.") : error);
+        return false;
+    }
+    statusBar()->showMessage(tr("Saved the process report in %1.").arg(Shown(path)));
+    std::printf("intake-host: exported the process report to %s\n", path.toLocal8Bit().constData());
+    std::fflush(stdout);
+    return true;
+}
+
+void CMainWindow::PrintProcessReport(QPagedPaintDevice& device) {
+    if (m_flow != nullptr) {
+        intake::host::PrintProcessReport(*m_flow->View(), device);
+    }
+}
+
+void CMainWindow::ExportFlowPictureAs() {
+    const QString name = Q(m_flow->View()->Flow().Name);
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("Export the Process Flow Picture"),
+                                     QDir(m_folder).filePath(name + QStringLiteral(".svg")),
+                                     tr("SVG pictures (*.svg);;PNG pictures (*.png)"));
+    if (!path.isEmpty()) {
+        ExportFlowPicture(path);
+    }
+}
+
+void CMainWindow::ExportProcessReportAs() {
+    const QString name = Q(m_flow->View()->Flow().Name);
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("Export the Process Report"),
+                                     QDir(m_folder).filePath(name + QStringLiteral(".pdf")),
+                                     tr("PDF documents (*.pdf);;HTML pages (*.html)"));
+    if (!path.isEmpty()) {
+        ExportProcessReport(path);
+    }
+}
+
+void CMainWindow::PrintProcessReportDialog() {
+    if (Selected().ProcessID < 0) {
+        return;
+    }
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(tr("Print the Process Report"));
+    if (dialog.exec() == QDialog::Accepted) {
+        PrintProcessReport(printer);
+        statusBar()->showMessage(tr("Printed the process report."));
+    }
 }
 
 } // namespace intake::host

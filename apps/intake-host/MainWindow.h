@@ -14,6 +14,8 @@
 
 class QAction;
 class QCloseEvent;
+class QLineEdit;
+class QPagedPaintDevice;
 class QMenu;
 class QLabel;
 class QTreeWidget;
@@ -64,6 +66,13 @@ public:
     // Selects an item of the tree; false when it is not there.
     bool SelectItem(int32_t processID, int32_t stepID = -1, int32_t unitProcedureID = -1);
 
+    // The flow view of the selected process: its picture and the process report to files
+    // (by suffix: .svg or .png, .pdf or .html) and to a printer. False, with the reason in the
+    // status bar, when nothing was written.
+    bool ExportFlowPicture(const QString& path);
+    bool ExportProcessReport(const QString& path);
+    void PrintProcessReport(QPagedPaintDevice& device);
+
     void ShowMaterials(const std::wstring& type, int32_t selected = -1);
     void ShowSettings();
     void Reload();
@@ -101,6 +110,13 @@ private:
     void OpenSampleProject();
     void ShowHelpContents();
     void ShowAbout();
+    // The flow view, the tree's filter and their commands.
+    void BuildFlowView();
+    QWidget* TreeWithFilter();
+    void ShowFlow();
+    void ExportFlowPictureAs();
+    void ExportProcessReportAs();
+    void PrintProcessReportDialog();
 
     CHostApplication& m_host;
     CHostConfig m_config;
@@ -123,6 +139,11 @@ private:
     QAction* m_reload = nullptr;
     QAction* m_materials = nullptr;
     QAction* m_cells = nullptr;
+    class CFlowPanel* m_flow = nullptr;
+    QLineEdit* m_filter = nullptr;
+    QAction* m_exportPicture = nullptr;
+    QAction* m_exportReport = nullptr;
+    QAction* m_print = nullptr;
 };
 
 } // namespace intake::host

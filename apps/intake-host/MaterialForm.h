@@ -1,17 +1,21 @@
 #pragma once
 
 #include "MaterialCatalog.h"
+#include "QuantityCheck.h"
 
 #include <QDialog>
 #include <vector>
 
+class QComboBox;
 class QFormLayout;
 class QLineEdit;
 
 namespace intake::host {
 
 // Adds or edits one material: its names and codes, formula, molecular weight, available
-// temperature and pressure, and cost, each number with the unit it is entered in.
+// temperature and pressure, and cost, each number with the unit it is entered in. A unit is
+// chosen among the table's units of its quantity (typing filters them); values out of their
+// range are refused with the field, the value and the range.
 class CMaterialForm : public QDialog {
     Q_OBJECT
 public:
@@ -24,6 +28,10 @@ public:
 
 private:
     QLineEdit* AddLine(const QString& label, const QString& name, const std::wstring& text);
+    // A number box and its unit chooser in one row.
+    void AddQuantity(const QString& label, const QString& name, double value,
+                     const std::wstring& unit, Quantity quantity, QLineEdit*& number,
+                     QComboBox*& unitBox);
     // Reads the form; on a wrong entry says why, puts the focus there and answers false.
     bool Read(CMaterialEdit& material);
 
@@ -37,11 +45,11 @@ private:
     QLineEdit* m_formula;
     QLineEdit* m_weight;
     QLineEdit* m_temperature;
-    QLineEdit* m_temperatureUnit;
+    QComboBox* m_temperatureUnit;
     QLineEdit* m_pressure;
-    QLineEdit* m_pressureUnit;
+    QComboBox* m_pressureUnit;
     QLineEdit* m_cost;
-    QLineEdit* m_costUnit;
+    QComboBox* m_costUnit;
 };
 
 } // namespace intake::host

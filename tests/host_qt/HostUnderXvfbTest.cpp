@@ -307,14 +307,14 @@ TEST_F(HostUnderXvfbTest, AProcessAStepAndAUnitProcedureThroughTheWindows) {
                                     " AND StepName = 'START'"),
               0);
 
-    // A step at the end of the new process, which the host selected: the page opens on its
-    // first choice, the name box comes next.
+    // A step at the end of the new process, which the host selected: the page opens with the
+    // focus in the name box.
     Focus(mainWindow);
     Keys("ctrl+t");
     sheet = WaitWindow("^Add a Step/Version", 15);
     ASSERT_FALSE(sheet.empty()) << ReadFileText(hostLog);
     Focus(sheet);
-    Keys("Tab ctrl+a");
+    Keys("ctrl+a");
     Type("Evaporation");
     Screenshot(sheet, "step-editor.png");
     Keys("Return");
