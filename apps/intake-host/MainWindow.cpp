@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
@@ -300,7 +301,10 @@ bool CMainWindow::OpenSession(const QString& folder, QString& failure) {
     }
 }
 
-bool CMainWindow::OpenProject(const QString& folder, QString* error) {
+bool CMainWindow::OpenProject(const QString& given, QString* error) {
+    // A project's file (Project.db, as the desktop hands it over) stands for its folder.
+    const QFileInfo file(given);
+    const QString folder = file.isFile() ? file.absolutePath() : given;
     const QString previous = m_folder;
     const CSelection selected = Selected();
     QString reason;

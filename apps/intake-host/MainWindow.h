@@ -47,8 +47,9 @@ public:
     CMainWindow(CHostApplication& host, CHostConfig config);
     ~CMainWindow() override;
 
-    // Opens the project in `folder` in place of the one open. On failure says why (in a message
-    // box, or into `error` when given), keeps the project that was open and answers false.
+    // Opens the project in `folder` (or of its Project.db) in place of the one open. On failure
+    // says why (in a message box, or into `error` when given), keeps the project that was open
+    // and answers false.
     bool OpenProject(const QString& folder, QString* error = nullptr);
     CProjectSession* Session() const { return m_session.get(); }
     const CProjectTree& Tree() const { return m_tree; }

@@ -129,7 +129,10 @@ double LowerBound(Quantity quantity, const std::wstring& unit) {
     // internal zero is the bound.
     const double offset = UserToInternal(unit, 0.0, 1.0, 1.0);
     const double factor = UserToInternal(unit, 1.0, 1.0, 1.0) - offset;
-    return factor > 0 ? -offset / factor : -std::numeric_limits<double>::infinity();
+    if (factor <= 0) {
+        return -std::numeric_limits<double>::infinity();
+    }
+    return offset == 0 ? 0.0 : -offset / factor; // a plain zero, never "-0"
 }
 
 std::wstring NotANumberText(const CQuantityField& field, const std::wstring& text,
