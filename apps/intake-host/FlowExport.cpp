@@ -24,7 +24,7 @@ QImage Picture(const CFlowView& view, qreal scale = 1.0) {
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.scale(scale, scale);
-    view.Render(painter);
+    view.Render(painter, /*withSelection*/ false);
     return image;
 }
 
@@ -47,7 +47,7 @@ bool SaveFlowPicture(const CFlowView& view, const QString& path, QString& error)
             error = QObject::tr("Cannot write %1.").arg(path);
             return false;
         }
-        view.Render(painter);
+        view.Render(painter, /*withSelection*/ false);
         painter.end();
         return true;
     }
@@ -65,7 +65,6 @@ void PrintProcessReport(const CFlowView& view, QPagedPaintDevice& device) {
         QTextDocument::ImageResource, QUrl(QStringLiteral("flow.png")),
         picture.scaled(picture.size() / 2, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     document.setHtml(QString::fromStdWString(ProcessReportHtml(view.Flow(), L"flow.png")));
-    document.setPageSize(device.pageLayout().paintRectPixels(device.logicalDpiX()).size());
     document.print(&device);
 }
 

@@ -126,7 +126,7 @@ void CFlowView::Layout() {
     m_size = QSize(width + 2 * kMargin, y - (m_boxes.empty() ? 0 : kGap) + kMargin);
 }
 
-void CFlowView::Render(QPainter& painter) const {
+void CFlowView::Render(QPainter& painter, bool withSelection) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette colors = palette();
@@ -159,7 +159,7 @@ void CFlowView::Render(QPainter& painter) const {
             head.closeSubpath();
             painter.fillPath(head, colors.color(QPalette::Text));
         }
-        const bool selected = step.StepID == m_selected;
+        const bool selected = withSelection && step.StepID == m_selected;
         const bool start = step.Order == 0;
         QPen border(step.Linked() ? linked : accent, selected ? 3.0 : 1.5);
         if (step.Linked()) {

@@ -24,9 +24,10 @@ public:
     void SetSelectedStep(int32_t stepID);
     int32_t SelectedStep() const { return m_selected; }
 
-    // The whole picture's size and the drawing itself, at the origin of `painter`.
+    // The whole picture's size and the drawing itself, at the origin of `painter`; pictures for
+    // files leave the selection out.
     QSize PictureSize() const;
-    void Render(QPainter& painter) const;
+    void Render(QPainter& painter, bool withSelection = true) const;
     // Where a step's box lies, in the picture's coordinates (empty for an unknown step).
     QRect StepBox(int32_t stepID) const;
 

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <cstdio>
 
 namespace intake::host {
 namespace {
@@ -112,6 +113,8 @@ void CMaterialForm::AddQuantity(const QString& label, const QString& name, doubl
 
 bool CMaterialForm::Read(CMaterialEdit& material) {
     auto refuse = [this](QWidget* box, const QString& text) {
+        std::printf("intake-host: refused: %s\n", text.toUtf8().constData());
+        std::fflush(stdout);
         QMessageBox::warning(this, windowTitle(), text);
         box->setFocus();
         if (auto* line = qobject_cast<QLineEdit*>(box)) {
