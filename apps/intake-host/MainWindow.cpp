@@ -742,27 +742,25 @@ void CMainWindow::ShowFlow() {
 }
 
 bool CMainWindow::ExportFlowPicture(const QString& path) {
-    QString error;
-    if (m_flow == nullptr || Selected().ProcessID < 0 ||
-        !SaveFlowPicture(*m_flow->View(), path, error)) {
-        statusBar()->showMessage(error.isEmpty() ? tr("No process is selected.") : error);
-        return false;
-    }
-    statusBar()->showMessage(tr("Saved the process flow picture in %1.").arg(Shown(path)));
-    std::printf("intake-host: exported the flow picture to %s\n", path.toLocal8Bit().constData());
-    std::fflush(stdout);
-    return true;
+    return Export(path, /*report*/ false);
 }
 
 bool CMainWindow::ExportProcessReport(const QString& path) {
+    return Export(path, /*report*/ true);
+}
+
+bool CMainWindow::Export(const QString& path, bool report) {
     QString error;
     if (m_flow == nullptr || Selected().ProcessID < 0 ||
-        !SaveProcessReport(*m_flow->View(), path, error)) {
+        !(report ? SaveProcessReport(*m_flow->View(), path, error)
+                 : SaveFlowPicture(*m_flow->View(), path, error))) {
         statusBar()->showMessage(error.isEmpty() ? tr("No process is selected.") : error);
         return false;
     }
-    statusBar()->showMessage(tr("Saved the process report in %1.").arg(Shown(path)));
-    std::printf("intake-host: exported the process report to %s\n", path.toLocal8Bit().constData());
+    const QString what = report ? tr("the process report") : tr("the flow picture");
+    statusBar()->showMessage(tr("Saved %1 in %2.").arg(what, Shown(path)));
+    std::printf("intake-host: exported %s to %s\n", what.toLocal8Bit().constData(),
+                path.toLocal8Bit().constData());
     std::fflush(stdout);
     return true;
 }
@@ -773,25 +771,15 @@ void CMainWindow::PrintProcessReport(QPagedPaintDevice& device) {
     }
 }
 
-void CMainWindow::ExportFlowPictureAs() {
+void CMainWindow::ExportAs(bool report) {
     const QString name = Q(m_flow->View()->Flow().Name);
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr("Export the Process Flow Picture"),
-                                     QDir(m_folder).filePath(name + QStringLiteral(".svg")),
-                                     tr("SVG pictures (*.svg);;PNG pictures (*.png)"));
+    const QString path = QFileDialog::getSaveFileName(
+        this, report ? tr("Export the Process Report") : tr("Export the Process Flow Picture"),
+        QDir(m_folder).filePath(name + (report ? QStringLiteral(".pdf") : QStringLiteral(".svg"))),
+        report ? tr("PDF documents (*.pdf);;HTML pages (*.html)")
+               : tr("SVG pictures (*.svg);;PNG pictures (*.png)"));
     if (!path.isEmpty()) {
-        ExportFlowPicture(path);
-    }
-}
-
-void CMainWindow::ExportProcessReportAs() {
-    const QString name = Q(m_flow->View()->Flow().Name);
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr("Export the Process Report"),
-                                     QDir(m_folder).filePath(name + QStringLiteral(".pdf")),
-                                     tr("PDF documents (*.pdf);;HTML pages (*.html)"));
-    if (!path.isEmpty()) {
-        ExportProcessReport(path);
+        Export(path, report);
     }
 }
 

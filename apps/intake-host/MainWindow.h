@@ -115,8 +115,12 @@ private:
     void BuildFlowView();
     QWidget* TreeWithFilter();
     void ShowFlow();
-    void ExportFlowPictureAs();
-    void ExportProcessReportAs();
+    // The picture (or the report) of the flow to `path`, said in the status bar.
+    bool Export(const QString& path, bool report);
+    // Asks where, then exports.
+    void ExportAs(bool report);
+    void ExportFlowPictureAs() { ExportAs(false); }
+    void ExportProcessReportAs() { ExportAs(true); }
     void PrintProcessReportDialog();
 
     CHostApplication& m_host;

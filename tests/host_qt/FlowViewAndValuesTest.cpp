@@ -3,6 +3,8 @@
 
 #include "FlowExport.h"
 #include "FlowPanel.h"
+#include "HelpViewer.h"
+#include "HostPaths.h"
 #include "MainWindow.h"
 #include "MaterialForm.h"
 #include "QuantityCheck.h"
@@ -16,8 +18,10 @@
 #include "support/QtTestKit.h"
 #include "support/TempDir.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
@@ -365,4 +369,88 @@ TEST(SettingsDialogTest, BrowseQuotesAProgramPathThatNeedsIt) {
     dialog.ChooseProgram(QStringLiteral("/usr/bin/abiword"));
     EXPECT_EQ(editor->text(), QStringLiteral("/usr/bin/abiword"));
     EXPECT_EQ(ProgramWord(L"/a \"b\"/c"), L"");
+}
+
+TEST(DesktopEntryTest, ClaimsTheProjectTypeItDefinesAndNoFolders) {
+    const QString apps = QStringLiteral(INTAKE_SOURCE_DIR "/apps/intake-host/");
+    const QString entry = ReadAll(apps + QStringLiteral("intake-host.desktop"));
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nMimeType=application/x-intake-project;\n")));
+    EXPECT_FALSE(entry.contains(QStringLiteral("inode/directory")));
+    if (QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
+        GTEST_SKIP() << "update-mime-database is not installed (scripts/install-deps.sh)";
+    }
+    // The type as the desktop's database takes it in: a project's Project.db, nothing else.
+    CTempDir dir;
+    const QString mime = QString::fromStdString(dir.File("mime"));
+    QDir().mkpath(mime + QStringLiteral("/packages"));
+    ASSERT_TRUE(QFile::copy(apps + QStringLiteral("intake-project.xml"),
+                            mime + QStringLiteral("/packages/intake-project.xml")));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("update-mime-database"), {mime}), 0);
+    const QString globs = ReadAll(mime + QStringLiteral("/globs2"));
+    EXPECT_TRUE(globs.contains(QStringLiteral("80:application/x-intake-project:Project.db:cs")))
+        << globs.toStdString();
+    for (const QString& line : globs.split(QLatin1Char('\n'))) {
+        if (line.contains(QStringLiteral("application/x-intake-project"))) {
+            EXPECT_TRUE(line.contains(QStringLiteral(":Project.db"))) << line.toStdString();
+        }
+    }
+}
+
+// The host's own windows: every field label and button has an Alt mnemonic of its own.
+TEST(HostMnemonicsTest, EveryLabelAndButtonOfTheHostsWindowsHasItsOwn) {
+    TestApplication();
+    CMaterialEdit edit;
+    edit.Type = L"PureComp";
+    CMaterialForm form(edit, {}, nullptr);
+    CSettingsDialog settings(CHostSettings{}, QStringLiteral("/tmp/intake.conf"), nullptr);
+    for (QWidget* window : std::initializer_list<QWidget*>{&form, &settings}) {
+        QString letters;
+        QStringList captions;
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            // A label before a shown value (the material's type) leads nowhere.
+            if (label->buddy() != nullptr && label->buddy()->focusPolicy() != Qt::NoFocus) {
+                captions << label->text();
+            }
+        }
+        for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            captions << button->text();
+        }
+        for (const QString& caption : captions) {
+            const int mark = caption.indexOf(QLatin1Char('&'));
+            ASSERT_GE(mark, 0) << window->windowTitle().toStdString() << ": "
+                               << caption.toStdString();
+            const QChar letter = caption.at(mark + 1).toLower();
+            EXPECT_FALSE(letters.contains(letter)) << caption.toStdString();
+            letters += letter;
+        }
+        EXPECT_GE(letters.size(), 5) << window->windowTitle().toStdString();
+    }
+}
+
+TEST(HostHelpTest, F1InTheHostsWindowsShowsTheirPages) {
+    TestApplication();
+    CHostApplication host;
+    host.HelpFolder = intake::FromUtf8(INTAKE_HOST_HELP_DIR);
+    HostApp* previous = HostApp::Install(&host);
+    CMaterialEdit edit;
+    edit.Type = L"PureComp";
+    CMaterialForm form(edit, {}, nullptr);
+    CSettingsDialog settings(CHostSettings{}, QStringLiteral("/tmp/intake.conf"), nullptr);
+    const std::pair<QWidget*, const char*> windows[] = {{&form, "material-form.html"},
+                                                        {&settings, "settings.html"}};
+    for (const auto& [window, page] : windows) {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F1);
+        ASSERT_NE(CHelpViewer::Current(), nullptr) << page;
+        EXPECT_TRUE(CHelpViewer::Current()->PageShown().endsWith(QString::fromLatin1(page)))
+            << CHelpViewer::Current()->PageShown().toStdString();
+        CHelpViewer::Current()->close();
+        window->hide();
+    }
+    // The unit procedure editor's topic has its page too.
+    EXPECT_EQ(HelpPagePath(host.HelpFolder + L"\\USERMANUAL.CHM", 639),
+              host.HelpFolder + L"/topic-639.html");
+    HostApp::Install(previous);
 }
