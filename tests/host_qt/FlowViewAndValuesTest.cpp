@@ -371,6 +371,13 @@ TEST(SettingsDialogTest, BrowseQuotesAProgramPathThatNeedsIt) {
     EXPECT_EQ(ProgramWord(L"/a \"b\"/c"), L"");
 }
 
+// The desktop hands over the project's Project.db: the folder it is in is opened.
+TEST_F(FlowViewTest, AProjectFileOpensItsFolder) {
+    ASSERT_TRUE(window->OpenProject(QString::fromStdWString(folder + L"/Project.db")));
+    EXPECT_EQ(window->Session()->Files().Folder, folder);
+    EXPECT_EQ(window->Tree().Processes.size(), 2u);
+}
+
 TEST(DesktopEntryTest, ClaimsTheProjectTypeItDefinesAndNoFolders) {
     const QString apps = QStringLiteral(INTAKE_SOURCE_DIR "/apps/intake-host/");
     const QString entry = ReadAll(apps + QStringLiteral("intake-host.desktop"));

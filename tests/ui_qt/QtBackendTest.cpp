@@ -211,7 +211,9 @@ TEST_F(QtBackendTest, WidgetsMirrorTheTemplateAndLineUp) {
         const auto labels = window->findChildren<QLabel*>();
         int labelsOfFields = 0;
         for (QLabel* label : labels) {
-            if (label->buddy() != nullptr && label->isVisible()) {
+            // The label over the rich text (it has a row of its own) aside.
+            if (label->buddy() != nullptr && label->isVisible() &&
+                qobject_cast<QTextEdit*>(label->buddy()) == nullptr) {
                 EXPECT_LT(label->x() + label->width(), name->x() + 1)
                     << label->text().toStdString();
                 ++labelsOfFields;

@@ -246,6 +246,17 @@ void CQtFormView::Build() {
             previous = item.widget;
         }
     }
+    // A label standing before an unlabelled field ("Quick View ...") leads to it.
+    for (size_t i = 0; i + 1 < m_items.size(); ++i) {
+        CItem& item = m_items[i];
+        const CControlTemplate& next = m_items[i + 1].control->Template();
+        auto* label = qobject_cast<QLabel*>(item.widget.data());
+        if (label != nullptr && item.control->Kind() == ControlKind::Label &&
+            !item.control->Template().label.empty() && IsField(next.kind) && next.label.empty()) {
+            item.mnemonic = ChooseMnemonic(item.control->Template().label, taken);
+            label->setBuddy(m_items[i + 1].widget);
+        }
+    }
     for (CItem& item : m_items) {
         Connect(item);
         Sync(item);
@@ -404,7 +415,9 @@ void CQtFormView::Sync(CItem& item) {
         }
         text->setReadOnly(view.IsReadOnly());
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(ToQString(control.GetWindowText()));
+        label->setText(item.mnemonic.isNull()
+                           ? ToQString(control.GetWindowText())
+                           : WithMnemonic(control.GetWindowText(), item.mnemonic));
     }
     m_syncing = false;
 }

@@ -49,7 +49,7 @@ private:
         CControl* control = nullptr;
         QPointer<QWidget> widget;
         QPointer<QLabel> label;
-        QChar mnemonic; // of a button's caption; null for none
+        QChar mnemonic; // of a button's or a lone label's caption; null for none
     };
 
     void Build();
