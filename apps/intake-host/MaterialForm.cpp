@@ -3,11 +3,13 @@
 #include "HelpViewer.h"
 #include "intake/Units.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -80,6 +82,7 @@ QLineEdit* CMaterialForm::AddLine(const QString& label, const QString& name,
                                   const std::wstring& text) {
     auto* line = new QLineEdit(QString::fromStdWString(text), this);
     line->setObjectName(name);
+    connect(line, &QLineEdit::textEdited, this, [this] { m_changed = true; });
     m_form->addRow(label, line);
     return line;
 }
@@ -89,6 +92,7 @@ void CMaterialForm::AddQuantity(const QString& label, const QString& name, doubl
                                 QComboBox*& unitBox) {
     number = new QLineEdit(ShownNumber(value), this);
     number->setObjectName(name);
+    connect(number, &QLineEdit::textEdited, this, [this] { m_changed = true; });
     unitBox = new QComboBox(this);
     unitBox->setObjectName(name + QStringLiteral("Unit"));
     unitBox->setEditable(true);
@@ -101,6 +105,8 @@ void CMaterialForm::AddQuantity(const QString& label, const QString& name, doubl
     unitBox->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     unitBox->completer()->setCompletionMode(QCompleter::PopupCompletion);
     unitBox->setCurrentText(QString::fromStdWString(unit));
+    connect(unitBox->lineEdit(), &QLineEdit::textEdited, this, [this] { m_changed = true; });
+    connect(unitBox, &QComboBox::activated, this, [this] { m_changed = true; });
     unitBox->setMinimumWidth(120);
     auto* row = new QHBoxLayout;
     row->addWidget(number, 1);
@@ -193,6 +199,38 @@ bool CMaterialForm::Read(CMaterialEdit& material) {
            quantity({L"Available pressure", Quantity::Pressure}, m_pressure, m_pressureUnit,
                     material.AvailablePressure, material.AvailablePressureUOM) &&
            quantity({L"Cost", Quantity::Cost}, m_cost, m_costUnit, material.Cost, material.CostUOM);
+}
+
+bool CMaterialForm::MayDiscard() {
+    return !m_changed ||
+           QMessageBox::question(this, windowTitle(),
+                                 tr("Discard the changes made in \"%1\"?").arg(windowTitle())) ==
+               QMessageBox::Yes;
+}
+
+void CMaterialForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (MayDiscard()) {
+            reject();
+        }
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CMaterialForm::closeEvent(QCloseEvent* event) {
+    if (m_leaving || MayDiscard()) {
+        m_leaving = true;
+        QDialog::closeEvent(event);
+    } else {
+        event->ignore();
+    }
+}
+
+void CMaterialForm::done(int result) {
+    m_leaving = true;
+    QDialog::done(result);
 }
 
 void CMaterialForm::accept() {

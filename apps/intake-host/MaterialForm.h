@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <vector>
 
+class QCloseEvent;
 class QComboBox;
+class QKeyEvent;
 class QFormLayout;
 class QLineEdit;
 
@@ -25,6 +27,12 @@ public:
     const CMaterialEdit& Material() const { return m_material; }
 
     void accept() override;
+    void done(int result) override;
+
+protected:
+    // Escape and the window's close button ask before the user's changes are discarded.
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QLineEdit* AddLine(const QString& label, const QString& name, const std::wstring& text);
@@ -34,9 +42,13 @@ private:
                      QComboBox*& unitBox);
     // Reads the form; on a wrong entry says why, puts the focus there and answers false.
     bool Read(CMaterialEdit& material);
+    // Whether to go: no changes, or the user lets them go.
+    bool MayDiscard();
 
     CMaterialEdit m_material;
     std::vector<std::wstring> m_others;
+    bool m_changed = false; // the user typed or chose something
+    bool m_leaving = false; // OK, Cancel or an answered question end the form
     QFormLayout* m_form;
     QLineEdit* m_name;
     QLineEdit* m_cas;

@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -460,4 +461,41 @@ TEST(HostHelpTest, F1InTheHostsWindowsShowsTheirPages) {
     EXPECT_EQ(HelpPagePath(host.HelpFolder + L"\\USERMANUAL.CHM", 639),
               host.HelpFolder + L"/topic-639.html");
     HostApp::Install(previous);
+}
+
+TEST(MaterialFormTest, EscapeAsksBeforeTypedValuesAreDiscarded) {
+    TestApplication();
+    CMaterialEdit edit;
+    edit.Type = L"PureComp";
+    CMaterialForm untouched(edit, {}, nullptr);
+    untouched.show();
+    QTest::keyClick(&untouched, Qt::Key_Escape);
+    EXPECT_EQ(untouched.result(), QDialog::Rejected); // nothing typed: no question
+    EXPECT_FALSE(untouched.isVisible());
+
+    CMaterialForm form(edit, {}, nullptr);
+    form.show();
+    QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("materialName")),
+                     QStringLiteral("Butanol"));
+    QStringList asked;
+    auto answer = [&asked](QMessageBox::StandardButton button) {
+        QTimer::singleShot(0, [&asked, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            asked << box->text();
+            box->button(button)->click();
+        });
+    };
+    answer(QMessageBox::No);
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
+    answer(QMessageBox::Yes);
+    form.close(); // the window's close button
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(asked, QStringList(2, QStringLiteral("Discard the changes made in \"Add a Material "
+                                                   "(Pure component)\"?")));
+    // The unit chooser's list follows what is typed: every pressure holding "bar".
+    auto* pressure = form.findChild<QComboBox*>(QStringLiteral("pressureUnit"));
+    pressure->completer()->setCompletionPrefix(QStringLiteral("bar"));
+    EXPECT_EQ(pressure->completer()->completionCount(), 4); // bar, mbar(a), mbar(g), bar(g)
 }
