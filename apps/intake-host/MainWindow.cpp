@@ -726,7 +726,7 @@ void CMainWindow::BuildFlowView() {
     dock->setWidget(m_flow);
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     addDockWidget(Qt::RightDockWidgetArea, dock);
-    resizeDocks({dock}, {340}, Qt::Horizontal);
+    resizeDocks({dock}, {360}, Qt::Horizontal);
     // The selection is one: a click on a box selects the step in the tree.
     connect(m_flow, &CFlowPanel::StepClicked, this,
             [this](int32_t processID, int32_t stepID) { SelectItem(processID, stepID); });

@@ -514,4 +514,26 @@ TEST_F(HostUnderXvfbTest, TheFlowViewItsExportsAndTheMaterialFormsChecks) {
     EXPECT_EQ(row.Column(1), intake::CDbValue(L"C"));
     Focus(browser);
     Keys("Escape");
+
+    // A click on the box of Charge Reactor (order 1) selects it in the tree: the new step
+    // after the selected one goes to order 2.
+    Focus(mainWindow);
+    Xdo("mousemove --window " + mainWindow + " 827 250 click 1");
+    std::this_thread::sleep_for(300ms);
+    Keys("ctrl+shift+a");
+    const std::string sheet = WaitWindow("^Add a Step/Version", 15);
+    ASSERT_FALSE(sheet.empty()) << ReadFileText(hostLog);
+    Focus(sheet);
+    Keys("ctrl+a");
+    Type("Dry Ethanol");
+    Keys("Return");
+    ASSERT_TRUE(WaitReport("saved \"Dry Ethanol\"")) << ReadFileText(hostLog);
+    intake::CDatabase projectDB;
+    projectDB.OpenFile(intake::FromUtf8(sample + "/Project.db"), L"");
+    intake::CStatement order(projectDB.Handle(), "SELECT StepOrder FROM \"Step-To-Process\" "
+                                                 "WHERE StepName = 'Dry Ethanol'");
+    ASSERT_TRUE(order.Step());
+    EXPECT_EQ(order.ColumnInt(0), 2);
+    std::this_thread::sleep_for(300ms);
+    Screenshot(mainWindow, "flow-view-after-a-click.png", /*forReadme*/ false);
 }
