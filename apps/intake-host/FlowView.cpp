@@ -1,6 +1,7 @@
 #include "FlowView.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -70,6 +71,7 @@ CFlowView::CFlowView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("flowView"));
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
     Layout();
 }
 
@@ -198,15 +200,50 @@ void CFlowView::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     for (const CBox& box : m_boxes) {
         if (box.Rect.contains(at)) {
-            SetSelectedStep(box.StepID);
-            emit StepClicked(m_flow.ProcessID, box.StepID);
+            Choose(box.StepID);
             return;
         }
     }
     if (m_heading.contains(at) && m_flow.ProcessID >= 0) {
-        SetSelectedStep(-1);
-        emit StepClicked(m_flow.ProcessID, -1);
+        Choose(-1);
     }
+}
+
+void CFlowView::keyPressEvent(QKeyEvent* event) {
+    if (m_boxes.empty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    int at = -1;
+    for (size_t i = 0; i < m_boxes.size(); ++i) {
+        if (m_boxes[i].StepID == m_selected) {
+            at = static_cast<int>(i);
+        }
+    }
+    const int last = static_cast<int>(m_boxes.size()) - 1;
+    switch (event->key()) {
+    case Qt::Key_Down:
+        at = std::min(at + 1, last);
+        break;
+    case Qt::Key_Up:
+        at = std::max(at - 1, 0);
+        break;
+    case Qt::Key_Home:
+        at = 0;
+        break;
+    case Qt::Key_End:
+        at = last;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    Choose(m_boxes[static_cast<size_t>(at)].StepID);
+}
+
+void CFlowView::Choose(int32_t stepID) {
+    SetSelectedStep(stepID);
+    emit StepClicked(m_flow.ProcessID, stepID);
 }
 
 } // namespace intake::host

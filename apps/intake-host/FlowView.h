@@ -34,12 +34,14 @@ public:
     QSize sizeHint() const override;
 
 signals:
-    // The user clicked a step's box, or the process heading (stepID -1).
+    // The user chose a step's box (a click, a key), or the process heading (stepID -1).
     void StepClicked(int32_t processID, int32_t stepID);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // Up and Down (Home, End) move the selection from step to step, as clicks do.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct CBox {
@@ -47,6 +49,7 @@ private:
         int32_t StepID;
     };
     void Layout();
+    void Choose(int32_t stepID);
 
     CProcessFlow m_flow;
     std::vector<CBox> m_boxes;

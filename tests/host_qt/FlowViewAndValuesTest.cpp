@@ -137,6 +137,13 @@ TEST_F(FlowViewTest, TheFlowShowsTheStepsInOrderAndSharesTheSelectionWithTheTree
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->text(0), QStringLiteral("Distillation"));
     EXPECT_EQ(flow->SelectedStep(), 4);
+    // The keys move from box to box.
+    QTest::keyClick(flow, Qt::Key_Up);
+    EXPECT_EQ(Tree()->currentItem()->text(0), QStringLiteral("Esterification"));
+    QTest::keyClick(flow, Qt::Key_Home);
+    EXPECT_EQ(Tree()->currentItem()->text(0), QStringLiteral("START"));
+    QTest::keyClick(flow, Qt::Key_Up); // stays on the first
+    EXPECT_EQ(Flow()->SelectedStep(), 1);
 
     // Another process: its own steps.
     ASSERT_TRUE(window->SelectItem(ProcessID(L"Recovery")));
