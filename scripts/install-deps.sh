@@ -4,9 +4,9 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
     libsqlcipher-dev libssl-dev sqlcipher sqlite3 libbz2-dev bzip2
-    qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core
+    qt6-base-dev qt6-svg-dev libgl-dev libxkbcommon-dev fonts-dejavu-core
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    xvfb xauth x11-apps xdotool imagemagick openbox
+    xvfb xauth x11-apps xdotool imagemagick openbox poppler-utils librsvg2-bin shared-mime-info
     clang libclang-rt-14-dev clang-format
     units abiword
 )

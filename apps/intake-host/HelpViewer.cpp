@@ -2,12 +2,14 @@
 
 #include "HostPaths.h"
 #include "intake/HelpPortal.h"
+#include "intake/HostSession.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -63,6 +65,19 @@ CHelpViewer* CHelpViewer::ShowPage(const std::wstring& page, int32_t topic) {
     viewer->show();
     viewer->raise();
     return viewer;
+}
+
+void CHelpViewer::AddF1(QWidget* window, const QString& page) {
+    auto* help = new QShortcut(QKeySequence::HelpContents, window);
+    QObject::connect(help, &QShortcut::activated, window, [page] {
+        const HostApp* app = HostApp::Get();
+        std::wstring folder = app != nullptr ? app->HelpFolder : std::wstring();
+        if (folder.empty()) {
+            folder = FindHelpFolder(QApplication::applicationDirPath().toStdWString());
+        }
+        const std::wstring file = folder + L"/" + page.toStdWString();
+        ShowPage(QFileInfo::exists(QString::fromStdWString(file)) ? file : std::wstring(), 0);
+    });
 }
 
 CHelpViewer* CHelpViewer::Current() {

@@ -20,6 +20,8 @@ public:
     static CHelpViewer* ShowPage(const std::wstring& page, int32_t topic);
     // The viewer on screen, or null.
     static CHelpViewer* Current();
+    // Makes F1 in `window` show the host's help page `page` (a file name of the help folder).
+    static void AddF1(QWidget* window, const QString& page);
 
     QString PageShown() const;
 

@@ -204,4 +204,14 @@ bool SaveSettings(const std::string& path, const CHostSettings& settings, std::s
     return true;
 }
 
+std::wstring ProgramWord(const std::wstring& path) {
+    if (path.find(L'"') != std::wstring::npos) {
+        return {};
+    }
+    if (path.find_first_of(L" \t") != std::wstring::npos) {
+        return L"\"" + path + L"\"";
+    }
+    return path;
+}
+
 } // namespace intake::host

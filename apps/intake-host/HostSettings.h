@@ -40,6 +40,11 @@ bool SaveSettings(const std::string& path, const CHostSettings& settings, std::s
 
 // The pressure as written into the file: shortest text that reads back to the same value.
 std::string FormatPressure(double pascal);
+// A program's path as the first word of the CommentEditor setting, whose words are split at
+// blanks outside double quotes: in double quotes when it holds a blank. Empty for a path that
+// holds a double quote, which the setting cannot carry.
+std::wstring ProgramWord(const std::wstring& path);
+
 // A positive, finite pressure, or false.
 bool ParsePressure(const std::string& text, double& pascal);
 

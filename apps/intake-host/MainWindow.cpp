@@ -1,9 +1,12 @@
 #include "MainWindow.h"
 
+#include "FlowExport.h"
+#include "FlowPanel.h"
 #include "HelpViewer.h"
 #include "HostPaths.h"
 #include "MaterialBrowser.h"
 #include "SettingsDialog.h"
+#include "TreeFilter.h"
 #include "intake/IntakeExport.h"
 #include "intake/Text.h"
 
@@ -11,20 +14,26 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
 #include <cstdio>
 
 namespace intake::host {
@@ -123,7 +132,7 @@ CMainWindow::CMainWindow(CHostApplication& host, CHostConfig config)
     m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_details->setMargin(8);
     auto* splitter = new QSplitter(this);
-    splitter->addWidget(m_view);
+    splitter->addWidget(TreeWithFilter());
     splitter->addWidget(m_details);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
@@ -132,6 +141,7 @@ CMainWindow::CMainWindow(CHostApplication& host, CHostConfig config)
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     statusBar()->addPermanentWidget(m_projectLabel);
     BuildActions();
+    BuildFlowView();
     UpdateActions();
     resize(1000, 640);
     if (const auto state = StateFile(m_config.StatePath)) {
@@ -178,6 +188,16 @@ void CMainWindow::BuildActions() {
     AddAction(file, tr("&Open Project..."), QKeySequence::Open, &CMainWindow::OpenProjectFolder);
     AddAction(file, tr("Open &Sample Project"), {}, &CMainWindow::OpenSampleProject);
     m_reload = AddAction(file, tr("&Reload"), QKeySequence(Qt::Key_F5), &CMainWindow::Reload);
+    file->addSeparator();
+    QMenu* exports = file->addMenu(tr("&Export"));
+    m_exportPicture =
+        AddAction(exports, tr("Process &Flow Picture (SVG, PNG)..."),
+                  QKeySequence(tr("Ctrl+Shift+S")), &CMainWindow::ExportFlowPictureAs);
+    m_exportReport =
+        AddAction(exports, tr("Process &Report (PDF, HTML)..."), QKeySequence(tr("Ctrl+Shift+R")),
+                  &CMainWindow::ExportProcessReportAs);
+    m_print = AddAction(file, tr("&Print Process Report..."), QKeySequence::Print,
+                        &CMainWindow::PrintProcessReportDialog);
     file->addSeparator();
     AddAction(file, tr("Se&ttings..."), QKeySequence(tr("Ctrl+,")), &CMainWindow::ShowSettings);
     file->addSeparator();
@@ -281,7 +301,10 @@ bool CMainWindow::OpenSession(const QString& folder, QString& failure) {
     }
 }
 
-bool CMainWindow::OpenProject(const QString& folder, QString* error) {
+bool CMainWindow::OpenProject(const QString& given, QString* error) {
+    // A project's file (Project.db, as the desktop hands it over) stands for its folder.
+    const QFileInfo file(given);
+    const QString folder = file.isFile() ? file.absolutePath() : given;
     const QString previous = m_folder;
     const CSelection selected = Selected();
     QString reason;
@@ -362,6 +385,7 @@ void CMainWindow::Fill(const CSelection& select) {
         }
     }
     m_view->expandAll();
+    ApplyTreeFilter(*m_view, m_filter->text());
     for (int c = VersionColumn; c <= IdColumn; ++c) {
         m_view->resizeColumnToContents(c);
     }
@@ -431,11 +455,15 @@ void CMainWindow::UpdateActions() {
     m_newUnitProcedure->setEnabled(open && s.StepID >= 0);
     m_editUnitProcedure->setEnabled(open && s.UnitProcedureID >= 0);
     m_reload->setEnabled(open);
+    m_exportPicture->setEnabled(open && s.ProcessID >= 0);
+    m_exportReport->setEnabled(open && s.ProcessID >= 0);
+    m_print->setEnabled(open && s.ProcessID >= 0);
     m_materials->setEnabled(open);
     m_cells->setEnabled(open);
 }
 
 void CMainWindow::ShowDetails() {
+    ShowFlow();
     if (m_session == nullptr) {
         m_details->setText(tr("No project is open. Use File > Open Project."));
         return;
@@ -667,6 +695,105 @@ void CMainWindow::ShowAbout() {
            "a project and calls the component's editors for processes, steps and unit "
            "procedures.</p>")
             .arg(QApplication::applicationVersion()));
+}
+
+QWidget* CMainWindow::TreeWithFilter() {
+    auto* holder = new QWidget(this);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_filter = new QLineEdit(holder);
+    m_filter->setObjectName(QStringLiteral("treeFilter"));
+    m_filter->setPlaceholderText(tr("Filter the tree by name (Ctrl+F)"));
+    m_filter->setClearButtonEnabled(true);
+    connect(m_filter, &QLineEdit::textChanged, this,
+            [this](const QString& text) { ApplyTreeFilter(*m_view, text); });
+    auto* find = new QAction(this);
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, m_filter, [this] {
+        m_filter->setFocus();
+        m_filter->selectAll();
+    });
+    addAction(find);
+    layout->addWidget(m_filter);
+    layout->addWidget(m_view);
+    return holder;
+}
+
+void CMainWindow::BuildFlowView() {
+    m_flow = new CFlowPanel(this);
+    auto* dock = new QDockWidget(tr("Process Flow"), this);
+    dock->setObjectName(QStringLiteral("flowDock"));
+    dock->setWidget(m_flow);
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    resizeDocks({dock}, {360}, Qt::Horizontal);
+    // The selection is one: a click on a box selects the step in the tree.
+    connect(m_flow, &CFlowPanel::StepClicked, this,
+            [this](int32_t processID, int32_t stepID) { SelectItem(processID, stepID); });
+}
+
+void CMainWindow::ShowFlow() {
+    if (m_flow == nullptr) {
+        return;
+    }
+    const CSelection s = Selected();
+    m_flow->Show(m_session.get(), m_tree, s.ProcessID, s.StepID,
+                 m_config.Settings.DatabasePassword);
+}
+
+bool CMainWindow::ExportFlowPicture(const QString& path) {
+    return Export(path, /*report*/ false);
+}
+
+bool CMainWindow::ExportProcessReport(const QString& path) {
+    return Export(path, /*report*/ true);
+}
+
+bool CMainWindow::Export(const QString& path, bool report) {
+    QString error;
+    if (m_flow == nullptr || Selected().ProcessID < 0 ||
+        !(report ? SaveProcessReport(*m_flow->View(), path, error)
+                 : SaveFlowPicture(*m_flow->View(), path, error))) {
+        statusBar()->showMessage(error.isEmpty() ? tr("No process is selected.") : error);
+        return false;
+    }
+    const QString what = report ? tr("the process report") : tr("the flow picture");
+    statusBar()->showMessage(tr("Saved %1 in %2.").arg(what, Shown(path)));
+    std::printf("intake-host: exported %s to %s\n", what.toLocal8Bit().constData(),
+                path.toLocal8Bit().constData());
+    std::fflush(stdout);
+    return true;
+}
+
+void CMainWindow::PrintProcessReport(QPagedPaintDevice& device) {
+    if (m_flow != nullptr) {
+        intake::host::PrintProcessReport(*m_flow->View(), device);
+    }
+}
+
+void CMainWindow::ExportAs(bool report) {
+    const QString name = Q(m_flow->View()->Flow().Name);
+    const QString path = QFileDialog::getSaveFileName(
+        this, report ? tr("Export the Process Report") : tr("Export the Process Flow Picture"),
+        QDir(m_folder).filePath(name + (report ? QStringLiteral(".pdf") : QStringLiteral(".svg"))),
+        report ? tr("PDF documents (*.pdf);;HTML pages (*.html)")
+               : tr("SVG pictures (*.svg);;PNG pictures (*.png)"));
+    if (!path.isEmpty()) {
+        Export(path, report);
+    }
+}
+
+void CMainWindow::PrintProcessReportDialog() {
+    if (Selected().ProcessID < 0) {
+        return;
+    }
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(tr("Print the Process Report"));
+    if (dialog.exec() == QDialog::Accepted) {
+        PrintProcessReport(printer);
+        statusBar()->showMessage(tr("Printed the process report."));
+    }
 }
 
 } // namespace intake::host

@@ -14,6 +14,8 @@
 
 class QAction;
 class QCloseEvent;
+class QLineEdit;
+class QPagedPaintDevice;
 class QMenu;
 class QLabel;
 class QTreeWidget;
@@ -45,8 +47,9 @@ public:
     CMainWindow(CHostApplication& host, CHostConfig config);
     ~CMainWindow() override;
 
-    // Opens the project in `folder` in place of the one open. On failure says why (in a message
-    // box, or into `error` when given), keeps the project that was open and answers false.
+    // Opens the project in `folder` (or of its Project.db) in place of the one open. On failure
+    // says why (in a message box, or into `error` when given), keeps the project that was open
+    // and answers false.
     bool OpenProject(const QString& folder, QString* error = nullptr);
     CProjectSession* Session() const { return m_session.get(); }
     const CProjectTree& Tree() const { return m_tree; }
@@ -63,6 +66,13 @@ public:
 
     // Selects an item of the tree; false when it is not there.
     bool SelectItem(int32_t processID, int32_t stepID = -1, int32_t unitProcedureID = -1);
+
+    // The flow view of the selected process: its picture and the process report to files
+    // (by suffix: .svg or .png, .pdf or .html) and to a printer. False, with the reason in the
+    // status bar, when nothing was written.
+    bool ExportFlowPicture(const QString& path);
+    bool ExportProcessReport(const QString& path);
+    void PrintProcessReport(QPagedPaintDevice& device);
 
     void ShowMaterials(const std::wstring& type, int32_t selected = -1);
     void ShowSettings();
@@ -101,6 +111,17 @@ private:
     void OpenSampleProject();
     void ShowHelpContents();
     void ShowAbout();
+    // The flow view, the tree's filter and their commands.
+    void BuildFlowView();
+    QWidget* TreeWithFilter();
+    void ShowFlow();
+    // The picture (or the report) of the flow to `path`, said in the status bar.
+    bool Export(const QString& path, bool report);
+    // Asks where, then exports.
+    void ExportAs(bool report);
+    void ExportFlowPictureAs() { ExportAs(false); }
+    void ExportProcessReportAs() { ExportAs(true); }
+    void PrintProcessReportDialog();
 
     CHostApplication& m_host;
     CHostConfig m_config;
@@ -123,6 +144,11 @@ private:
     QAction* m_reload = nullptr;
     QAction* m_materials = nullptr;
     QAction* m_cells = nullptr;
+    class CFlowPanel* m_flow = nullptr;
+    QLineEdit* m_filter = nullptr;
+    QAction* m_exportPicture = nullptr;
+    QAction* m_exportReport = nullptr;
+    QAction* m_print = nullptr;
 };
 
 } // namespace intake::host

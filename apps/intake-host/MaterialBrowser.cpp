@@ -1,5 +1,6 @@
 #include "MaterialBrowser.h"
 
+#include "HelpViewer.h"
 #include "MaterialForm.h"
 #include "intake/HostSession.h"
 
@@ -56,7 +57,7 @@ QString Converted(double stored, const std::wstring& unit, double internal,
 CMaterialBrowser::CMaterialBrowser(const std::wstring& type, int32_t selected, QWidget* parent)
     : QDialog(parent), m_type(type), m_search(new QLineEdit(this)), m_filter(new QComboBox(this)),
       m_table(new QTableWidget(0, ColumnCount, this)), m_details(new QFormLayout),
-      m_edit(new QPushButton(tr("Edit..."), this)) {
+      m_edit(new QPushButton(tr("&Edit..."), this)) {
     setObjectName(QStringLiteral("materialBrowser"));
     setWindowTitle(tr("Materials"));
     auto* layout = new QVBoxLayout(this);
@@ -65,6 +66,9 @@ CMaterialBrowser::CMaterialBrowser(const std::wstring& type, int32_t selected, Q
     m_search->setObjectName(QStringLiteral("materialSearch"));
     m_search->setPlaceholderText(tr("Search by name, alias, CAS code or description"));
     m_search->setClearButtonEnabled(true);
+    auto* searchLabel = new QLabel(tr("&Search:"), this);
+    searchLabel->setBuddy(m_search);
+    top->addWidget(searchLabel);
     top->addWidget(m_search, 1);
     m_filter->setObjectName(QStringLiteral("materialFilter"));
     m_filter->addItem(tr("Pure components"), QStringLiteral("PureComp"));
@@ -72,6 +76,9 @@ CMaterialBrowser::CMaterialBrowser(const std::wstring& type, int32_t selected, Q
     m_filter->addItem(tr("Mixtures"), QStringLiteral("Mixture"));
     m_filter->addItem(tr("All materials"), QString());
     m_filter->setCurrentIndex(std::max(0, m_filter->findData(Q(type))));
+    auto* filterLabel = new QLabel(tr("S&how:"), this);
+    filterLabel->setBuddy(m_filter);
+    top->addWidget(filterLabel);
     top->addWidget(m_filter);
     layout->addLayout(top);
 
@@ -119,11 +126,14 @@ CMaterialBrowser::CMaterialBrowser(const std::wstring& type, int32_t selected, Q
     layout->addLayout(middle, 1);
 
     auto* buttons = new QDialogButtonBox(this);
-    auto* add = buttons->addButton(tr("Add..."), QDialogButtonBox::ActionRole);
+    auto* add = buttons->addButton(tr("&Add..."), QDialogButtonBox::ActionRole);
     add->setObjectName(QStringLiteral("materialAdd"));
     m_edit->setObjectName(QStringLiteral("materialEdit"));
     buttons->addButton(m_edit, QDialogButtonBox::ActionRole);
-    buttons->addButton(QDialogButtonBox::Close)->setObjectName(QStringLiteral("materialClose"));
+    QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
+    close->setObjectName(QStringLiteral("materialClose"));
+    close->setText(tr("C&lose"));
+    CHelpViewer::AddF1(this, QStringLiteral("material-browser.html"));
     connect(add, &QPushButton::clicked, this, &CMaterialBrowser::AddMaterial);
     connect(m_edit, &QPushButton::clicked, this, &CMaterialBrowser::EditMaterial);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -20,6 +20,8 @@ public:
 
     // The settings as the user left them.
     CHostSettings Settings() const;
+    // Takes a program chosen with Browse...: quoted when its path needs it.
+    void ChooseProgram(const QString& program);
 
 private:
     CHostSettings m_original;

@@ -81,6 +81,9 @@ public:
     CScriptedUi& Help(); // F1
     CScriptedUi& Ok();
     CScriptedUi& Cancel();
+    // Escape or the window's close button: after changes it asks whether to discard them (answer
+    // with Answer; without one the window stays open), without changes it is Cancel.
+    CScriptedUi& Escape();
     // Runs test code at this point of the script (for example to read Current()).
     CScriptedUi& Then(std::function<void(CScriptedUi&)> step);
 
@@ -131,7 +134,8 @@ private:
             F1,
             OkButton,
             CancelButton,
-            Step
+            Step,
+            Dismiss
         } kind;
         CControlRef control = IDC_STATIC;
         std::wstring text;

@@ -3,8 +3,6 @@
 #include "forms/NameCheck.h"
 #include "platform/ui/TextCompare.h"
 
-#include <cwctype>
-
 CEntryRefusal CheckRequiredEntries(std::wstring& name, std::wstring& version,
                                    int32_t keyRawMaterialID, int32_t finalProductID) {
     if (name.empty()) {
@@ -31,21 +29,12 @@ CEntryRefusal CheckRequiredEntries(std::wstring& name, std::wstring& version,
 bool TakesNameAndVersion(const std::wstring& name, const std::wstring& version, int32_t processID,
                          const std::wstring& rowName, const std::wstring& rowVersion,
                          int32_t rowProcessID) {
-    return intake::ui::EqualsNoCase(rowName, name) &&
-           intake::ui::EqualsNoCase(rowVersion, version) &&
+    return SameName(rowName, name) && SameName(rowVersion, version) &&
            (processID == -1 || rowProcessID != processID);
 }
 
 std::wstring TrimBlanks(const std::wstring& text) {
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && std::iswspace(static_cast<wint_t>(text[first]))) {
-        ++first;
-    }
-    while (last > first && std::iswspace(static_cast<wint_t>(text[last - 1]))) {
-        --last;
-    }
-    return text.substr(first, last - first);
+    return TrimName(text);
 }
 
 std::wstring ProposedProcessName(int32_t processCounter) {

@@ -1,6 +1,7 @@
 #include "process/ProcessRequired.h"
 
 #include "forms/ErrorMessages.h"
+#include "forms/NameCheck.h"
 #include "forms/PureComponentCombos.h"
 #include "forms/SelectStored.h"
 #include "forms/ValueQuery.h"
@@ -120,15 +121,19 @@ bool CProcessRequired::OnAccept() {
 
 bool CProcessRequired::NameAndVersionAreFree() {
     bool taken = false;
+    std::wstring clash;
     const bool read = QueryRows(
         SessionProjectDB(),
         L"SELECT ProcessID, ProcessName, ProcessVersionName FROM \"Process-To-Project\" "
         L"ORDER BY rowid",
         {},
         [&](const intake::CStatement& row) {
-            taken = taken ||
-                    TakesNameAndVersion(m_ProcessName, m_ProcessVersion, m_ProcessID,
-                                        ColumnText(row, 1), ColumnText(row, 2), ColumnId(row, 0));
+            if (!taken &&
+                TakesNameAndVersion(m_ProcessName, m_ProcessVersion, m_ProcessID,
+                                    ColumnText(row, 1), ColumnText(row, 2), ColumnId(row, 0))) {
+                taken = true;
+                clash = NameClashText(ColumnText(row, 1), ColumnText(row, 2));
+            }
         },
         NotOpenText::Opend);
     if (!read && !taken) {
@@ -137,7 +142,8 @@ bool CProcessRequired::NameAndVersionAreFree() {
     }
     if (taken) {
         ShowMessage(L"The current process name and version already exists in the database. "
-                    L"Please enter a unique process name and version!");
+                    L"Please enter a unique process name and version!\n" +
+                    clash);
     }
     return read && !taken;
 }

@@ -83,6 +83,7 @@ bool CNewStepRequired::OnInitDialog() {
     FillUomSetLists();
     NotifyListFilled(&m_linkList);
     NotifyListFilled(&m_copyList);
+    GotoDlgCtrl(GetDlgItem(ids::StepName)); // typing starts in the name, not on a choice
     return true;
 }
 

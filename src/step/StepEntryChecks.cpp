@@ -4,7 +4,6 @@
 #include "forms/ValueQuery.h"
 #include "intake/HostSession.h"
 #include "intake/ui/MessageBox.h"
-#include "platform/ui/TextCompare.h"
 #include "records/IntakeRecordset.h"
 
 using intake::ui::MessageStyle;
@@ -84,16 +83,21 @@ bool CheckUniqueStepName(const std::wstring& name, const std::wstring& version,
     static const std::string kOtherSteps = "SELECT StepName, StepVersionName "
                                            "FROM \"Step-To-Process\" WHERE StepID IS NOT :edited";
     bool taken = false;
+    std::wstring clash;
     if (!QueryRows(project, kOtherSteps, {{L"edited", int64_t{editedStepID}}},
                    [&](const intake::CStatement& step) {
-                       taken = taken || (intake::ui::EqualsNoCase(ColumnText(step, 0), name) &&
-                                         intake::ui::EqualsNoCase(ColumnText(step, 1), version));
+                       if (!taken && SameName(ColumnText(step, 0), name) &&
+                           SameName(ColumnText(step, 1), version)) {
+                           taken = true;
+                           clash = NameClashText(ColumnText(step, 0), ColumnText(step, 1));
+                       }
                    })) {
         return false;
     }
     if (taken) {
         ShowMessage(L"The current step name and version already exists in the database. "
-                    L"Please enter a unique step name and version!");
+                    L"Please enter a unique step name and version!\n" +
+                    clash);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "step/StepRequired.h"
 
 #include "forms/ErrorMessages.h"
+#include "forms/NameCheck.h"
 #include "forms/PlantCombo.h"
 #include "forms/PureComponentCombos.h"
 #include "intake/HelpPortal.h"
@@ -40,7 +41,7 @@ CEdit* CStepRequired::NameBox() const {
 }
 
 void CStepRequired::DoDataExchange(CDataExchange& dx) {
-    DDX_Text(dx, ids::StepName, m_StepName);
+    DDX_Name(dx, ids::StepName, m_StepName);
     DDX_Text(dx, ids::StepVersion, m_StepVersionName);
     if (dx.m_bSaveAndValidate && m_listsReady) {
         m_PlantID = m_facilityList.GetSelectedValue();

@@ -2,6 +2,9 @@
 
 #include "forms/EquipmentCombo.h"
 #include "forms/ErrorMessages.h"
+#include "forms/NameCheck.h"
+#include "intake/HelpPortal.h"
+#include "intake/HostSession.h"
 #include "intake/ui/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "records/EquipmentSet.h"
@@ -66,8 +69,14 @@ bool CUPDialog::OnInitDialog() {
     return true;
 }
 
+void CUPDialog::OnHelp() {
+    const HostApp* app = HostApp::Get();
+    HelpPortal::displayHelp((app ? app->HelpFolder : std::wstring()) + L"\\" + L"USERMANUAL.CHM",
+                            kHelpTopic);
+}
+
 void CUPDialog::DoDataExchange(CDataExchange& dx) {
-    DDX_Text(dx, IDC_UP_NAME, m_Name);
+    DDX_Name(dx, IDC_UP_NAME, m_Name);
     if (dx.m_bSaveAndValidate) {
         m_PrimaryEquipmentID = m_EquipmentList.GetSelectedValue();
     }

@@ -44,6 +44,10 @@ protected:
     bool OnInitDialog() override;
     void DoDataExchange(intake::ui::CDataExchange& dx) override;
     void OnOK() override;
+    void OnHelp() override;
+
+public:
+    static constexpr int32_t kHelpTopic = 639;
 
 private:
     CMyComboBox m_EquipmentList;

@@ -307,14 +307,14 @@ TEST_F(HostUnderXvfbTest, AProcessAStepAndAUnitProcedureThroughTheWindows) {
                                     " AND StepName = 'START'"),
               0);
 
-    // A step at the end of the new process, which the host selected: the page opens on its
-    // first choice, the name box comes next.
+    // A step at the end of the new process, which the host selected: the page opens with the
+    // focus in the name box.
     Focus(mainWindow);
     Keys("ctrl+t");
     sheet = WaitWindow("^Add a Step/Version", 15);
     ASSERT_FALSE(sheet.empty()) << ReadFileText(hostLog);
     Focus(sheet);
-    Keys("Tab ctrl+a");
+    Keys("ctrl+a");
     Type("Evaporation");
     Screenshot(sheet, "step-editor.png");
     Keys("Return");
@@ -413,4 +413,127 @@ TEST_F(HostUnderXvfbTest, AFailedOpenKeepsTheProjectOpen) {
     Focus(sheet);
     Keys("Escape");
     ASSERT_TRUE(WaitReport("New Process: NewOrEditProcess returned 0")) << ReadFileText(hostLog);
+}
+
+namespace {
+
+// A picture made by a command (a page of a PDF, an SVG drawn) for a look at it, beside the
+// screenshots; false when the command failed.
+bool Render(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+} // namespace
+
+TEST_F(HostUnderXvfbTest, TheFlowViewItsExportsAndTheMaterialFormsChecks) {
+    for (const char* program : {"pdftoppm", "rsvg-convert"}) {
+        if (!Installed(program)) {
+            GTEST_SKIP() << program << " is not installed (scripts/install-deps.sh)";
+        }
+    }
+    StartHost(/*firstStart*/ true);
+    const std::string sample = dir.File("home/.local/share/intake/sample");
+    ASSERT_TRUE(WaitReport("Process \"Ethyl Acetate\" version 1.0")) << ReadFileText(hostLog);
+    // The step Esterification: the flow beside the tree marks it.
+    Focus(mainWindow);
+    Keys("Down Down Down Down Down Down Down Down");
+    std::this_thread::sleep_for(400ms);
+    Screenshot(mainWindow, "flow-view.png");
+
+    // The picture, as SVG, through File > Export and its file chooser.
+    const std::string artifacts =
+        fs::canonical("/proc/self/exe").parent_path().parent_path().string() +
+        "/test-artifacts/host";
+    fs::create_directories(artifacts);
+    const std::string svg = dir.File("exports/Ethyl Acetate.svg");
+    const std::string pdf = dir.File("exports/Ethyl Acetate.pdf");
+    fs::create_directories(dir.File("exports"));
+    Keys("ctrl+shift+s");
+    std::string chooser = WaitWindow("^Export the Process Flow Picture", 15);
+    ASSERT_FALSE(chooser.empty()) << ReadFileText(hostLog);
+    Focus(chooser);
+    Keys("ctrl+a");
+    Type(svg);
+    Keys("Return");
+    ASSERT_TRUE(WaitReport("exported the flow picture to " + svg)) << ReadFileText(hostLog);
+    const std::string svgText = ReadFileText(svg);
+    for (const char* text : {"Esterification", "Heat to reflux", "Distillation"}) {
+        EXPECT_NE(svgText.find(text), std::string::npos) << text;
+    }
+    EXPECT_TRUE(
+        Render("rsvg-convert -o " + Quote(artifacts + "/flow-export-svg.png") + " " + Quote(svg)));
+
+    // The report, as PDF; its first page drawn for a look.
+    Focus(mainWindow);
+    Keys("ctrl+shift+r");
+    chooser = WaitWindow("^Export the Process Report", 15);
+    ASSERT_FALSE(chooser.empty()) << ReadFileText(hostLog);
+    Focus(chooser);
+    Keys("ctrl+a");
+    Type(pdf);
+    Keys("Return");
+    ASSERT_TRUE(WaitReport("exported the process report to " + pdf)) << ReadFileText(hostLog);
+    EXPECT_EQ(ReadFileText(pdf).substr(0, 4), "%PDF");
+    EXPECT_TRUE(Render("pdftoppm -png -r 70 -f 1 -l 1 -singlefile " + Quote(pdf) + " " +
+                       Quote(artifacts + "/flow-export-pdf")));
+
+    // A new pure component: 25 kg is no temperature, 25 degC is one.
+    Focus(mainWindow);
+    Keys("ctrl+m");
+    const std::string browser = WaitWindow("^Materials", 15);
+    ASSERT_FALSE(browser.empty()) << ReadFileText(hostLog);
+    Focus(browser);
+    Keys("alt+a");
+    const std::string form = WaitWindow("^Add a Material", 15);
+    ASSERT_FALSE(form.empty()) << ReadFileText(hostLog);
+    Focus(form);
+    Keys("alt+n");
+    Type("Butanol");
+    Keys("alt+t");
+    Type("25");
+    Keys("Tab ctrl+a");
+    Type("kg");
+    Screenshot(form, "material-form.png");
+    Keys("alt+o");
+    ASSERT_TRUE(WaitReport("refused: Available temperature: \"kg\" is not a unit of temperature."))
+        << ReadFileText(hostLog);
+    std::this_thread::sleep_for(400ms);
+    X("import", "-window root " + Quote(artifacts + "/material-form-refusal.png"));
+    Keys("Return"); // the message; the focus is back in the unit box, its text selected
+    std::this_thread::sleep_for(300ms);
+    Type("degC");
+    Keys("alt+o");
+    std::this_thread::sleep_for(800ms);
+    intake::CDatabase materials;
+    materials.OpenFile(intake::FromUtf8(sample + "/Materials.db"), L"");
+    intake::CStatement row(materials.Handle(),
+                           "SELECT AvailableTemperature, AvailableTemperatureUOM FROM KZMaterial "
+                           "WHERE MaterialName = 'Butanol'");
+    ASSERT_TRUE(row.Step()) << ReadFileText(hostLog);
+    EXPECT_EQ(row.Column(0), intake::CDbValue(25.0));
+    EXPECT_EQ(row.Column(1), intake::CDbValue(L"C"));
+    Focus(browser);
+    Keys("Escape");
+
+    // A click on the box of Charge Reactor (order 1) selects it in the tree: the new step
+    // after the selected one goes to order 2.
+    Focus(mainWindow);
+    Xdo("mousemove --window " + mainWindow + " 827 250 click 1");
+    std::this_thread::sleep_for(300ms);
+    Keys("ctrl+shift+a");
+    const std::string sheet = WaitWindow("^Add a Step/Version", 15);
+    ASSERT_FALSE(sheet.empty()) << ReadFileText(hostLog);
+    Focus(sheet);
+    Keys("ctrl+a");
+    Type("Dry Ethanol");
+    Keys("Return");
+    ASSERT_TRUE(WaitReport("saved \"Dry Ethanol\"")) << ReadFileText(hostLog);
+    intake::CDatabase projectDB;
+    projectDB.OpenFile(intake::FromUtf8(sample + "/Project.db"), L"");
+    intake::CStatement order(projectDB.Handle(), "SELECT StepOrder FROM \"Step-To-Process\" "
+                                                 "WHERE StepName = 'Dry Ethanol'");
+    ASSERT_TRUE(order.Step());
+    EXPECT_EQ(order.ColumnInt(0), 2);
+    std::this_thread::sleep_for(300ms);
+    Screenshot(mainWindow, "flow-view-after-a-click.png", /*forReadme*/ false);
 }

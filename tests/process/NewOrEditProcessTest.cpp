@@ -143,7 +143,7 @@ TEST_F(ProcessEditorTest, EachEntryIsRefusedWithItsMessageAndFocus) {
          L""},
         {L"name and version of another process in another case",
          [](CScriptedUi& s) { s.Type(1047, L"DRYER").Type(1001, L"1.0"); },
-         {{kDuplicate, MessageStyle::Plain}},
+         {{kDuplicate + std::wstring(L"\nIn use: \"Dryer\" 1.0"), MessageStyle::Plain}},
          -1,
          L""},
     };
@@ -201,7 +201,8 @@ TEST_F(ProcessEditorTest, AnEditedProcessKeepsItsOwnNameAndVersion) {
     ui.ClearMessages();
     ui.Type(1047, L"MIXER").Ok().Cancel();
     EXPECT_EQ(Run(dryer), 0);
-    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{kDuplicate});
+    EXPECT_EQ(ui.MessageTexts(),
+              std::vector<std::wstring>{kDuplicate + std::wstring(L"\nIn use: \"Mixer\" 1.0")});
     EXPECT_EQ(Text(L"SELECT ProcessName FROM Process WHERE ProcessID = " + std::to_wstring(dryer)),
               L"dryer");
 }

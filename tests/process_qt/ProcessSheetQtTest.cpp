@@ -100,7 +100,8 @@ TEST_F(ProcessSheetQt, BothPagesShowTheirLabelsListsAndTitle) {
         EXPECT_EQ(Widget<QComboBox>(window, 1058)->currentText(), QStringLiteral("General"));
         EXPECT_EQ(Widget<QAbstractButton>(window, 1177)->text(), QStringLiteral("..."));
         EXPECT_EQ(Widget<QAbstractButton>(window, 1178)->text(), QStringLiteral("..."));
-        EXPECT_EQ(Widget<QAbstractButton>(window, 1068)->text(), QStringLiteral("Edit Comment"));
+        EXPECT_EQ(Widget<QAbstractButton>(window, 1068)->text().remove(QLatin1Char('&')),
+                  QStringLiteral("Edit Comment"));
         SaveShot(window, QStringLiteral("process-required.png"));
 
         tabs->setCurrentIndex(1);

@@ -49,7 +49,7 @@ TEST_F(EditStepTest, NameAndVersionOfAnotherStepAreRefusedInAnyCase) {
     EXPECT_EQ(EditStep(process, a).code, 0);
     EXPECT_EQ(ui.MessageTexts(),
               (Texts{L"The current step name and version already exists in the database. Please "
-                     L"enter a unique step name and version!"}));
+                     L"enter a unique step name and version!\nIn use: \"B\" 1.0"}));
     EXPECT_EQ(Text(StepDB(a), L"SELECT StepName FROM Step"), L"A");
 }
 

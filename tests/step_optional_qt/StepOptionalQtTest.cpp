@@ -68,10 +68,11 @@ TEST_F(StepOptionalQtTest, TheOptionalPageShowsItsGroupsListsAndLabels) {
         auto* pure = Widget<QRadioButton>(dialog, CStepOptional::IDC_PURE_COMPONENTS);
         ASSERT_NE(pure, nullptr);
         EXPECT_TRUE(pure->isChecked());
-        EXPECT_EQ(pure->text(), QStringLiteral("Pure Components (for Life Sciences or Chemicals)"));
+        EXPECT_EQ(pure->text().remove(QLatin1Char('&')),
+                  QStringLiteral("Pure Components (for Life Sciences or Chemicals)"));
         auto* cells = Widget<QPushButton>(dialog, CStepOptional::IDC_CELLS);
         ASSERT_NE(cells, nullptr);
-        EXPECT_EQ(cells->text(), QStringLiteral("Cells..."));
+        EXPECT_EQ(cells->text().remove(QLatin1Char('&')), QStringLiteral("Cells..."));
         dialog->adjustSize();
         const QPixmap shot = dialog->grab();
         EXPECT_TRUE(shot.save(ArtifactPath(QStringLiteral("step-optional-page.png"))));

@@ -99,7 +99,8 @@ TEST_F(StepSheetQtTest, NewStepPageShowsItsChoicesAndSavesFromTheWindow) {
             ASSERT_NE(enter, nullptr);
             ASSERT_NE(copy, nullptr);
             EXPECT_TRUE(enter->isChecked());
-            EXPECT_EQ(copy->text(), QStringLiteral("Copy an Existing Step"));
+            EXPECT_EQ(copy->text().remove(QLatin1Char('&')),
+                      QStringLiteral("Copy an Existing Step"));
             EXPECT_EQ(Widget<QLineEdit>(dialog, ids::StepName)->text(), QStringLiteral("Step1"));
             EXPECT_EQ(Widget<QComboBox>(dialog, ids::Facility)->currentText(),
                       QStringLiteral("Generic Plant"));

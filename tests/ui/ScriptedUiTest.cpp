@@ -233,3 +233,37 @@ TEST(ScriptedUi, TheBusyCursorIsBackWhileAClickIsHandled) {
     EXPECT_FALSE(ui.LastRun().busyCursorSeen);
     ShowBusyCursor(false);
 }
+
+// Escape (or the window's close button) asks before it discards what the user changed.
+TEST(ScriptedUi, EscapeAsksBeforeItDiscardsChanges) {
+    const std::wstring question = L"Discard the changes made in \"Edit a Step/Version\"?";
+    struct Case {
+        const char* what;
+        std::function<void(CScriptedUi&)> script;
+        std::vector<std::wstring> asked;
+        int result;
+    };
+    const Case cases[] = {
+        {"nothing changed: Escape is Cancel", [](CScriptedUi& ui) { ui.Escape(); }, {}, IDCANCEL},
+        {"a check box changed, the user discards",
+         [](CScriptedUi& ui) { ui.Check(1).Escape().Answer(MessageAnswer::Yes); },
+         {question},
+         IDCANCEL},
+        {"a check box changed, the user stays and confirms",
+         [](CScriptedUi& ui) { ui.Check(1).Escape().Answer(MessageAnswer::No).Ok(); },
+         {question},
+         IDOK},
+        {"the Cancel button never asks",
+         [](CScriptedUi& ui) { ui.Check(1).Cancel(); },
+         {},
+         IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        CScriptedUi ui;
+        CSheet sheet;
+        c.script(ui);
+        EXPECT_EQ(sheet.DoModal(), c.result) << c.what;
+        EXPECT_EQ(ui.MessageTexts(), c.asked) << c.what;
+        EXPECT_TRUE(ui.Problems().empty()) << c.what;
+    }
+}

@@ -211,7 +211,9 @@ TEST_F(QtBackendTest, WidgetsMirrorTheTemplateAndLineUp) {
         const auto labels = window->findChildren<QLabel*>();
         int labelsOfFields = 0;
         for (QLabel* label : labels) {
-            if (label->buddy() != nullptr && label->isVisible()) {
+            // The label over the rich text (it has a row of its own) aside.
+            if (label->buddy() != nullptr && label->isVisible() &&
+                qobject_cast<QTextEdit*>(label->buddy()) == nullptr) {
                 EXPECT_LT(label->x() + label->width(), name->x() + 1)
                     << label->text().toStdString();
                 ++labelsOfFields;
@@ -500,4 +502,38 @@ TEST_F(QtBackendTest, TheBusyCursorIsBackWhileAClickIsHandled) {
     ShowBusyCursor(false);
     EXPECT_TRUE(dialog.busyInHandler);
     EXPECT_FALSE(busyAfterClick); // the dialog waits for the user again
+}
+
+// Escape and the close button ask before they discard what the user typed; No keeps the window.
+TEST_F(QtBackendTest, EscapeAndTheCloseButtonAskBeforeDiscardingChanges) {
+    struct CNameDialog : CDialog {
+        CNameDialog()
+            : CDialog({1, L"Add a Unit Procedure", {{1047, ControlKind::Edit, L"Name :"}}}) {}
+    };
+    CNameDialog untouched;
+    WhenOpen([&] { QTest::keyClick(ui.ActiveDialog(), Qt::Key_Escape); });
+    EXPECT_EQ(untouched.DoModal(), IDCANCEL); // nothing changed: no question
+
+    CNameDialog dialog;
+    QStringList asked;
+    auto answer = [&](QMessageBox::StandardButton button) {
+        WhenOpen([&asked, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            asked << box->text();
+            box->button(button)->click();
+        });
+    };
+    WhenOpen([&] {
+        QDialog* window = ui.ActiveDialog();
+        QTest::keyClicks(Widget<QLineEdit>(window, 1047), QStringLiteral("Charge feed"));
+        answer(QMessageBox::No);
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_TRUE(window->isVisible());
+        answer(QMessageBox::Yes);
+        window->close(); // the window's close button
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(asked, QStringList(2, QStringLiteral("Discard the changes made in \"Add a Unit "
+                                                   "Procedure\"?")));
 }

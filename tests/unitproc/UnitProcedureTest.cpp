@@ -173,12 +173,15 @@ TEST_F(UnitProcedureTest, OkIsRefusedUntilNameAndEquipmentAreGiven) {
     EXPECT_EQ(Procedures(), before) << "a refused or cancelled dialog writes nothing";
 }
 
-TEST_F(UnitProcedureTest, ANameOfBlanksIsTakenAsTyped) {
-    ui.Type(kName, L"   ").Choose(kEquipment, L"R-101").Ok();
+// Names are stored without their outer blanks; one of blanks only is no name.
+TEST_F(UnitProcedureTest, ANameIsStoredWithoutItsOuterBlanks) {
+    ui.Type(kName, L"   ").Choose(kEquipment, L"R-101").Ok().Type(kName, L" Charge feed  ").Ok();
     int32_t id = -1;
     std::wstring name;
     ASSERT_EQ(exporter.NewOrEditUnitProcedure(kStep, -1, &id, &name), 1);
-    EXPECT_EQ(std::get<1>(Procedures().back()), L"   ");
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{L"Please enter Unit Procedure Name!"});
+    EXPECT_EQ(std::get<1>(Procedures().back()), L"Charge feed");
+    EXPECT_EQ(name, L"Charge feed");
 }
 
 TEST_F(UnitProcedureTest, ANameLongerThanFiftyCharactersIsRefusedBeforeTheChecks) {

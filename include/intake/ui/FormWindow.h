@@ -66,6 +66,10 @@ public:
     // Dispatches a control's notification; answers true when some handler ran.
     virtual bool OnCommand(int32_t id, Notification code);
 
+    // Whether the user changed something in this window since it was built: typed, chose,
+    // checked or clicked a button of the form (OK, Cancel and Help aside).
+    bool HasUserChanges() const { return m_userChanged; }
+
     // F1 or the Help command; nothing by default.
     virtual void OnHelp() {}
 
@@ -90,11 +94,13 @@ protected:
 private:
     friend class CControl;
     void ControlChanged(CControl& control, Change what, int index);
+    void UserNotified(const CControl& control, Notification code);
     void SetFocusTo(CControl* control);
 
     CDialogTemplate m_template;
     std::wstring m_title;
     bool m_window = false;
+    bool m_userChanged = false;
     std::vector<CControl*> m_controls;
     std::vector<std::unique_ptr<CControl>> m_owned;
     std::map<std::pair<int32_t, Notification>, std::vector<std::function<void()>>> m_handlers;

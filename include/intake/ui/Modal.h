@@ -39,6 +39,13 @@ public:
     virtual void UserOk() = 0;
     virtual void UserCancel() = 0;
     virtual void UserHelp();
+    // Escape or the window's close button: after changes of the user it asks whether to
+    // discard them (Yes cancels, No keeps the window open); without changes it cancels.
+    void UserDismiss();
+    // Whether the user changed something in the dialog or any page of the sheet.
+    bool HasUserChanges();
+    // The question UserDismiss asks.
+    std::wstring DiscardQuestion() const;
 
     // Called by the backend around its loop.
     void BeginRun(IModalView* view);

@@ -43,6 +43,7 @@ void CControl::Changed(Change what, int index) {
 
 void CControl::Notify(Notification code) {
     if (m_window && m_parent != nullptr) {
+        m_parent->UserNotified(*this, code);
         m_parent->OnCommand(m_template.id, code);
     }
 }

@@ -188,6 +188,16 @@ void CFormWindow::OnClicked(int32_t id, std::function<void()> handler) {
     OnNotify(id, Notification::Clicked, std::move(handler));
 }
 
+// Notifications come from what the user does only (the controls' User* calls).
+void CFormWindow::UserNotified(const CControl& control, Notification code) {
+    const int32_t id = control.GetDlgCtrlID();
+    if (code == Notification::Clicked && control.Kind() == ControlKind::Button &&
+        (id == IDOK || id == IDCANCEL || id == ID_HELP)) {
+        return;
+    }
+    m_userChanged = true;
+}
+
 bool CFormWindow::OnCommand(int32_t id, Notification code) {
     const auto it = m_handlers.find({id, code});
     if (it == m_handlers.end()) {
@@ -216,6 +226,7 @@ void CFormWindow::CreateFromTemplate() {
         control->m_window = true;
     }
     m_window = true;
+    m_userChanged = false;
     m_focus = nullptr;
     if (IBackend* backend = GetBackend()) {
         m_view = backend->CreateFormView(*this);

@@ -4,6 +4,9 @@
 #include "intake/ui/Backend.h"
 #include "intake/ui/DialogTemplate.h"
 #include "intake/ui/FormWindow.h"
+#include "intake/ui/MessageBox.h"
+#include "intake/ui/PropertyPage.h"
+#include "intake/ui/PropertySheet.h"
 
 #include <cstdio>
 
@@ -32,6 +35,31 @@ void CModal::UserHelp() {
     if (CFormWindow* form = ActiveForm()) {
         form->OnHelp();
     }
+}
+
+bool CModal::HasUserChanges() {
+    if (CPropertySheet* sheet = AsSheet()) {
+        for (int i = 0; i < sheet->GetPageCount(); ++i) {
+            if (sheet->GetPage(i)->HasUserChanges()) {
+                return true;
+            }
+        }
+        return false;
+    }
+    const CFormWindow* form = ActiveForm();
+    return form != nullptr && form->HasUserChanges();
+}
+
+std::wstring CModal::DiscardQuestion() const {
+    return L"Discard the changes made in \"" + Title() + L"\"?";
+}
+
+void CModal::UserDismiss() {
+    if (HasUserChanges() &&
+        ShowMessage(DiscardQuestion(), MessageStyle::Question) != MessageAnswer::Yes) {
+        return;
+    }
+    UserCancel();
 }
 
 void CModal::BeginRun(IModalView* view) {

@@ -77,6 +77,10 @@ CScriptedUi& CScriptedUi::SwitchPage(int index) {
 CScriptedUi& CScriptedUi::SwitchPage(const std::wstring& caption) {
     return Queue({CAction::PageNamed, IDC_STATIC, caption, 0, {}});
 }
+CScriptedUi& CScriptedUi::Escape() {
+    return Queue({CAction::Dismiss, IDC_STATIC, {}, 0, {}});
+}
+
 CScriptedUi& CScriptedUi::Help() {
     return Queue({CAction::F1, IDC_STATIC, {}, 0, {}});
 }
@@ -204,6 +208,9 @@ std::wstring CScriptedUi::Perform(CAction& action, CModal& modal) {
         return {};
     case CAction::F1:
         modal.UserHelp();
+        return {};
+    case CAction::Dismiss:
+        modal.UserDismiss();
         return {};
     case CAction::Step:
         action.step(*this);

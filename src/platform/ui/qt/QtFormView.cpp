@@ -35,6 +35,12 @@ bool IsField(ControlKind kind) {
            kind == ControlKind::RichText;
 }
 
+// Buttons, check boxes and radio buttons carry their mnemonic in their own caption.
+bool IsButtonLike(ControlKind kind) {
+    return kind == ControlKind::Button || kind == ControlKind::CheckBox ||
+           kind == ControlKind::RadioButton;
+}
+
 bool IsBoxButton(const CControl& control) {
     return control.Kind() == ControlKind::Button &&
            (control.GetDlgCtrlID() == IDOK || control.GetDlgCtrlID() == IDCANCEL);
@@ -76,9 +82,9 @@ struct CPlacement {
     bool stretches; // takes the rest of its row when nothing stands beside it
 };
 
-// A field's label with an Alt mnemonic: the first letter of a word that no label before it
-// took, else any such letter; the label stays as it is when all of its letters are taken.
-QString WithMnemonic(const std::wstring& label, QString& taken) {
+} // namespace
+
+QChar ChooseMnemonic(const std::wstring& label, QString& taken) {
     const QString text = ToQString(label);
     int chosen = -1;
     for (const bool wordStart : {true, false}) {
@@ -90,20 +96,40 @@ QString WithMnemonic(const std::wstring& label, QString& taken) {
             }
         }
     }
+    if (chosen < 0) {
+        return {};
+    }
+    taken += text.at(chosen).toLower();
+    return text.at(chosen).toLower();
+}
+
+QString WithMnemonic(const std::wstring& label, QChar letter) {
+    const QString text = ToQString(label);
+    int at = -1;
+    if (!letter.isNull()) {
+        // The letter where a word starts, as it was chosen, else anywhere.
+        for (int i = 0; i < text.size() && at < 0; ++i) {
+            if (text.at(i).toLower() == letter && (i == 0 || !text.at(i - 1).isLetterOrNumber())) {
+                at = i;
+            }
+        }
+        for (int i = 0; i < text.size() && at < 0; ++i) {
+            if (text.at(i).toLower() == letter) {
+                at = i;
+            }
+        }
+    }
     QString caption;
     for (int i = 0; i < text.size(); ++i) {
-        if (i == chosen) {
+        if (i == at) {
             caption += QLatin1Char('&');
         }
         caption += text.at(i) == QLatin1Char('&') ? QStringLiteral("&&") : QString(text.at(i));
     }
-    if (chosen >= 0) {
-        taken += text.at(chosen).toLower();
-    }
     return caption;
 }
 
-} // namespace
+namespace {} // namespace
 
 CQtFormView::CQtFormView(CFormWindow& form) : m_form(form) {
     Build();
@@ -122,7 +148,9 @@ void CQtFormView::Build() {
     std::map<std::wstring, std::pair<QGroupBox*, CGrid>> groups;
     QDialogButtonBox* buttons = nullptr;
     std::vector<CPlacement> placements;
-    QString taken; // the mnemonic letters given so far, in lower case
+    // The mnemonic letters given so far, in lower case; O and C are OK's and Cancel's, in the
+    // form or in the sheet around the page.
+    QString taken = QStringLiteral("oc");
 
     auto groupFor = [&](const std::wstring& title) -> std::pair<QGroupBox*, CGrid>& {
         auto it = groups.find(title);
@@ -147,6 +175,7 @@ void CQtFormView::Build() {
                 buttons = new QDialogButtonBox(m_widget);
             }
             item.widget = MakeWidget(*control);
+            item.mnemonic = t.id == IDOK ? QLatin1Char('o') : QLatin1Char('c');
             buttons->addButton(static_cast<QPushButton*>(item.widget.data()),
                                t.id == IDOK ? QDialogButtonBox::AcceptRole
                                             : QDialogButtonBox::RejectRole);
@@ -158,8 +187,12 @@ void CQtFormView::Build() {
                 grid.column = 0;
             }
             item.widget = MakeWidget(*control);
+            if (IsButtonLike(t.kind)) {
+                item.mnemonic = ChooseMnemonic(t.label, taken);
+            }
             if (IsField(t.kind) && !t.label.empty()) {
-                item.label = new QLabel(WithMnemonic(t.label, taken), m_widget);
+                item.label =
+                    new QLabel(WithMnemonic(t.label, ChooseMnemonic(t.label, taken)), m_widget);
                 item.label->setBuddy(item.widget);
                 if (t.kind == ControlKind::RichText) {
                     placements.push_back({&grid, item.label, grid.row, 0, true});
@@ -211,6 +244,17 @@ void CQtFormView::Build() {
                 QWidget::setTabOrder(previous, item.widget);
             }
             previous = item.widget;
+        }
+    }
+    // A label standing before an unlabelled field ("Quick View ...") leads to it.
+    for (size_t i = 0; i + 1 < m_items.size(); ++i) {
+        CItem& item = m_items[i];
+        const CControlTemplate& next = m_items[i + 1].control->Template();
+        auto* label = qobject_cast<QLabel*>(item.widget.data());
+        if (label != nullptr && item.control->Kind() == ControlKind::Label &&
+            !item.control->Template().label.empty() && IsField(next.kind) && next.label.empty()) {
+            item.mnemonic = ChooseMnemonic(item.control->Template().label, taken);
+            label->setBuddy(m_items[i + 1].widget);
         }
     }
     for (CItem& item : m_items) {
@@ -358,7 +402,7 @@ void CQtFormView::Sync(CItem& item) {
     } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
         box->setTitle(ToCaption(control.GetWindowText()));
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        button->setText(ToCaption(control.GetWindowText()));
+        button->setText(WithMnemonic(control.GetWindowText(), item.mnemonic));
         if (button->isCheckable() || control.Kind() != ControlKind::Button) {
             button->setCheckable(true);
             button->setChecked(static_cast<const CButton&>(control).GetCheck() == BST_CHECKED);
@@ -371,7 +415,9 @@ void CQtFormView::Sync(CItem& item) {
         }
         text->setReadOnly(view.IsReadOnly());
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(ToQString(control.GetWindowText()));
+        label->setText(item.mnemonic.isNull()
+                           ? ToQString(control.GetWindowText())
+                           : WithMnemonic(control.GetWindowText(), item.mnemonic));
     }
     m_syncing = false;
 }

@@ -20,6 +20,13 @@ namespace intake::ui {
 
 class CFormWindow;
 
+// A caption's Alt mnemonic: the first letter of a word that is not `taken` yet, else any letter
+// not taken; added to `taken`. Null when all of its letters are taken.
+QChar ChooseMnemonic(const std::wstring& label, QString& taken);
+// `label` as a caption with `letter` marked as its mnemonic (where a word starts with it, else
+// where it first occurs); a null letter marks none. A '&' of the label stays a '&'.
+QString WithMnemonic(const std::wstring& label, QChar letter);
+
 class CQtFormView final : public QObject, public IFormView {
 public:
     explicit CQtFormView(CFormWindow& form);
@@ -42,6 +49,7 @@ private:
         CControl* control = nullptr;
         QPointer<QWidget> widget;
         QPointer<QLabel> label;
+        QChar mnemonic; // of a button's or a lone label's caption; null for none
     };
 
     void Build();

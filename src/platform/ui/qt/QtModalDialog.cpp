@@ -8,6 +8,7 @@
 #include "platform/ui/qt/QtFormView.h"
 #include "platform/ui/qt/QtText.h"
 
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -46,6 +47,9 @@ CQtModalDialog::CQtModalDialog(CModal& modal, QWidget* parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("sheetOk"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("sheetCancel"));
+    // The pages leave O and C free for these (see CQtFormView).
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("&OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("&Cancel"));
     m_layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         const CComponentWork work;
@@ -118,6 +122,21 @@ void CQtModalDialog::reject() {
     m_modal.UserCancel();
 }
 
+// Escape and the window's close button ask before changes are discarded.
+void CQtModalDialog::Dismiss() {
+    const CComponentWork work;
+    m_modal.UserDismiss();
+}
+
+void CQtModalDialog::closeEvent(QCloseEvent* event) {
+    if (m_closing) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    Dismiss();
+}
+
 void CQtModalDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!m_placed) {
@@ -136,6 +155,11 @@ void CQtModalDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
         m_modal.UserHelp();
         event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        Dismiss();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -11,7 +11,7 @@ class QVBoxLayout;
 // The QDialog of one modal run. A dialog shows its form's widgets; a sheet shows its pages as
 // tabs (each page's widgets arrive when the page is first built) above OK and Cancel. The
 // window closes only when the form ends its run: Escape and the window's close button are
-// Cancel, and the form decides.
+// Cancel, after a question when the user changed something, and the form decides.
 
 namespace intake::ui {
 
@@ -35,8 +35,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void Dismiss();
     void Grow();
     void KeepOnScreen();
 
