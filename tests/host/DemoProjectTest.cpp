@@ -2,6 +2,7 @@
 #include "ProjectSession.h"
 #include "ProjectTree.h"
 #include "comments/CommentCodec.h"
+#include "intake/IntakeExport.h"
 #include "intake/ScriptedUi.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
@@ -26,8 +27,10 @@ protected:
         CSessionOptions options;
         options.WorkFolder = intake::FromUtf8(dir.Path()) + L"/";
         session = std::make_unique<CProjectSession>(host, folder, options);
+        entry = std::make_unique<CIntakeExport>();
     }
     ~DemoProjectTest() override {
+        entry.reset();
         session.reset();
         CSessionHubMngr::Install(previousManager);
         HostApp::Install(previousHost);
@@ -42,6 +45,7 @@ protected:
     CHostApplication host;
     CMainHostManager manager;
     std::unique_ptr<CProjectSession> session;
+    std::unique_ptr<CIntakeExport> entry;
     HostApp* previousHost = nullptr;
     CSessionHubMngr* previousManager = nullptr;
 };
@@ -87,7 +91,7 @@ TEST_F(DemoProjectTest, TheEditorsWorkOnIt) {
     const CProcessRef ref{process.ProcessID, process.Name, process.Version};
 
     ui.Ok();
-    EXPECT_EQ(EditStep(ref, 3, folder + L"/").Result, 2);
+    EXPECT_EQ(EditStep(*entry, ref, 3, folder + L"/").Result, 2);
     EXPECT_TRUE(ui.Problems().empty());
     for (const std::wstring& text : ui.MessageTexts()) {
         ADD_FAILURE() << intake::ToUtf8(text);
@@ -95,7 +99,7 @@ TEST_F(DemoProjectTest, TheEditorsWorkOnIt) {
     EXPECT_EQ(ui.LastRun().Page(0).Control(1001).text, L"Esterification");
 
     ui.Type(L"Step Name:", L"Drying").Ok();
-    const CCallOutcome added = NewStep(ref, StepPosition::After, 3, folder + L"/");
+    const CCallOutcome added = NewStep(*entry, ref, StepPosition::After, 3, folder + L"/");
     ASSERT_EQ(added.Result, 2);
     EXPECT_EQ(added.ID, 5); // after the demo's counter
 

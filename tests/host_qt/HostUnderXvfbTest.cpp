@@ -361,7 +361,7 @@ TEST_F(HostUnderXvfbTest, TheFirstStartShowsTheSampleProcess) {
     const std::string sample = dir.File("home/.local/share/intake/sample");
     ASSERT_TRUE(WaitReport("Process \"Ethyl Acetate\" version 1.0")) << ReadFileText(hostLog);
     for (const char* line : {"1. Step \"Charge Reactor\"", "2. Step \"Esterification\"",
-                             "3. Step \"Distillation\"", "Unit procedure \"Heat to reflux\""}) {
+                             "3. Step \"Distillation\""}) {
         EXPECT_NE(ReadFileText(hostLog).find(line), std::string::npos) << line << "\n"
                                                                        << ReadFileText(hostLog);
     }
@@ -369,7 +369,7 @@ TEST_F(HostUnderXvfbTest, TheFirstStartShowsTheSampleProcess) {
     // Folders are shown as the user knows them, not as long paths.
     EXPECT_NE(ReadFileText(hostLog).find("the project in " + sample), std::string::npos);
     Focus(mainWindow);
-    Keys("Down Down Down Down Down Down Down"); // a unit procedure of the first step
+    Keys("Down Down Right Down Down"); // the first step, expanded: its second unit procedure
     std::this_thread::sleep_for(300ms);
     Screenshot(mainWindow, "main-window.png");
 

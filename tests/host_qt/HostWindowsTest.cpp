@@ -142,12 +142,21 @@ TEST_F(MainWindowTest, TheTreeAndTheCommandsFollowTheProject) {
     EXPECT_EQ(process->text(1), QStringLiteral("2.0"));
     ASSERT_EQ(process->childCount(), 1);
     EXPECT_EQ(process->child(0)->text(0), QStringLiteral("START"));
-    EXPECT_EQ(process->child(0)->child(0)->text(0), QStringLiteral("START")); // its unit procedure
+    // Its unit procedures are read from its database when it is expanded.
+    EXPECT_EQ(process->child(0)->childCount(), 0);
+    EXPECT_EQ(host.StepRegistry.Size(), 0u);
+    process->child(0)->setExpanded(true);
+    ASSERT_EQ(process->child(0)->childCount(), 1);
+    EXPECT_EQ(process->child(0)->child(0)->text(0), QStringLiteral("START"));
     EXPECT_TRUE(Action(QStringLiteral("&Edit Process..."))->isEnabled());
     EXPECT_FALSE(Action(QStringLiteral("&Edit Step..."))->isEnabled());
 
+    // START has nothing to edit, and the status bar says why.
     ASSERT_TRUE(window->SelectItem(1, 1));
-    EXPECT_TRUE(Action(QStringLiteral("&Edit Step..."))->isEnabled());
+    EXPECT_FALSE(Action(QStringLiteral("&Edit Step..."))->isEnabled());
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("START begins every process: it cannot be edited, moved or deleted."));
+    EXPECT_EQ(window->EditStep().Result, 0); // Enter on it opens no form
     EXPECT_TRUE(Action(QStringLiteral("&New Unit Procedure..."))->isEnabled());
     EXPECT_TRUE(Action(QStringLiteral("New Step &After the Selected..."))->isEnabled());
     EXPECT_FALSE(Action(QStringLiteral("&Edit Unit Procedure..."))->isEnabled());
