@@ -8,6 +8,7 @@
 #include "intake/Text.h"
 #include "support/TempDir.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace intake::host;
@@ -90,6 +91,12 @@ TEST_F(DemoProjectTest, TheEditorsWorkOnIt) {
     const CProcessNode process = Tree().Processes[0];
     const CProcessRef ref{process.ProcessID, process.Name, process.Version};
 
+    // Its process names materials of its own materials database: OK saves it unchanged.
+    ui.Ok();
+    EXPECT_EQ(EditProcess(*entry, ref.ProcessID, folder + L"/").Result, 1);
+    EXPECT_EQ(ui.LastRun().Page(0).Control(L"Key Raw Material :").text, L"ACETIC ACID");
+    EXPECT_EQ(ui.LastRun().Page(0).Control(L"Final Product :").text, L"ETHYL ACETATE");
+
     ui.Ok();
     EXPECT_EQ(EditStep(*entry, ref, 3, folder + L"/").Result, 2);
     EXPECT_TRUE(ui.Problems().empty());
@@ -111,4 +118,21 @@ TEST_F(DemoProjectTest, TheEditorsWorkOnIt) {
     EXPECT_EQ(order, (std::vector<std::wstring>{L"START", L"Charge Reactor", L"Esterification",
                                                 L"Drying", L"Distillation"}));
     EXPECT_TRUE(ui.MessageTexts().empty());
+}
+
+TEST_F(DemoProjectTest, AnUnreadableStepFileIsSaidWhenAnEditorOpensIt) {
+    // A step file spoilt before anyone looked at it: the project opens all the same.
+    std::ofstream(intake::ToUtf8(folder) + "/STEP_4.WC", std::ios::binary | std::ios::trunc)
+        << std::string(8192, 'x');
+    EXPECT_EQ(host.StepRegistry.Size(), 0u);
+    const CProcessRef ref{1, L"Ethyl Acetate", L"1.0"};
+    EXPECT_EQ(session->StepState(4), StepFileState::NotOpened);
+
+    CScriptedUi ui;
+    ui.Cancel();
+    EXPECT_EQ(EditStep(*entry, ref, 4, folder + L"/").Result, 0);
+    ASSERT_FALSE(ui.MessageTexts().empty());
+    EXPECT_EQ(ui.MessageTexts().front(), L"Database file is not opened yet!");
+    EXPECT_EQ(session->StepState(4), StepFileState::Unreadable);
+    EXPECT_GE(host.StepRegistry.Find(4), 0);
 }

@@ -360,8 +360,8 @@ TEST_F(HostUnderXvfbTest, TheFirstStartShowsTheSampleProcess) {
     StartHost(/*firstStart*/ true);
     const std::string sample = dir.File("home/.local/share/intake/sample");
     ASSERT_TRUE(WaitReport("Process \"Ethyl Acetate\" version 1.0")) << ReadFileText(hostLog);
-    for (const char* line : {"1. Step \"Charge Reactor\"", "2. Step \"Esterification\"",
-                             "3. Step \"Distillation\""}) {
+    for (const char* line :
+         {"1. Step \"Charge Reactor\"", "2. Step \"Esterification\"", "3. Step \"Distillation\""}) {
         EXPECT_NE(ReadFileText(hostLog).find(line), std::string::npos) << line << "\n"
                                                                        << ReadFileText(hostLog);
     }
