@@ -14,9 +14,14 @@ void CProjectTreeView::dropEvent(QDropEvent* event) {
     QTreeWidgetItem* moved = currentItem();
     QTreeWidgetItem* target = itemAt(event->position().toPoint());
     const DropIndicatorPosition position = dropIndicatorPosition();
+    // Onto an item counts by halves: a step dropped on the upper half of another goes before
+    // it, on the lower half after it.
+    const bool upper =
+        target != nullptr && event->position().toPoint().y() < visualItemRect(target).center().y();
     const DropPlace place = position == AboveItem   ? DropPlace::Above
                             : position == BelowItem ? DropPlace::Below
-                                                    : DropPlace::Onto;
+                            : upper                 ? DropPlace::Above
+                                                    : DropPlace::Below;
     // The items stay where they are: the window refills the tree from the database.
     event->setDropAction(Qt::IgnoreAction);
     event->accept();

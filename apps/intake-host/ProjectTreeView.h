@@ -19,7 +19,7 @@ public:
     bool Dragging() const { return state() == DraggingState; }
 
 signals:
-    // `moved` was dropped on `target`, above it, below it or onto it.
+    // `moved` was dropped next to `target`, above or below it.
     void ItemDropped(QTreeWidgetItem* moved, QTreeWidgetItem* target, DropPlace place);
 
 protected:
