@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
@@ -151,7 +152,9 @@ void MarkStepItem(QTreeWidgetItem* item, const CStepNode& step, const CProjectSe
         item->setIcon(NameColumn, LinkedStepIcon());
         tips << CMainWindow::tr("also in: %1").arg(Q(JoinTexts(step.AlsoIn)));
     }
-    item->setToolTip(NameColumn, tips.join(QLatin1Char('\n')));
+    if (!tips.isEmpty()) {
+        item->setToolTip(NameColumn, tips.join(QLatin1Char('\n')));
+    }
 }
 
 } // namespace
@@ -440,12 +443,12 @@ void CMainWindow::Fill(const CSelection& select) {
         }
     }
     m_view->clear();
+    qsizetype widest[IdColumn + 1] = {};
     for (const CProcessNode& process : m_tree.Processes) {
         auto* processItem =
             NewItem(ProcessItem, process.ProcessID, -1, -1,
                     {Q(process.Name), Q(process.Version), {}, QString::number(process.ProcessID)});
         processItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDropEnabled);
-        m_view->addTopLevelItem(processItem);
         for (const CStepNode& step : process.Steps) {
             auto* stepItem = NewItem(StepItem, process.ProcessID, step.StepID, -1,
                                      {Q(step.Name), Q(step.Version),
@@ -454,7 +457,12 @@ void CMainWindow::Fill(const CSelection& select) {
             MarkStepItem(stepItem, step, *m_session, palette());
             processItem->addChild(stepItem);
             AddUnitProcedureItems(stepItem, step);
+            for (int c = VersionColumn; c <= IdColumn; ++c) {
+                widest[c] = std::max(widest[c], stepItem->text(c).size());
+            }
         }
+        // Added with its steps, the process is one insertion into the view, not one a step.
+        m_view->addTopLevelItem(processItem);
     }
     for (int i = 0; i < m_view->topLevelItemCount(); ++i) {
         QTreeWidgetItem* processItem = m_view->topLevelItem(i);
@@ -468,8 +476,14 @@ void CMainWindow::Fill(const CSelection& select) {
             item->setExpanded(true);
         }
     }
+    // Wide enough for the header and the longest text: measured once, not row by row.
+    const QFontMetrics metrics(m_view->font());
     for (int c = VersionColumn; c <= IdColumn; ++c) {
-        m_view->resizeColumnToContents(c);
+        const QString sample(std::max(widest[c], qsizetype{1}), QLatin1Char('0'));
+        m_view->setColumnWidth(c,
+                               std::max(metrics.horizontalAdvance(sample),
+                                        metrics.horizontalAdvance(m_view->headerItem()->text(c))) +
+                                   2 * metrics.averageCharWidth());
     }
     QTreeWidgetItem* item = Find(select);
     if (item == nullptr && select.StepID >= 0) {

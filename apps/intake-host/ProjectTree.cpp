@@ -2,7 +2,8 @@
 
 #include "intake/Statement.h"
 
-#include <map>
+#include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace intake::host {
@@ -18,14 +19,18 @@ std::wstring TextOf(const CDbValue& value) {
 // Each process's step links, all in one read: by process, then StepOrder (steps not yet
 // placed last).
 void LoadSteps(CDatabase& project, std::vector<CProcessNode>& processes) {
-    std::map<int32_t, CProcessNode*> byID;
-    for (CProcessNode& process : processes) {
-        byID[process.ProcessID] = &process;
+    std::unordered_map<int32_t, size_t> byID;
+    for (size_t i = 0; i < processes.size(); ++i) {
+        byID.emplace(processes[i].ProcessID, i);
     }
     CStatement query(project.Handle(), "SELECT ProcessID, StepID, StepName, StepVersionName, "
                                        "StepOrder FROM \"Step-To-Process\" "
                                        "ORDER BY ProcessID, StepOrder IS NULL, StepOrder, rowid");
-    std::map<int32_t, std::vector<const CProcessNode*>> linkedIn;
+    struct CLink {
+        int32_t StepID;
+        size_t Process, Step; // positions in processes and in its Steps
+    };
+    std::vector<CLink> links;
     while (query.Step()) {
         const auto found = byID.find(static_cast<int32_t>(query.ColumnInt(0)));
         if (found == byID.end()) {
@@ -39,17 +44,24 @@ void LoadSteps(CDatabase& project, std::vector<CProcessNode>& processes) {
         if (const auto* value = std::get_if<int64_t>(&order)) {
             step.Order = *value;
         }
-        linkedIn[step.StepID].push_back(found->second);
-        found->second->Steps.push_back(std::move(step));
+        std::vector<CStepNode>& steps = processes[found->second].Steps;
+        links.push_back({step.StepID, found->second, steps.size()});
+        steps.push_back(std::move(step));
     }
-    for (CProcessNode& process : processes) {
-        for (CStepNode& step : process.Steps) {
-            if (step.IsStart()) {
-                continue;
-            }
-            for (const CProcessNode* other : linkedIn[step.StepID]) {
-                if (other != &process) {
-                    step.AlsoIn.push_back(other->Name + L" (" + other->Version + L")");
+    // The links of one step next to each other: a run longer than one is a linked step.
+    std::sort(links.begin(), links.end(), [](const CLink& a, const CLink& b) {
+        return a.StepID != b.StepID ? a.StepID < b.StepID : a.Process < b.Process;
+    });
+    for (size_t first = 0, last = 0; first < links.size(); first = last) {
+        while (last < links.size() && links[last].StepID == links[first].StepID) {
+            ++last;
+        }
+        for (size_t i = first; last - first > 1 && i < last; ++i) {
+            CStepNode& step = processes[links[i].Process].Steps[links[i].Step];
+            for (size_t j = first; j < last && !step.IsStart(); ++j) {
+                const CProcessNode& other = processes[links[j].Process];
+                if (links[j].Process != links[i].Process) {
+                    step.AlsoIn.push_back(other.Name + L" (" + other.Version + L")");
                 }
             }
         }
