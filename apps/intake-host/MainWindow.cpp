@@ -382,15 +382,7 @@ bool CMainWindow::OpenProject(const QString& folder, QString* error) {
         Fill(selected);
         setWindowTitle(m_session ? Q(m_session->ProjectName()) : QString());
         m_projectLabel->setText(m_session ? Shown(m_folder) : QString());
-        statusBar()->showMessage(failure);
-        std::printf("intake-host: %s\n", failure.toLocal8Bit().constData());
-        std::fflush(stdout);
-        if (error != nullptr) {
-            *error = failure;
-        } else {
-            QMessageBox::critical(this, QApplication::applicationDisplayName(), failure);
-        }
-        return false;
+        return Failed(failure, error);
     }
     m_folder = folder;
     // The desktop adds the program's name: "Sample Project — Intake".
@@ -956,6 +948,20 @@ bool CMainWindow::Apply(const std::function<CProjectChange()>& perform, const CS
     return true;
 }
 
+bool CMainWindow::Agreed(const std::function<CDeletePlan()>& plan) {
+    try {
+        const CDeletePlan planned = plan();
+        if (!planned.Allowed) {
+            statusBar()->showMessage(Q(planned.Refusal));
+            return false;
+        }
+        return Confirm(Q(planned.Question));
+    } catch (const CDbError& e) {
+        statusBar()->showMessage(Q(e.Text()));
+        return false;
+    }
+}
+
 bool CMainWindow::DeleteSelected() {
     const CSelection s = Selected();
     if (s.UnitProcedureID >= 0) {
@@ -970,12 +976,7 @@ bool CMainWindow::DeleteProcess() {
         return false;
     }
     const int32_t processID = s.ProcessID;
-    try {
-        if (!Confirm(Q(PlanDeleteProcess(*m_session, processID).Question))) {
-            return false;
-        }
-    } catch (const CDbError& e) {
-        statusBar()->showMessage(Q(e.Text()));
+    if (!Agreed([&] { return PlanDeleteProcess(*m_session, processID); })) {
         return false;
     }
     return Apply([this, processID] { return intake::host::DeleteProcess(*m_session, processID); },
@@ -997,17 +998,7 @@ bool CMainWindow::DeleteStep() {
             next.StepID = other.StepID;
         }
     }
-    try {
-        const CDeletePlan plan = PlanDeleteStepLink(*m_session, processID, stepID);
-        if (!plan.Allowed) {
-            statusBar()->showMessage(Q(plan.Refusal));
-            return false;
-        }
-        if (!Confirm(Q(plan.Question))) {
-            return false;
-        }
-    } catch (const CDbError& e) {
-        statusBar()->showMessage(Q(e.Text()));
+    if (!Agreed([&] { return PlanDeleteStepLink(*m_session, processID, stepID); })) {
         return false;
     }
     return Apply(
@@ -1021,17 +1012,7 @@ bool CMainWindow::DeleteUnitProcedure() {
     }
     const int32_t stepID = s.StepID;
     const int32_t procedureID = s.UnitProcedureID;
-    try {
-        const CDeletePlan plan = PlanDeleteUnitProcedure(*m_session, stepID, procedureID);
-        if (!plan.Allowed) {
-            statusBar()->showMessage(Q(plan.Refusal));
-            return false;
-        }
-        if (!Confirm(Q(plan.Question))) {
-            return false;
-        }
-    } catch (const CDbError& e) {
-        statusBar()->showMessage(Q(e.Text()));
+    if (!Agreed([&] { return PlanDeleteUnitProcedure(*m_session, stepID, procedureID); })) {
         return false;
     }
     return Apply(
@@ -1126,20 +1107,24 @@ void CMainWindow::ChooseNewProjectFolder() {
     }
 }
 
+bool CMainWindow::Failed(const QString& failure, QString* error) {
+    statusBar()->showMessage(failure);
+    std::printf("intake-host: %s\n", failure.toLocal8Bit().constData());
+    std::fflush(stdout);
+    if (error != nullptr) {
+        *error = failure;
+    } else {
+        QMessageBox::critical(this, QApplication::applicationDisplayName(), failure);
+    }
+    return false;
+}
+
 bool CMainWindow::NewProject(const QString& folder, QString* error) {
     try {
         CreateBlankProject(folder.toStdWString(), m_config.Settings.DatabasePassword);
     } catch (const CDbError& e) {
         const QString failure = tr("Cannot make a project in %1: %2").arg(folder, Q(e.Text()));
-        statusBar()->showMessage(failure);
-        std::printf("intake-host: %s\n", failure.toLocal8Bit().constData());
-        std::fflush(stdout);
-        if (error != nullptr) {
-            *error = failure;
-        } else {
-            QMessageBox::critical(this, QApplication::applicationDisplayName(), failure);
-        }
-        return false;
+        return Failed(failure, error);
     }
     return OpenProject(folder, error);
 }

@@ -27,6 +27,8 @@ class QUndoStack;
 
 namespace intake::host {
 
+struct CDeletePlan;
+
 // What the main window works with besides the project.
 struct CHostConfig {
     CHostSettings Settings;
@@ -158,6 +160,8 @@ private:
     // The host's own commands, the open-on-demand tree and the watch for other hosts' saves.
     void BuildProjectActions(QMenu* file, QMenu* process, QMenu* step, QMenu* unit);
     bool Confirm(const QString& question);
+    // Asks what the plan says goes, or says why it cannot be done; true when the user agrees.
+    bool Agreed(const std::function<CDeletePlan()>& plan);
     bool Apply(const std::function<CProjectChange()>& perform, const CSelection& select);
     void Reported(const std::wstring& text, bool failed);
     void OpenStepItem(QTreeWidgetItem* item);
@@ -167,6 +171,9 @@ private:
     void RememberProject(const QString& folder);
     void FillRecentMenu();
     void ChooseNewProjectFolder();
+    // Says why an open or a new project failed: in the status bar and the log, and in a
+    // message box or into `error` when given. Answers false.
+    bool Failed(const QString& failure, QString* error);
     CIntakeExport& Entry();
 
     // The component's entry object, kept while the project is open, so its connections and

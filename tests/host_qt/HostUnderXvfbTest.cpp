@@ -270,6 +270,22 @@ protected:
         intake::CStatement statement(db.Handle(), sql);
         return statement.Step() ? statement.Column(0) : intake::CDbValue{};
     }
+    // Opens the folder chooser with `keys` and takes `folder` in it.
+    void ChooseFolder(const std::string& keys, const std::string& title,
+                      const std::string& folder) {
+        Focus(mainWindow);
+        Keys(keys);
+        const std::string chooser = WaitWindow(title, 15);
+        ASSERT_FALSE(chooser.empty()) << ReadFileText(hostLog);
+        Focus(chooser);
+        Keys("ctrl+a");
+        Type(folder);
+        Keys("Return");
+        std::this_thread::sleep_for(400ms);
+        if (!WaitWindow(title, 1).empty()) {
+            Keys("Return"); // the chooser went into the folder; this takes it
+        }
+    }
     // The demo process's steps by order: "Name order, ...".
     std::string Orders() {
         const intake::CDbValue value =
@@ -404,18 +420,7 @@ TEST_F(HostUnderXvfbTest, AFailedOpenKeepsTheProjectOpen) {
     StartHost();
     const std::string empty = dir.File("not a project");
     fs::create_directories(empty);
-    Focus(mainWindow);
-    Keys("ctrl+o");
-    const std::string chooser = WaitWindow("^Open Project", 15);
-    ASSERT_FALSE(chooser.empty()) << ReadFileText(hostLog);
-    Focus(chooser);
-    Keys("ctrl+a");
-    Type(empty);
-    Keys("Return");
-    std::this_thread::sleep_for(400ms);
-    if (!WaitWindow("^Open Project", 1).empty()) {
-        Keys("Return"); // the chooser went into the folder; this takes it
-    }
+    ChooseFolder("ctrl+o", "^Open Project", empty);
     ASSERT_TRUE(WaitReport("Cannot open the project in " + empty)) << ReadFileText(hostLog);
     const std::string box = WaitWindow("^Intake$", 15);
     ASSERT_FALSE(box.empty()) << ReadFileText(hostLog);
@@ -437,18 +442,7 @@ TEST_F(HostUnderXvfbTest, ANewProjectInAFolderTheUserChooses) {
     StartHost();
     const std::string plant = dir.File("home/Projects/Plant A");
     fs::create_directories(plant);
-    Focus(mainWindow);
-    Keys("ctrl+shift+n");
-    const std::string chooser = WaitWindow("^New Project", 15);
-    ASSERT_FALSE(chooser.empty()) << ReadFileText(hostLog);
-    Focus(chooser);
-    Keys("ctrl+a");
-    Type(plant);
-    Keys("Return");
-    std::this_thread::sleep_for(400ms);
-    if (!WaitWindow("^New Project", 1).empty()) {
-        Keys("Return"); // the chooser went into the folder; this takes it
-    }
+    ChooseFolder("ctrl+shift+n", "^New Project", plant);
     ASSERT_TRUE(WaitReport("intake-host: opened Project \"Plant A\"")) << ReadFileText(hostLog);
     EXPECT_EQ(WaitWindow("^Plant A", 5), mainWindow);
     for (const char* file :
