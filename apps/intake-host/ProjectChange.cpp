@@ -58,9 +58,16 @@ void RestoreRows(CDatabase& db, const CSavedRows& rows) {
 CRemovedFile KeepFile(const std::wstring& path) {
     CRemovedFile file;
     file.Path = path;
-    std::ifstream in(ToUtf8(path), std::ios::binary);
     struct stat status {};
-    if (!in || ::stat(ToUtf8(path).c_str(), &status) != 0) {
+    if (::stat(ToUtf8(path).c_str(), &status) != 0) {
+        throw CDbError(L"Cannot read \"" + path + L"\": " + FromUtf8(std::strerror(errno)) + L".");
+    }
+    // Only a file is read: a folder reads as nothing, a pipe would wait for a writer forever.
+    if (!S_ISREG(status.st_mode)) {
+        throw CDbError(L"Cannot read \"" + path + L"\": it is not a file.");
+    }
+    std::ifstream in(ToUtf8(path), std::ios::binary);
+    if (!in) {
         throw CDbError(L"Cannot read \"" + path + L"\": " + FromUtf8(std::strerror(errno)) + L".");
     }
     file.Mode = status.st_mode & 07777;

@@ -8,7 +8,9 @@
 #include "support/FileProbe.h"
 #include "support/TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace intake::host;
 
@@ -196,4 +198,22 @@ TEST_F(ProjectEditsTest, AWriteLockOfAnotherHostChangesNothing) {
     EXPECT_EQ(Steps(1), demo);
     EXPECT_TRUE(intake::FileExists(intake::FromUtf8(StepFile(2))));
     EXPECT_NE(session->StepDB(2), nullptr);
+}
+
+TEST_F(ProjectEditsTest, AStepFileThatIsNoFileStopsTheDeleteBeforeAnythingGoes) {
+    session.reset();
+    std::filesystem::remove(StepFile(2));
+    ASSERT_EQ(::mkfifo(StepFile(2).c_str(), 0600), 0); // reading it would wait forever
+    session = std::make_unique<CProjectSession>(host, folder, CSessionOptions{});
+    try {
+        DeleteStepLink(*session, 1, 2);
+        ADD_FAILURE() << "the delete went through";
+    } catch (const intake::CDbError& error) {
+        EXPECT_NE(error.Text().find(L"STEP_2.WC\": it is not a file."), std::wstring::npos)
+            << intake::ToUtf8(error.Text());
+    }
+    EXPECT_EQ(Steps(1), demo);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ProjectStep WHERE StepID = 2"), 1);
+    EXPECT_EQ(session->StepDB(2), nullptr); // and it opens as no database, without waiting
+    EXPECT_EQ(session->StepState(2), StepFileState::Unreadable);
 }
