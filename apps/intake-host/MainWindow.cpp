@@ -1063,7 +1063,11 @@ void CMainWindow::StepDropped(QTreeWidgetItem* moved, QTreeWidgetItem* target,
         to = above ? (at < from ? at : at - 1) : (at < from ? at + 1 : at);
     }
     if (to != from) {
-        MoveStep(processID, IntOf(moved, StepRole), to);
+        // After the drop has returned: the move fills the tree anew, items of the drag too.
+        const int32_t stepID = IntOf(moved, StepRole);
+        QMetaObject::invokeMethod(
+            this, [this, processID, stepID, to] { MoveStep(processID, stepID, to); },
+            Qt::QueuedConnection);
     }
 }
 
