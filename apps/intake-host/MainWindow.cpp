@@ -453,6 +453,9 @@ void CMainWindow::Fill(const CSelection& select) {
                 widest[c] = std::max(widest[c], stepItem->text(c).size());
             }
         }
+        for (int c = VersionColumn; c <= IdColumn; ++c) {
+            widest[c] = std::max(widest[c], processItem->text(c).size());
+        }
         // Added with its steps, the process is one insertion into the view, not one a step.
         m_view->addTopLevelItem(processItem);
     }

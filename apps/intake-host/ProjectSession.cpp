@@ -172,7 +172,10 @@ void CProjectSession::ForgetStep(int32_t stepID) {
 void CProjectSession::ForgetFailedSteps() {
     std::vector<int32_t> failed;
     for (const auto& [stepID, error] : m_stepErrors) {
-        failed.push_back(stepID);
+        // One found missing may have been made and registered by the component since.
+        if (OpenedStepDB(stepID) == nullptr) {
+            failed.push_back(stepID);
+        }
     }
     for (const int32_t stepID : failed) {
         ForgetStep(stepID);
