@@ -818,7 +818,7 @@ void CMainWindow::BuildProjectActions(QMenu* file, QMenu* process, QMenu* step, 
     newProject->setShortcut(QKeySequence(tr("Ctrl+Shift+N")));
     connect(newProject, &QAction::triggered, this, &CMainWindow::ChooseNewProjectFolder);
     file->insertAction(fileActions.value(0), newProject);
-    m_recent = new QMenu(tr("Open &Recent"), this);
+    m_recent = new QMenu(tr("Open R&ecent"), this);
     m_recent->setObjectName(QStringLiteral("recentProjects"));
     connect(m_recent, &QMenu::aboutToShow, this, &CMainWindow::FillRecentMenu);
     file->insertMenu(fileActions.value(1), m_recent);

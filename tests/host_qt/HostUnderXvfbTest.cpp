@@ -458,7 +458,7 @@ TEST_F(HostUnderXvfbTest, ANewProjectInAFolderTheUserChooses) {
     // of its own: the picture is of the screen).
     const std::string state = ReadFileText(dir.File("home/.config/intake/intake-host-state.conf"));
     EXPECT_NE(state.find("recent=" + plant + ", " + project), std::string::npos) << state;
-    Keys("alt+f r");
+    Keys("alt+f e");
     std::this_thread::sleep_for(400ms);
     Screenshot("root", "open-recent.png", /*forReadme*/ false);
     Keys("Escape Escape");
@@ -479,6 +479,10 @@ TEST_F(HostUnderXvfbTest, AStepDeletedAndBroughtBack) {
     EXPECT_FALSE(fs::exists(project + "/STEP_2.WC"));
 
     Focus(mainWindow);
+    Keys("alt+e"); // the Edit menu names what Undo takes back
+    std::this_thread::sleep_for(400ms);
+    Screenshot("root", "edit-menu-after-delete.png", /*forReadme*/ false);
+    Keys("Escape");
     Keys("ctrl+z");
     ASSERT_TRUE(WaitReport("Undone: Delete Step \"Charge Reactor\".")) << ReadFileText(hostLog);
     EXPECT_EQ(Orders(), "START 0, Charge Reactor 1, Esterification 2, Distillation 3");
@@ -513,6 +517,10 @@ TEST_F(HostUnderXvfbTest, StepsMovedByDragAndDropAndByMoveUp) {
     EXPECT_EQ(Orders(), "START 0, Distillation 1, Esterification 2, Charge Reactor 3");
     std::this_thread::sleep_for(300ms);
     Screenshot(mainWindow, "main-window-after-moves.png", /*forReadme*/ false);
+    Keys("alt+s");
+    std::this_thread::sleep_for(400ms);
+    Screenshot("root", "step-menu.png", /*forReadme*/ false);
+    Keys("Escape");
 }
 
 TEST_F(HostUnderXvfbTest, ASecondHostsSaveShowsInTheFirstWithinTwoSeconds) {
