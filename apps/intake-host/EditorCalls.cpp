@@ -73,39 +73,37 @@ std::wstring CCallOutcome::Summary() const {
     return text + L".";
 }
 
-CCallOutcome NewProcess(const std::wstring& commentFolder) {
+CCallOutcome NewProcess(CIntakeExport& entry, const std::wstring& commentFolder) {
     CCallOutcome outcome;
     outcome.Command = L"New Process";
     outcome.Method = L"NewOrEditProcess";
     int32_t id = -1;
-    CIntakeExport entry;
     outcome.Result =
         entry.NewOrEditProcess(-1, &id, &outcome.Name, &outcome.Version, commentFolder);
     outcome.ID = outcome.Saved() ? id : -1;
     return outcome;
 }
 
-CCallOutcome EditProcess(int32_t processID, const std::wstring& commentFolder) {
+CCallOutcome EditProcess(CIntakeExport& entry, int32_t processID,
+                         const std::wstring& commentFolder) {
     CCallOutcome outcome;
     outcome.Command = L"Edit Process";
     outcome.Method = L"NewOrEditProcess";
     int32_t unused = -1;
-    CIntakeExport entry;
     outcome.Result =
         entry.NewOrEditProcess(processID, &unused, &outcome.Name, &outcome.Version, commentFolder);
     outcome.ID = outcome.Saved() ? processID : -1;
     return outcome;
 }
 
-CCallOutcome NewStep(const CProcessRef& process, StepPosition position, int32_t referenceStepID,
-                     const std::wstring& commentFolder) {
+CCallOutcome NewStep(CIntakeExport& entry, const CProcessRef& process, StepPosition position,
+                     int32_t referenceStepID, const std::wstring& commentFolder) {
     static const wchar_t* const commands[] = {L"New Step", L"New First Step", L"New Last Step",
                                               L"New Step Before", L"New Step After"};
     CCallOutcome outcome;
     outcome.Command = commands[static_cast<int>(position)];
     outcome.Method = L"NewOrEditStep";
     int32_t id = -1;
-    CIntakeExport entry;
     outcome.Result = entry.NewOrEditStep(process.ProcessID, process.Name, process.Version, -1, &id,
                                          &outcome.Name, &outcome.Version, commentFolder,
                                          static_cast<int32_t>(position), referenceStepID);
@@ -113,13 +111,12 @@ CCallOutcome NewStep(const CProcessRef& process, StepPosition position, int32_t 
     return outcome;
 }
 
-CCallOutcome EditStep(const CProcessRef& process, int32_t stepID,
+CCallOutcome EditStep(CIntakeExport& entry, const CProcessRef& process, int32_t stepID,
                       const std::wstring& commentFolder) {
     CCallOutcome outcome;
     outcome.Command = L"Edit Step";
     outcome.Method = L"NewOrEditStep";
     int32_t id = -1;
-    CIntakeExport entry;
     outcome.Result = entry.NewOrEditStep(process.ProcessID, process.Name, process.Version, stepID,
                                          &id, &outcome.Name, &outcome.Version, commentFolder,
                                          static_cast<int32_t>(StepPosition::Last), -1);
@@ -127,23 +124,21 @@ CCallOutcome EditStep(const CProcessRef& process, int32_t stepID,
     return outcome;
 }
 
-CCallOutcome NewUnitProcedure(int32_t stepID) {
+CCallOutcome NewUnitProcedure(CIntakeExport& entry, int32_t stepID) {
     CCallOutcome outcome;
     outcome.Command = L"New Unit Procedure";
     outcome.Method = L"NewOrEditUnitProcedure";
     int32_t id = -1;
-    CIntakeExport entry;
     outcome.Result = entry.NewOrEditUnitProcedure(stepID, -1, &id, &outcome.Name);
     outcome.ID = outcome.Saved() ? id : -1;
     return outcome;
 }
 
-CCallOutcome EditUnitProcedure(int32_t stepID, int32_t unitProcedureID) {
+CCallOutcome EditUnitProcedure(CIntakeExport& entry, int32_t stepID, int32_t unitProcedureID) {
     CCallOutcome outcome;
     outcome.Command = L"Edit Unit Procedure";
     outcome.Method = L"NewOrEditUnitProcedure";
     int32_t unused = -1;
-    CIntakeExport entry;
     outcome.Result = entry.NewOrEditUnitProcedure(stepID, unitProcedureID, &unused, &outcome.Name);
     outcome.ID = outcome.Saved() ? unitProcedureID : -1;
     return outcome;

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <string>
 
-// The host's calls of the component's editors. Each builds an entry object for the call, runs
-// the exported method and says what it answered; the caller refreshes what it shows afterwards.
+// The host's calls of the component's editors. Each runs the exported method on the entry object
+// the host keeps for its session (so the component's connections and statements outlive one
+// call) and says what it answered; the caller refreshes what it shows afterwards.
 
 namespace intake::host {
 
@@ -43,13 +44,14 @@ struct CCallOutcome {
 };
 
 // Folder arguments end with a slash: the component appends file names to them.
-CCallOutcome NewProcess(const std::wstring& commentFolder);
-CCallOutcome EditProcess(int32_t processID, const std::wstring& commentFolder);
-CCallOutcome NewStep(const CProcessRef& process, StepPosition position, int32_t referenceStepID,
-                     const std::wstring& commentFolder);
-CCallOutcome EditStep(const CProcessRef& process, int32_t stepID,
+CCallOutcome NewProcess(CIntakeExport& entry, const std::wstring& commentFolder);
+CCallOutcome EditProcess(CIntakeExport& entry, int32_t processID,
+                         const std::wstring& commentFolder);
+CCallOutcome NewStep(CIntakeExport& entry, const CProcessRef& process, StepPosition position,
+                     int32_t referenceStepID, const std::wstring& commentFolder);
+CCallOutcome EditStep(CIntakeExport& entry, const CProcessRef& process, int32_t stepID,
                       const std::wstring& commentFolder);
-CCallOutcome NewUnitProcedure(int32_t stepID);
-CCallOutcome EditUnitProcedure(int32_t stepID, int32_t unitProcedureID);
+CCallOutcome NewUnitProcedure(CIntakeExport& entry, int32_t stepID);
+CCallOutcome EditUnitProcedure(CIntakeExport& entry, int32_t stepID, int32_t unitProcedureID);
 
 } // namespace intake::host

@@ -45,7 +45,9 @@ void CFlowPanel::Show(CProjectSession* session, const CProjectTree& tree, int32_
         try {
             flow = LoadProcessFlow(
                 session->ProjectDB(), tree, processID,
-                [session](int32_t id) { return session->StepDB(id); },
+                // Showing a process opens none of its steps: a box tells what its step holds
+                // once the user has got to the step (expanded, selected or edited it).
+                [session](int32_t id) { return session->OpenedStepDB(id); },
                 Materials(*session, password));
         } catch (const CDbError&) {
             flow = {}; // the tree says what cannot be read

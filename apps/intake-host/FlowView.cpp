@@ -43,7 +43,7 @@ QStringList DetailLines(const CFlowStep& step) {
         lines << QObject::tr("linked, also in: %1").arg(Joined(step.AlsoIn));
     }
     if (!step.DatabaseOpen) {
-        lines << QObject::tr("database not open");
+        lines << QObject::tr("not read yet: select or expand the step");
     }
     return lines;
 }

@@ -5,6 +5,8 @@
 #include "HelpViewer.h"
 #include "HostPaths.h"
 #include "MaterialBrowser.h"
+#include "ProjectCommand.h"
+#include "ProjectEdits.h"
 #include "SettingsDialog.h"
 #include "TreeFilter.h"
 #include "intake/IntakeExport.h"
@@ -17,6 +19,7 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
@@ -30,9 +33,11 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -104,10 +109,67 @@ std::unique_ptr<QSettings> StateFile(const std::wstring& path) {
     return std::make_unique<QSettings>(Q(path), QSettings::IniFormat);
 }
 
+constexpr int kRecentProjects = 10;
+
+// The mark of a step that more than one process links: two chain links, drawn here so that it
+// needs no icon theme.
+QIcon LinkedStepIcon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x2f, 0x6f, 0x8f), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(1.5, 5, 8, 6), 3, 3);
+    painter.drawRoundedRect(QRectF(6.5, 5, 8, 6), 3, 3);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+// Where the step's database is, or why it is not open.
+QString StepFileText(const CProjectSession& session, int32_t stepID) {
+    switch (session.StepState(stepID)) {
+    case StepFileState::Open:
+        return Shown(Q(session.Files().StepFile(stepID)));
+    case StepFileState::NotOpened:
+        return CMainWindow::tr("%1, opened when the step is expanded or selected")
+            .arg(Shown(Q(session.Files().StepFile(stepID))));
+    default:
+        return Q(session.StepError(stepID));
+    }
+}
+
+// A step's item as the session knows its database: whether it may have unit procedures below
+// it yet to be read, whether its file failed, and whether other processes link it too.
+void MarkStepItem(QTreeWidgetItem* item, const CStepNode& step, const CProjectSession& session,
+                  const QPalette& palette) {
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDropEnabled;
+    if (!step.IsStart() && step.Order >= 0) {
+        flags |= Qt::ItemIsDragEnabled;
+    }
+    item->setFlags(flags);
+    const StepFileState state = session.StepState(step.StepID);
+    QStringList tips;
+    if (state == StepFileState::Missing || state == StepFileState::Unreadable) {
+        item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+        item->setForeground(NameColumn, palette.brush(QPalette::Disabled, QPalette::Text));
+        tips << Q(session.StepError(step.StepID));
+    } else if (!step.DatabaseOpen) {
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    }
+    if (!step.AlsoIn.empty()) {
+        item->setIcon(NameColumn, LinkedStepIcon());
+        tips << CMainWindow::tr("also in: %1").arg(Q(JoinTexts(step.AlsoIn)));
+    }
+    if (!tips.isEmpty()) {
+        item->setToolTip(NameColumn, tips.join(QLatin1Char('\n')));
+    }
+}
+
 } // namespace
 
 CMainWindow::CMainWindow(CHostApplication& host, CHostConfig config)
-    : m_host(host), m_config(std::move(config)), m_view(new QTreeWidget(this)),
+    : m_host(host), m_config(std::move(config)), m_view(new CProjectTreeView(this)),
       m_details(new QLabel(this)), m_projectLabel(new QLabel(this)) {
     setObjectName(QStringLiteral("intakeMainWindow"));
     setWindowIcon(ApplicationIcon());
@@ -123,8 +185,27 @@ CMainWindow::CMainWindow(CHostApplication& host, CHostConfig config)
     connect(m_view, &QTreeWidget::itemSelectionChanged, this, [this] {
         UpdateActions();
         ShowDetails();
+        const QString start =
+            tr("START begins every process: it cannot be edited, moved or deleted.");
+        if (const CStepNode* step = SelectedStep();
+            step != nullptr && step->IsStart() && Selected().UnitProcedureID < 0) {
+            statusBar()->showMessage(start);
+        } else if (statusBar()->currentMessage() == start) {
+            statusBar()->clearMessage();
+        }
     });
     connect(m_view, &QTreeWidget::itemActivated, this, [this] { EditSelected(); });
+    // A step's database is opened when the user expands or selects the step, not before.
+    connect(m_view, &QTreeWidget::itemExpanded, this, &CMainWindow::OpenStepItem);
+    connect(m_view, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { OpenStepItem(item); });
+    connect(static_cast<CProjectTreeView*>(m_view), &CProjectTreeView::ItemDropped, this,
+            &CMainWindow::StepDropped);
+    m_undo = new QUndoStack(this);
+    m_watch = new QTimer(this);
+    m_watch->setInterval(500);
+    connect(m_watch, &QTimer::timeout, this, [this] { RefreshIfChangedElsewhere(); });
+    m_watch->start();
 
     m_details->setObjectName(QStringLiteral("itemDetails"));
     m_details->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -169,6 +250,7 @@ void CMainWindow::SaveWindowState() const {
 }
 
 CMainWindow::~CMainWindow() {
+    m_entry.reset();
     m_session.reset();
     if (m_host.MainWindow == this) {
         m_host.MainWindow = nullptr;
@@ -255,6 +337,7 @@ void CMainWindow::BuildActions() {
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     AddAction(help, tr("&Contents"), QKeySequence::HelpContents, &CMainWindow::ShowHelpContents);
     AddAction(help, tr("&About Intake"), {}, &CMainWindow::ShowAbout);
+    BuildProjectActions(file, process, step, unit);
 
     QToolBar* bar = addToolBar(tr("Editors"));
     bar->setObjectName(QStringLiteral("editorToolBar"));
@@ -285,6 +368,8 @@ void CMainWindow::BuildActions() {
 }
 
 bool CMainWindow::OpenSession(const QString& folder, QString& failure) {
+    m_undo->clear();   // its changes belong to the project that was open
+    m_entry.reset();   // the component's kept connections belong to it too
     m_session.reset(); // one session at a time holds the host's values and step registry
     m_tree = {};
     try {
@@ -294,6 +379,7 @@ bool CMainWindow::OpenSession(const QString& folder, QString& failure) {
         options.WorkFolder = m_config.WorkFolder;
         options.AtmosphericPressure = m_config.Settings.AtmosphericPressure;
         m_session = std::make_unique<CProjectSession>(m_host, folder.toStdWString(), options);
+        m_entry = std::make_unique<CIntakeExport>();
         return true;
     } catch (const CDbError& e) {
         failure = Q(e.Text());
@@ -319,22 +405,21 @@ bool CMainWindow::OpenProject(const QString& given, QString* error) {
         Fill(selected);
         setWindowTitle(m_session ? Q(m_session->ProjectName()) : QString());
         m_projectLabel->setText(m_session ? Shown(m_folder) : QString());
-        statusBar()->showMessage(failure);
-        std::printf("intake-host: %s\n", failure.toLocal8Bit().constData());
-        std::fflush(stdout);
-        if (error != nullptr) {
-            *error = failure;
-        } else {
-            QMessageBox::critical(this, QApplication::applicationDisplayName(), failure);
-        }
-        return false;
+        return Failed(failure, error);
     }
     m_folder = folder;
     // The desktop adds the program's name: "Sample Project — Intake".
     setWindowTitle(Q(m_session->ProjectName()));
     m_projectLabel->setText(Shown(folder));
-    statusBar()->showMessage(tr("Opened the project in %1.").arg(Shown(folder)));
     Reload();
+    const int processes = static_cast<int>(m_tree.Processes.size());
+    const qlonglong steps = m_session->StepCount();
+    statusBar()->showMessage(
+        tr("Opened the project in %1: %2, %3.")
+            .arg(Shown(folder),
+                 processes == 1 ? tr("1 process") : tr("%1 processes").arg(processes),
+                 steps == 1 ? tr("1 step") : tr("%1 steps").arg(steps)));
+    RememberProject(folder);
     std::printf("intake-host: opened %s", ToUtf8(FormatProjectTree(m_tree)).c_str());
     std::fflush(stdout);
     SaveWindowState();
@@ -342,16 +427,18 @@ bool CMainWindow::OpenProject(const QString& given, QString* error) {
 }
 
 void CMainWindow::Reload() {
+    if (m_session != nullptr) {
+        m_session->ForgetFailedSteps(); // a file put right since is read now
+    }
     LoadTree();
     Fill(Selected());
 }
 
 void CMainWindow::LoadTree() {
     if (m_session != nullptr) {
-        m_session->RegisterUnregisteredSteps();
         try {
             m_tree = LoadProjectTree(m_session->ProjectDB(), m_session->ProjectID(),
-                                     [this](int32_t id) { return m_session->StepDB(id); });
+                                     [this](int32_t id) { return m_session->OpenedStepDB(id); });
         } catch (const CDbError& e) {
             statusBar()->showMessage(tr("Cannot read the project: %1").arg(Q(e.Text())));
         }
@@ -360,34 +447,62 @@ void CMainWindow::LoadTree() {
 
 void CMainWindow::Fill(const CSelection& select) {
     const QSignalBlocker blocker(m_view);
+    // The steps the user had expanded, and the processes collapsed, stay so.
+    std::vector<CSelection> expanded, collapsed;
+    for (QTreeWidgetItemIterator it(m_view); *it != nullptr; ++it) {
+        const int kind = (*it)->data(NameColumn, KindRole).toInt();
+        if (kind == StepItem && (*it)->isExpanded()) {
+            expanded.push_back({IntOf(*it, ProcessRole), IntOf(*it, StepRole)});
+        } else if (kind == ProcessItem && !(*it)->isExpanded()) {
+            collapsed.push_back({IntOf(*it, ProcessRole)});
+        }
+    }
     m_view->clear();
+    qsizetype widest[IdColumn + 1] = {};
     for (const CProcessNode& process : m_tree.Processes) {
         auto* processItem =
             NewItem(ProcessItem, process.ProcessID, -1, -1,
                     {Q(process.Name), Q(process.Version), {}, QString::number(process.ProcessID)});
-        m_view->addTopLevelItem(processItem);
+        processItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDropEnabled);
         for (const CStepNode& step : process.Steps) {
             auto* stepItem = NewItem(StepItem, process.ProcessID, step.StepID, -1,
                                      {Q(step.Name), Q(step.Version),
                                       step.Order < 0 ? QString() : QString::number(step.Order),
                                       QString::number(step.StepID)});
-            if (!step.DatabaseOpen) {
-                stepItem->setToolTip(NameColumn, tr("The step's database is not open."));
-                stepItem->setForeground(NameColumn,
-                                        palette().brush(QPalette::Disabled, QPalette::Text));
-            }
+            MarkStepItem(stepItem, step, *m_session, palette());
             processItem->addChild(stepItem);
-            for (const CUnitProcedureNode& procedure : step.UnitProcedures) {
-                stepItem->addChild(NewItem(
-                    UnitProcedureItem, process.ProcessID, step.StepID, procedure.UnitProcedureID,
-                    {Q(procedure.Name), {}, {}, QString::number(procedure.UnitProcedureID)}));
+            AddUnitProcedureItems(stepItem, step);
+            for (int c = VersionColumn; c <= IdColumn; ++c) {
+                widest[c] = std::max(widest[c], stepItem->text(c).size());
             }
         }
+        for (int c = VersionColumn; c <= IdColumn; ++c) {
+            widest[c] = std::max(widest[c], processItem->text(c).size());
+        }
+        // Added with its steps, the process is one insertion into the view, not one a step.
+        m_view->addTopLevelItem(processItem);
     }
-    m_view->expandAll();
+    for (int i = 0; i < m_view->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* processItem = m_view->topLevelItem(i);
+        processItem->setExpanded(std::none_of(collapsed.begin(), collapsed.end(), [&](auto& c) {
+            return c.ProcessID == IntOf(processItem, ProcessRole);
+        }));
+    }
+    for (const CSelection& step : expanded) {
+        if (QTreeWidgetItem* item = Find(step)) {
+            OpenStepItem(item);
+            item->setExpanded(true);
+        }
+    }
     ApplyTreeFilter(*m_view, m_filter->text());
+    // Wide enough for the header and the longest text: measured once, not row by row.
+    const QFontMetrics metrics(m_view->font());
     for (int c = VersionColumn; c <= IdColumn; ++c) {
-        m_view->resizeColumnToContents(c);
+        const QString sample(std::max(widest[c], qsizetype{1}), QLatin1Char('0'));
+        m_view->setColumnWidth(c,
+                               std::max(metrics.horizontalAdvance(sample),
+                                        metrics.horizontalAdvance(m_view->headerItem()->text(c))) +
+                                   2 * metrics.averageCharWidth());
     }
     QTreeWidgetItem* item = Find(select);
     if (item == nullptr && select.StepID >= 0) {
@@ -451,7 +566,8 @@ void CMainWindow::UpdateActions() {
     const CStepNode* step = SelectedStep();
     m_newStepBefore->setEnabled(open && s.StepID >= 0 && (step == nullptr || step->Order != 0));
     m_newStepAfter->setEnabled(open && s.StepID >= 0);
-    m_editStep->setEnabled(open && s.StepID >= 0);
+    // START has nothing to edit: it is the sentinel every process begins with.
+    m_editStep->setEnabled(open && s.StepID >= 0 && (step == nullptr || !step->IsStart()));
     m_newUnitProcedure->setEnabled(open && s.StepID >= 0);
     m_editUnitProcedure->setEnabled(open && s.UnitProcedureID >= 0);
     m_reload->setEnabled(open);
@@ -460,6 +576,26 @@ void CMainWindow::UpdateActions() {
     m_print->setEnabled(open && s.ProcessID >= 0);
     m_materials->setEnabled(open);
     m_cells->setEnabled(open);
+    const CUnitProcedureNode* procedure = nullptr;
+    if (step != nullptr) {
+        for (const CUnitProcedureNode& p : step->UnitProcedures) {
+            procedure = p.UnitProcedureID == s.UnitProcedureID ? &p : procedure;
+        }
+    }
+    const bool stepItem = s.StepID >= 0 && s.UnitProcedureID < 0;
+    m_deleteProcess->setEnabled(open && s.ProcessID >= 0);
+    m_deleteStep->setEnabled(open && stepItem && step != nullptr && !step->IsStart());
+    m_deleteUnitProcedure->setEnabled(open && procedure != nullptr && procedure->Name != L"START");
+    m_deleteSelected->setEnabled(s.UnitProcedureID >= 0 ? m_deleteUnitProcedure->isEnabled()
+                                 : stepItem             ? m_deleteStep->isEnabled()
+                                                        : m_deleteProcess->isEnabled());
+    const CProcessNode* process = m_tree.FindProcess(s.ProcessID);
+    const bool movable = open && stepItem && step != nullptr && !step->IsStart() &&
+                         step->Order >= 0 && process != nullptr;
+    m_moveUp->setEnabled(movable && step->Order > 1);
+    m_moveDown->setEnabled(
+        movable && std::any_of(process->Steps.begin(), process->Steps.end(),
+                               [&](const CStepNode& other) { return other.Order > step->Order; }));
 }
 
 void CMainWindow::ShowDetails() {
@@ -482,14 +618,14 @@ void CMainWindow::ShowDetails() {
             if (step.StepID != s.StepID) {
                 continue;
             }
-            html +=
-                tr("<p><b>Step</b> %1, version %2 (ID %3), order %4<br>Database: %5</p>")
-                    .arg(Q(step.Name).toHtmlEscaped(), Q(step.Version).toHtmlEscaped())
-                    .arg(step.StepID)
-                    .arg(step.Order < 0 ? tr("not placed") : QString::number(step.Order))
-                    .arg(step.DatabaseOpen
-                             ? Shown(Q(m_session->Files().StepFile(step.StepID))).toHtmlEscaped()
-                             : tr("not open"));
+            html += tr("<p><b>Step</b> %1, version %2 (ID %3), order %4<br>Database: %5</p>")
+                        .arg(Q(step.Name).toHtmlEscaped(), Q(step.Version).toHtmlEscaped())
+                        .arg(step.StepID)
+                        .arg(step.Order < 0 ? tr("not placed") : QString::number(step.Order))
+                        .arg(StepFileText(*m_session, step.StepID).toHtmlEscaped());
+            if (!step.AlsoIn.empty()) {
+                html += tr("<p>Also in: %1</p>").arg(Q(JoinTexts(step.AlsoIn)).toHtmlEscaped());
+            }
             for (const CUnitProcedureNode& procedure : step.UnitProcedures) {
                 if (procedure.UnitProcedureID == s.UnitProcedureID) {
                     html += tr("<p><b>Unit procedure</b> %1 (ID %2)</p>")
@@ -511,6 +647,14 @@ void CMainWindow::ShowDetails() {
 CCallOutcome CMainWindow::Finish(CCallOutcome outcome, const CSelection& select) {
     std::printf("intake-host: %s\n", ToUtf8(outcome.Describe()).c_str());
     std::fflush(stdout);
+    if (outcome.Saved()) {
+        // The host's undo works on the rows as its commands left them; a save of the
+        // component's has rewritten them since.
+        m_undo->clear();
+    }
+    if (m_session != nullptr) {
+        m_session->ChangedElsewhere(); // what the component wrote is no other host's
+    }
     LoadTree();
     Fill(select);
     if (outcome.Method == L"NewOrEditStep" && outcome.Saved()) {
@@ -544,7 +688,7 @@ CCallOutcome CMainWindow::NewProcess() {
     if (m_session == nullptr) {
         return {};
     }
-    const CCallOutcome outcome = intake::host::NewProcess(m_config.WorkFolder);
+    const CCallOutcome outcome = intake::host::NewProcess(Entry(), m_config.WorkFolder);
     return Finish(outcome, outcome.Saved() ? CSelection{outcome.ID} : Selected());
 }
 
@@ -553,7 +697,7 @@ CCallOutcome CMainWindow::EditProcess() {
     if (m_session == nullptr || s.ProcessID < 0) {
         return {};
     }
-    return Finish(intake::host::EditProcess(s.ProcessID, m_config.WorkFolder), s);
+    return Finish(intake::host::EditProcess(Entry(), s.ProcessID, m_config.WorkFolder), s);
 }
 
 CCallOutcome CMainWindow::NewStep(StepPosition position) {
@@ -571,7 +715,7 @@ CCallOutcome CMainWindow::NewStep(StepPosition position) {
         return {};
     }
     const CCallOutcome outcome = intake::host::NewStep(
-        ProcessOf(s.ProcessID), position, relative ? s.StepID : -1, m_config.WorkFolder);
+        Entry(), ProcessOf(s.ProcessID), position, relative ? s.StepID : -1, m_config.WorkFolder);
     return Finish(outcome,
                   outcome.Saved() && outcome.ID >= 0 ? CSelection{s.ProcessID, outcome.ID} : s);
 }
@@ -581,8 +725,13 @@ CCallOutcome CMainWindow::EditStep() {
     if (m_session == nullptr || s.StepID < 0) {
         return {};
     }
-    return Finish(intake::host::EditStep(ProcessOf(s.ProcessID), s.StepID, m_config.WorkFolder),
-                  {s.ProcessID, s.StepID});
+    if (const CStepNode* step = SelectedStep(); step != nullptr && step->IsStart()) {
+        statusBar()->showMessage(tr("START begins every process: it has nothing to edit."));
+        return {};
+    }
+    return Finish(
+        intake::host::EditStep(Entry(), ProcessOf(s.ProcessID), s.StepID, m_config.WorkFolder),
+        {s.ProcessID, s.StepID});
 }
 
 CCallOutcome CMainWindow::NewUnitProcedure() {
@@ -590,7 +739,7 @@ CCallOutcome CMainWindow::NewUnitProcedure() {
     if (m_session == nullptr || s.StepID < 0) {
         return {};
     }
-    const CCallOutcome outcome = intake::host::NewUnitProcedure(s.StepID);
+    const CCallOutcome outcome = intake::host::NewUnitProcedure(Entry(), s.StepID);
     return Finish(outcome, outcome.Saved() ? CSelection{s.ProcessID, s.StepID, outcome.ID} : s);
 }
 
@@ -599,7 +748,7 @@ CCallOutcome CMainWindow::EditUnitProcedure() {
     if (m_session == nullptr || s.UnitProcedureID < 0) {
         return {};
     }
-    return Finish(intake::host::EditUnitProcedure(s.StepID, s.UnitProcedureID), s);
+    return Finish(intake::host::EditUnitProcedure(Entry(), s.StepID, s.UnitProcedureID), s);
 }
 
 void CMainWindow::EditSelected() {
@@ -634,14 +783,8 @@ void CMainWindow::ShowMaterials(const std::wstring& type, int32_t selected) {
         return;
     }
     QWidget* parent = QApplication::activeModalWidget();
-    // Outside an editor the host brackets its use of the material service with an entry
-    // object, whose end releases the service.
-    std::unique_ptr<CIntakeExport> entry;
-    if (parent == nullptr) {
-        entry = std::make_unique<CIntakeExport>();
-        parent = this;
-    }
-    CMaterialBrowser browser(type, selected, parent);
+    Entry(); // the material service lives with the session's entry object
+    CMaterialBrowser browser(type, selected, parent != nullptr ? parent : this);
     browser.exec();
 }
 
@@ -750,6 +893,7 @@ bool CMainWindow::ExportProcessReport(const QString& path) {
 }
 
 bool CMainWindow::Export(const QString& path, bool report) {
+    OpenStepsOfSelectedProcess();
     QString error;
     if (m_flow == nullptr || Selected().ProcessID < 0 ||
         !(report ? SaveProcessReport(*m_flow->View(), path, error)
@@ -765,7 +909,370 @@ bool CMainWindow::Export(const QString& path, bool report) {
     return true;
 }
 
+void CMainWindow::BuildProjectActions(QMenu* file, QMenu* process, QMenu* step, QMenu* unit) {
+    const QList<QAction*> fileActions = file->actions();
+    QAction* newProject = new QAction(tr("&New Project..."), this);
+    newProject->setShortcut(QKeySequence(tr("Ctrl+Shift+N")));
+    connect(newProject, &QAction::triggered, this, &CMainWindow::ChooseNewProjectFolder);
+    file->insertAction(fileActions.value(0), newProject);
+    m_recent = new QMenu(tr("Open R&ecent"), this);
+    m_recent->setObjectName(QStringLiteral("recentProjects"));
+    connect(m_recent, &QMenu::aboutToShow, this, &CMainWindow::FillRecentMenu);
+    file->insertMenu(fileActions.value(1), m_recent);
+
+    QMenu* edit = new QMenu(tr("&Edit"), this);
+    menuBar()->insertMenu(process->menuAction(), edit);
+    QAction* undo = m_undo->createUndoAction(this, tr("&Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = m_undo->createRedoAction(this, tr("&Redo"));
+    redo->setShortcut(QKeySequence::Redo);
+    edit->addAction(undo);
+    edit->addAction(redo);
+    edit->addSeparator();
+    const auto command = [this](QMenu* menu, const QString& text, const QKeySequence& key,
+                                auto call) {
+        QAction* action = menu->addAction(text);
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, [this, call] { (this->*call)(); });
+        return action;
+    };
+    m_deleteSelected =
+        command(edit, tr("&Delete..."), QKeySequence(Qt::Key_Delete), &CMainWindow::DeleteSelected);
+    process->addSeparator();
+    m_deleteProcess = command(process, tr("&Delete Process..."), QKeySequence(tr("Ctrl+Shift+Del")),
+                              &CMainWindow::DeleteProcess);
+    step->addSeparator();
+    m_moveUp = step->addAction(tr("Move Step &Up"));
+    m_moveUp->setShortcut(QKeySequence(tr("Ctrl+Shift+Up")));
+    connect(m_moveUp, &QAction::triggered, this, [this] { MoveSelectedStep(-1); });
+    m_moveDown = step->addAction(tr("Move Step &Down"));
+    m_moveDown->setShortcut(QKeySequence(tr("Ctrl+Shift+Down")));
+    connect(m_moveDown, &QAction::triggered, this, [this] { MoveSelectedStep(+1); });
+    m_deleteStep = command(step, tr("&Remove Step from Process..."), QKeySequence(tr("Ctrl+Del")),
+                           &CMainWindow::DeleteStep);
+    unit->addSeparator();
+    m_deleteUnitProcedure =
+        command(unit, tr("&Delete Unit Procedure..."), QKeySequence(tr("Shift+Del")),
+                &CMainWindow::DeleteUnitProcedure);
+}
+
+CIntakeExport& CMainWindow::Entry() {
+    if (m_entry == nullptr) {
+        m_entry = std::make_unique<CIntakeExport>();
+    }
+    return *m_entry;
+}
+
+void CMainWindow::OpenStepItem(QTreeWidgetItem* item) {
+    if (m_session == nullptr || item == nullptr ||
+        item->data(NameColumn, KindRole).toInt() != StepItem) {
+        return;
+    }
+    CStepNode* step = m_tree.FindStep(IntOf(item, ProcessRole), IntOf(item, StepRole));
+    if (step == nullptr || step->DatabaseOpen) {
+        return;
+    }
+    CDatabase* db = m_session->StepDB(step->StepID);
+    if (db != nullptr) {
+        try {
+            step->UnitProcedures = LoadUnitProcedures(*db, step->StepID);
+            step->DatabaseOpen = true;
+        } catch (const CDbError& e) {
+            statusBar()->showMessage(tr("Cannot read the step's database: %1").arg(Q(e.Text())));
+        }
+    } else {
+        statusBar()->showMessage(Q(m_session->StepError(step->StepID)));
+    }
+    MarkStepItem(item, *step, *m_session, palette());
+    AddUnitProcedureItems(item, *step);
+    if (step->DatabaseOpen) {
+        item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    }
+    if (m_view->currentItem() == item) {
+        UpdateActions();
+        ShowDetails();
+    }
+}
+
+void CMainWindow::AddUnitProcedureItems(QTreeWidgetItem* stepItem, const CStepNode& step) {
+    for (const CUnitProcedureNode& procedure : step.UnitProcedures) {
+        QTreeWidgetItem* item = NewItem(
+            UnitProcedureItem, IntOf(stepItem, ProcessRole), step.StepID, procedure.UnitProcedureID,
+            {Q(procedure.Name), {}, {}, QString::number(procedure.UnitProcedureID)});
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDropEnabled);
+        stepItem->addChild(item);
+    }
+}
+
+bool CMainWindow::Confirm(const QString& question) {
+    if (m_confirm) {
+        return m_confirm(question);
+    }
+    return QMessageBox::question(this, tr("Delete"), question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+void CMainWindow::Reported(const std::wstring& text, bool failed) {
+    std::printf("intake-host: %s\n", ToUtf8(text).c_str());
+    std::fflush(stdout);
+    if (m_session != nullptr) {
+        m_session->ChangedElsewhere(); // the host's own change, not another host's
+    }
+    LoadTree();
+    Fill(Selected());
+    statusBar()->showMessage(Q(text));
+    if (failed && isVisible()) {
+        QMessageBox::warning(this, QApplication::applicationDisplayName(), Q(text));
+    }
+}
+
+bool CMainWindow::Apply(const std::function<CProjectChange()>& perform, const CSelection& select) {
+    CProjectChange change;
+    try {
+        change = perform();
+    } catch (const CDbError& e) {
+        Reported(e.Text(), true);
+        return false;
+    }
+    const std::wstring summary = change.Summary;
+    m_undo->push(new CProjectCommand(
+        std::move(change), perform,
+        [this](const CProjectChange& done) { UndoChange(*m_session, done); },
+        [this](const std::wstring& text, bool failed) { Reported(text, failed); }));
+    std::printf("intake-host: %s\n", ToUtf8(summary).c_str());
+    std::fflush(stdout);
+    m_session->ChangedElsewhere();
+    LoadTree();
+    Fill(select);
+    statusBar()->showMessage(Q(summary));
+    return true;
+}
+
+bool CMainWindow::Agreed(const std::function<CDeletePlan()>& plan) {
+    try {
+        const CDeletePlan planned = plan();
+        if (!planned.Allowed) {
+            statusBar()->showMessage(Q(planned.Refusal));
+            return false;
+        }
+        return Confirm(Q(planned.Question));
+    } catch (const CDbError& e) {
+        statusBar()->showMessage(Q(e.Text()));
+        return false;
+    }
+}
+
+bool CMainWindow::DeleteSelected() {
+    const CSelection s = Selected();
+    if (s.UnitProcedureID >= 0) {
+        return DeleteUnitProcedure();
+    }
+    return s.StepID >= 0 ? DeleteStep() : DeleteProcess();
+}
+
+bool CMainWindow::DeleteProcess() {
+    const CSelection s = Selected();
+    if (m_session == nullptr || s.ProcessID < 0) {
+        return false;
+    }
+    const int32_t processID = s.ProcessID;
+    if (!Agreed([&] { return PlanDeleteProcess(*m_session, processID); })) {
+        return false;
+    }
+    return Apply([this, processID] { return intake::host::DeleteProcess(*m_session, processID); },
+                 {});
+}
+
+bool CMainWindow::DeleteStep() {
+    const CSelection s = Selected();
+    const CStepNode* step = SelectedStep();
+    if (m_session == nullptr || step == nullptr) {
+        return false;
+    }
+    const int32_t processID = s.ProcessID;
+    const int32_t stepID = s.StepID;
+    CSelection next{processID};
+    // The step before it keeps the selection.
+    for (const CStepNode& other : m_tree.FindProcess(processID)->Steps) {
+        if (other.Order >= 0 && other.Order == step->Order - 1) {
+            next.StepID = other.StepID;
+        }
+    }
+    if (!Agreed([&] { return PlanDeleteStepLink(*m_session, processID, stepID); })) {
+        return false;
+    }
+    return Apply(
+        [this, processID, stepID] { return DeleteStepLink(*m_session, processID, stepID); }, next);
+}
+
+bool CMainWindow::DeleteUnitProcedure() {
+    const CSelection s = Selected();
+    if (m_session == nullptr || s.UnitProcedureID < 0) {
+        return false;
+    }
+    const int32_t stepID = s.StepID;
+    const int32_t procedureID = s.UnitProcedureID;
+    if (!Agreed([&] { return PlanDeleteUnitProcedure(*m_session, stepID, procedureID); })) {
+        return false;
+    }
+    return Apply(
+        [this, stepID, procedureID] {
+            return intake::host::DeleteUnitProcedure(*m_session, stepID, procedureID);
+        },
+        {s.ProcessID, stepID});
+}
+
+bool CMainWindow::MoveSelectedStep(int by) {
+    const CStepNode* step = SelectedStep();
+    if (step == nullptr || step->Order < 0) {
+        return false;
+    }
+    return MoveStep(Selected().ProcessID, step->StepID, step->Order + by);
+}
+
+bool CMainWindow::MoveStep(int32_t processID, int32_t stepID, int64_t order) {
+    if (m_session == nullptr) {
+        return false;
+    }
+    return Apply([this, processID, stepID,
+                  order] { return intake::host::MoveStep(*m_session, processID, stepID, order); },
+                 {processID, stepID});
+}
+
+void CMainWindow::StepDropped(QTreeWidgetItem* moved, QTreeWidgetItem* target,
+                              CProjectTreeView::DropPlace place) {
+    if (moved->data(NameColumn, KindRole).toInt() != StepItem) {
+        return;
+    }
+    const int32_t processID = IntOf(moved, ProcessRole);
+    if (IntOf(target, ProcessRole) != processID) {
+        statusBar()->showMessage(tr("Steps move within their process."));
+        return;
+    }
+    QTreeWidgetItem* processItem = moved->parent();
+    const int from = processItem->indexOfChild(moved);
+    int64_t to = processItem->childCount(); // onto the process: the end
+    if (target->data(NameColumn, KindRole).toInt() == UnitProcedureItem) {
+        target = target->parent();
+        place = CProjectTreeView::DropPlace::Onto;
+    }
+    if (target != processItem) {
+        const int at = processItem->indexOfChild(target);
+        const bool above = place == CProjectTreeView::DropPlace::Above;
+        // The place counted without the moved step, as the move counts it.
+        to = above ? (at < from ? at : at - 1) : (at < from ? at + 1 : at);
+    }
+    if (to != from) {
+        // After the drop has returned: the move fills the tree anew, items of the drag too.
+        const int32_t stepID = IntOf(moved, StepRole);
+        QMetaObject::invokeMethod(
+            this, [this, processID, stepID, to] { MoveStep(processID, stepID, to); },
+            Qt::QueuedConnection);
+    }
+}
+
+QStringList CMainWindow::RecentProjects() const {
+    const auto state = StateFile(m_config.StatePath);
+    return state ? state->value(QStringLiteral("project/recent")).toStringList() : QStringList();
+}
+
+void CMainWindow::RememberProject(const QString& folder) {
+    const auto state = StateFile(m_config.StatePath);
+    if (state == nullptr) {
+        return;
+    }
+    QStringList recent = state->value(QStringLiteral("project/recent")).toStringList();
+    recent.removeAll(folder);
+    recent.prepend(folder);
+    state->setValue(QStringLiteral("project/recent"), recent.mid(0, kRecentProjects));
+}
+
+void CMainWindow::FillRecentMenu() {
+    m_recent->clear();
+    const QStringList recent = RecentProjects();
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString folder = recent[i];
+        // &1 to &9, then &0 for the tenth.
+        QAction* action =
+            m_recent->addAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(Shown(folder)));
+        action->setToolTip(folder);
+        connect(action, &QAction::triggered, this, [this, folder] { OpenProject(folder); });
+    }
+    if (recent.isEmpty()) {
+        m_recent->addAction(tr("No recent projects"))->setEnabled(false);
+    }
+}
+
+void CMainWindow::ChooseNewProjectFolder() {
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, tr("New Project: choose an empty folder"), QDir::homePath());
+    if (!folder.isEmpty()) {
+        NewProject(folder);
+    }
+}
+
+bool CMainWindow::Failed(const QString& failure, QString* error) {
+    statusBar()->showMessage(failure);
+    std::printf("intake-host: %s\n", failure.toLocal8Bit().constData());
+    std::fflush(stdout);
+    if (error != nullptr) {
+        *error = failure;
+    } else {
+        QMessageBox::critical(this, QApplication::applicationDisplayName(), failure);
+    }
+    return false;
+}
+
+bool CMainWindow::NewProject(const QString& folder, QString* error) {
+    try {
+        CreateBlankProject(folder.toStdWString(), m_config.Settings.DatabasePassword);
+    } catch (const CDbError& e) {
+        const QString failure = tr("Cannot make a project in %1: %2").arg(folder, Q(e.Text()));
+        return Failed(failure, error);
+    }
+    return OpenProject(folder, error);
+}
+
+bool CMainWindow::RefreshIfChangedElsewhere() {
+    // Not while an editor, a dialog or a drag is under way: they hold items of the tree.
+    if (m_session == nullptr || QApplication::activeModalWidget() != nullptr ||
+        QApplication::activePopupWidget() != nullptr || m_host.WaitCursorCount() > 0 ||
+        static_cast<CProjectTreeView*>(m_view)->Dragging()) {
+        return false;
+    }
+    try {
+        if (!m_session->ChangedElsewhere()) {
+            return false;
+        }
+    } catch (const CDbError&) {
+        return false; // a busy moment of the other host: the next tick looks again
+    }
+    m_undo->clear(); // its saved rows may be another host's now
+    LoadTree();
+    Fill(Selected());
+    statusBar()->showMessage(tr("Another program saved into the project: the tree shows it."));
+    std::printf("intake-host: the project changed elsewhere; the tree was read again\n");
+    std::fflush(stdout);
+    return true;
+}
+
+void CMainWindow::OpenStepsOfSelectedProcess() {
+    // An export or a print is of the whole process: every step of it is read, as if expanded.
+    const int32_t processID = Selected().ProcessID;
+    for (int i = 0; i < m_view->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* processItem = m_view->topLevelItem(i);
+        if (IntOf(processItem, ProcessRole) != processID) {
+            continue;
+        }
+        for (int j = 0; j < processItem->childCount(); ++j) {
+            OpenStepItem(processItem->child(j));
+        }
+    }
+    ShowFlow();
+}
+
 void CMainWindow::PrintProcessReport(QPagedPaintDevice& device) {
+    OpenStepsOfSelectedProcess();
     if (m_flow != nullptr) {
         intake::host::PrintProcessReport(*m_flow->View(), device);
     }

@@ -2,13 +2,17 @@
 
 #include "EditorCalls.h"
 #include "HostSettings.h"
+#include "ProjectChange.h"
 #include "ProjectSession.h"
 #include "ProjectTree.h"
+#include "ProjectTreeView.h"
 #include "intake/HostSession.h"
 
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,10 +22,14 @@ class QLineEdit;
 class QPagedPaintDevice;
 class QMenu;
 class QLabel;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUndoStack;
 
 namespace intake::host {
+
+struct CDeletePlan;
 
 // What the main window works with besides the project.
 struct CHostConfig {
@@ -79,6 +87,31 @@ public:
     void Reload();
 
     intptr_t SendMessage(uint32_t message, intptr_t wParam) override;
+
+    // Makes a blank project in `folder` (START and the reference data, as intake-db makes one,
+    // named after the folder) and opens it. On failure says why as OpenProject does.
+    bool NewProject(const QString& folder, QString* error = nullptr);
+    // The projects opened last, the latest first, at most ten.
+    QStringList RecentProjects() const;
+
+    // The host's own commands on the selected item, each asking first what the confirmation
+    // says, done in one transaction and put on the undo stack. False when nothing was done.
+    bool DeleteSelected();
+    bool DeleteProcess();
+    bool DeleteStep();
+    bool DeleteUnitProcedure();
+    // One place up (-1) or down (+1) in the step's process; START stays first.
+    bool MoveSelectedStep(int by);
+    // The step to `order` in the process (1 is the first place after START).
+    bool MoveStep(int32_t processID, int32_t stepID, int64_t order);
+    QUndoStack* UndoStack() const { return m_undo; }
+    // Who answers the delete questions: a message box, unless a test says otherwise.
+    void SetConfirmation(std::function<bool(const QString& question)> confirm) {
+        m_confirm = std::move(confirm);
+    }
+    // Reads the tree again when another host has saved into the project; answers whether it
+    // did. Runs on a timer, twice a second.
+    bool RefreshIfChangedElsewhere();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -149,6 +182,40 @@ private:
     QAction* m_exportPicture = nullptr;
     QAction* m_exportReport = nullptr;
     QAction* m_print = nullptr;
+
+    // The host's own commands, the open-on-demand tree and the watch for other hosts' saves.
+    void BuildProjectActions(QMenu* file, QMenu* process, QMenu* step, QMenu* unit);
+    bool Confirm(const QString& question);
+    // Asks what the plan says goes, or says why it cannot be done; true when the user agrees.
+    bool Agreed(const std::function<CDeletePlan()>& plan);
+    bool Apply(const std::function<CProjectChange()>& perform, const CSelection& select);
+    void Reported(const std::wstring& text, bool failed);
+    void OpenStepItem(QTreeWidgetItem* item);
+    void AddUnitProcedureItems(QTreeWidgetItem* stepItem, const CStepNode& step);
+    void OpenStepsOfSelectedProcess();
+    void StepDropped(QTreeWidgetItem* moved, QTreeWidgetItem* target,
+                     CProjectTreeView::DropPlace place);
+    void RememberProject(const QString& folder);
+    void FillRecentMenu();
+    void ChooseNewProjectFolder();
+    // Says why an open or a new project failed: in the status bar and the log, and in a
+    // message box or into `error` when given. Answers false.
+    bool Failed(const QString& failure, QString* error);
+    CIntakeExport& Entry();
+
+    // The component's entry object, kept while the project is open, so its connections and
+    // statements live as long as the session.
+    std::unique_ptr<CIntakeExport> m_entry;
+    QUndoStack* m_undo = nullptr;
+    QTimer* m_watch = nullptr;
+    std::function<bool(const QString&)> m_confirm;
+    QMenu* m_recent = nullptr;
+    QAction* m_deleteSelected = nullptr;
+    QAction* m_deleteProcess = nullptr;
+    QAction* m_deleteStep = nullptr;
+    QAction* m_deleteUnitProcedure = nullptr;
+    QAction* m_moveUp = nullptr;
+    QAction* m_moveDown = nullptr;
 };
 
 } // namespace intake::host

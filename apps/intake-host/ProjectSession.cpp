@@ -60,7 +60,7 @@ CProjectSession::CProjectSession(HostApp& host, const std::wstring& folder,
     }
 
     host.StepRegistry = {};
-    RegisterUnregisteredSteps();
+    host.StepRegistry.OpenOnDemand = [this](int32_t stepID) { OpenStep(stepID); };
 
     host.ProjectDB = &m_project;
     host.ProjectDirectory = m_files.Folder + L"/"; // the component appends file names
@@ -90,36 +90,125 @@ void CProjectSession::Warn(const std::wstring& text) {
     }
 }
 
-intake::CDatabase* CProjectSession::StepDB(int32_t stepID) const {
-    const int at = m_host.StepRegistry.Find(stepID);
-    return at < 0 ? nullptr : m_host.StepRegistry.Connections[static_cast<size_t>(at)];
+void CProjectSession::OpenStep(int32_t stepID) {
+    const std::wstring path = m_files.StepFile(stepID);
+    if (!FileExists(path)) {
+        // Nothing is registered: the file may still come (a new step's file is put in place
+        // when its save commits), and a missing step is one the session knows nothing of.
+        m_stepErrors[stepID] = L"Missing step file \"" + path + L"\".";
+        return;
+    }
+    auto db = std::make_unique<CDatabase>();
+    try {
+        db->OpenFile(path, m_password);
+        m_stepErrors.erase(stepID);
+    } catch (const CDbError& error) {
+        // Registered closed, so that the component says what it says of a step database that
+        // is not open, at the moment it needs it.
+        m_stepErrors[stepID] = error.Text();
+    }
+    m_host.StepRegistry.Append(stepID, db.get(), path);
+    m_steps.push_back(std::move(db));
 }
 
-int CProjectSession::RegisterUnregisteredSteps() {
-    int opened = 0;
-    CStatement steps(m_project.Handle(), "SELECT StepID FROM ProjectStep ORDER BY StepID");
-    while (steps.Step()) {
-        const auto stepID = static_cast<int32_t>(steps.ColumnInt(0));
-        if (m_host.StepRegistry.Find(stepID) >= 0) {
-            continue;
-        }
-        const std::wstring path = m_files.StepFile(stepID);
-        if (!FileExists(path)) {
-            Warn(L"Missing step file \"" + path + L"\".");
-            continue;
-        }
-        auto db = std::make_unique<CDatabase>();
-        try {
-            db->OpenFile(path, m_password);
-        } catch (const CDbError& error) {
-            Warn(error.Text());
-            continue;
-        }
-        m_host.StepRegistry.Append(stepID, db.get(), path);
-        m_steps.push_back(std::move(db));
-        ++opened;
+intake::CDatabase* CProjectSession::StepDB(int32_t stepID) {
+    const int at = m_host.StepRegistry.FindOrOpen(stepID);
+    CDatabase* db = at < 0 ? nullptr : m_host.StepRegistry.Connections[static_cast<size_t>(at)];
+    return db != nullptr && db->IsOpen() ? db : nullptr;
+}
+
+intake::CDatabase* CProjectSession::OpenedStepDB(int32_t stepID) const {
+    const int at = m_host.StepRegistry.Find(stepID);
+    CDatabase* db = at < 0 ? nullptr : m_host.StepRegistry.Connections[static_cast<size_t>(at)];
+    return db != nullptr && db->IsOpen() ? db : nullptr;
+}
+
+StepFileState CProjectSession::StepState(int32_t stepID) const {
+    if (OpenedStepDB(stepID) != nullptr) {
+        return StepFileState::Open;
     }
-    return opened;
+    const auto error = m_stepErrors.find(stepID);
+    if (error == m_stepErrors.end()) {
+        return StepFileState::NotOpened;
+    }
+    return m_host.StepRegistry.Find(stepID) >= 0 ? StepFileState::Unreadable
+                                                 : StepFileState::Missing;
+}
+
+std::wstring CProjectSession::StepError(int32_t stepID) const {
+    const auto error = m_stepErrors.find(stepID);
+    return error == m_stepErrors.end() ? std::wstring() : error->second;
+}
+
+int64_t CProjectSession::StepCount() {
+    CStatement count(m_project.Handle(), "SELECT COUNT(*) FROM ProjectStep");
+    return count.Step() ? count.ColumnInt(0) : 0;
+}
+
+void CProjectSession::ForgetStep(int32_t stepID) {
+    CStepRegistry& registry = m_host.StepRegistry;
+    std::vector<const CDatabase*> dropped;
+    for (size_t i = registry.Size(); i-- > 0;) {
+        if (registry.StepIDs[i] != stepID) {
+            continue;
+        }
+        dropped.push_back(registry.Connections[i]);
+        const auto at = static_cast<std::ptrdiff_t>(i);
+        registry.StepIDs.erase(registry.StepIDs.begin() + at);
+        registry.Connections.erase(registry.Connections.begin() + at);
+        registry.Paths.erase(registry.Paths.begin() + at);
+    }
+    const auto isDropped = [&](const CDatabase* db) {
+        return std::find(dropped.begin(), dropped.end(), db) != dropped.end();
+    };
+    std::erase_if(m_steps, [&](const auto& db) { return isDropped(db.get()); });
+    std::erase_if(m_host.OwnedStepDatabases, [&](const auto& db) { return isDropped(db.get()); });
+    for (const CDatabase* db : dropped) {
+        m_versions.erase(db);
+    }
+    m_stepErrors.erase(stepID);
+}
+
+void CProjectSession::ForgetFailedSteps() {
+    std::vector<int32_t> failed;
+    for (const auto& [stepID, error] : m_stepErrors) {
+        // One found missing may have been made and registered by the component since.
+        if (OpenedStepDB(stepID) == nullptr) {
+            failed.push_back(stepID);
+        }
+    }
+    for (const int32_t stepID : failed) {
+        ForgetStep(stepID);
+    }
+}
+
+namespace {
+
+int64_t DataVersion(const CDatabase& db) {
+    CStatement version(db.Handle(), "PRAGMA data_version");
+    return version.Step() ? version.ColumnInt(0) : 0;
+}
+
+} // namespace
+
+bool CProjectSession::ChangedElsewhere() {
+    bool changed = false;
+    const auto check = [&](const CDatabase* db) {
+        if (db == nullptr || !db->IsOpen()) {
+            return;
+        }
+        const int64_t now = DataVersion(*db);
+        const auto seen = m_versions.try_emplace(db, now);
+        if (!seen.second && seen.first->second != now) {
+            seen.first->second = now;
+            changed = true;
+        }
+    };
+    check(&m_project);
+    for (const CDatabase* db : m_host.StepRegistry.Connections) {
+        check(db);
+    }
+    return changed;
 }
 
 } // namespace intake::host
@@ -132,6 +221,18 @@ bool EnsureSampleProject(const std::wstring& folder, const std::wstring& passwor
     }
     intake::CreateDemoProject(folder, password, false);
     return true;
+}
+
+void CreateBlankProject(const std::wstring& folder, const std::wstring& password) {
+    intake::CreateSampleProject(folder, password, false);
+    const CProjectFiles files = CProjectFiles::In(folder);
+    const size_t cut = files.Folder.find_last_of(L'/');
+    CDatabase project;
+    project.OpenFile(files.Project, password);
+    project.Execute(
+        L"UPDATE Project SET ProjectName = :name, Description = NULL",
+        {{L"name",
+          CDbValue(cut == std::wstring::npos ? files.Folder : files.Folder.substr(cut + 1))}});
 }
 
 } // namespace intake::host

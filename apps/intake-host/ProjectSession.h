@@ -3,6 +3,7 @@
 #include "intake/Database.h"
 #include "intake/HostSession.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,12 +45,19 @@ struct CSessionOptions {
     double AtmosphericPressure = 101325.0;
 };
 
+// What the host knows of a step's database.
+enum class StepFileState {
+    NotOpened,  // never asked for: the project opens without touching step files
+    Open,       // opened and kept for the session
+    Missing,    // the project has the step, its file is not there
+    Unreadable, // the file is there and cannot be opened (StepError says why)
+};
+
 class CProjectSession {
 public:
-    // Opens the project database of `folder` and the database of every step of the project,
-    // registers the steps and fills the values of `host`. A project database that cannot be
-    // opened raises CDbError; a step whose file cannot be opened is left out and named in
-    // Warnings().
+    // Opens the project database of `folder` and fills the values of `host`. Step databases
+    // are opened when they are first asked for (StepDB, or the component through the host's
+    // step registry) and then kept. A project database that cannot be opened raises CDbError.
     CProjectSession(HostApp& host, const std::wstring& folder, const CSessionOptions& options);
     // Empties the host's values and the step registry, then closes every step connection (also
     // those the component opened) and the project's.
@@ -62,23 +70,39 @@ public:
     int32_t ProjectID() const { return m_projectID; }
     const std::wstring& ProjectName() const { return m_projectName; }
     const std::vector<std::wstring>& Warnings() const { return m_warnings; }
+    const intake::CSecretText& Password() const { return m_password; }
 
-    // The registered connection of a step's database, or null.
-    intake::CDatabase* StepDB(int32_t stepID) const;
+    // The open database of a step, opened now when it was not yet; null when it cannot be.
+    intake::CDatabase* StepDB(int32_t stepID);
+    // The database of a step when it is open already; never opens one.
+    intake::CDatabase* OpenedStepDB(int32_t stepID) const;
+    StepFileState StepState(int32_t stepID) const;
+    // Why the step's file could not be opened; empty when it was.
+    std::wstring StepError(int32_t stepID) const;
+    // The project's steps, counted in the project database alone.
+    int64_t StepCount();
 
-    // Opens and registers the database of every step of the project that has a file but no
-    // entry in the step registry, such as a step the component created without registering it;
-    // the session owns these connections. The ones the component opened and registered itself
-    // are in the host's OwnedStepDatabases. Answers how many were opened.
-    int RegisterUnregisteredSteps();
+    // Drops the registry's entries of the step and closes the host's connection to its file,
+    // before the file is removed.
+    void ForgetStep(int32_t stepID);
+    // Lets steps whose files could not be opened be tried again (a reload).
+    void ForgetFailedSteps();
+
+    // Whether another connection (another host) has changed the project database or an open
+    // step database since the last call; the first call only takes note.
+    bool ChangedElsewhere();
 
 private:
     void Warn(const std::wstring& text);
+    // The registry's opener: registers the step's file when it has one.
+    void OpenStep(int32_t stepID);
 
     HostApp& m_host;
     CProjectFiles m_files;
     intake::CDatabase m_project;
     std::vector<std::unique_ptr<intake::CDatabase>> m_steps;
+    std::map<int32_t, std::wstring> m_stepErrors;           // unreadable or missing files
+    std::map<const intake::CDatabase*, int64_t> m_versions; // data_version last seen
     int32_t m_projectID = -1;
     std::wstring m_projectName;
     intake::CSecretText m_password;
@@ -92,5 +116,10 @@ namespace intake::host {
 // Creates the sample project in `folder` unless the folder holds a project database already;
 // answers whether it created one. Raises CDbError when it cannot.
 bool EnsureSampleProject(const std::wstring& folder, const std::wstring& password);
+
+// Makes a blank project in `folder` as intake-db makes one (the step START, the comment types,
+// the unit sets, the operations library and the reference materials and equipment), named
+// after the folder. A folder that holds a project's files already is refused (CDbError).
+void CreateBlankProject(const std::wstring& folder, const std::wstring& password);
 
 } // namespace intake::host

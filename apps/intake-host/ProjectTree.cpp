@@ -2,6 +2,10 @@
 
 #include "intake/Statement.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
 namespace intake::host {
 namespace {
 
@@ -11,6 +15,60 @@ std::wstring TextOf(const CDbValue& value) {
     }
     return {};
 }
+
+// Each process's step links, all in one read: by process, then StepOrder (steps not yet
+// placed last).
+void LoadSteps(CDatabase& project, std::vector<CProcessNode>& processes) {
+    std::unordered_map<int32_t, size_t> byID;
+    for (size_t i = 0; i < processes.size(); ++i) {
+        byID.emplace(processes[i].ProcessID, i);
+    }
+    CStatement query(project.Handle(), "SELECT ProcessID, StepID, StepName, StepVersionName, "
+                                       "StepOrder FROM \"Step-To-Process\" "
+                                       "ORDER BY ProcessID, StepOrder IS NULL, StepOrder, rowid");
+    struct CLink {
+        int32_t StepID;
+        size_t Process, Step; // positions in processes and in its Steps
+    };
+    std::vector<CLink> links;
+    while (query.Step()) {
+        const auto found = byID.find(static_cast<int32_t>(query.ColumnInt(0)));
+        if (found == byID.end()) {
+            continue; // a process of another project
+        }
+        CStepNode step;
+        step.StepID = static_cast<int32_t>(query.ColumnInt(1));
+        step.Name = TextOf(query.Column(2));
+        step.Version = TextOf(query.Column(3));
+        const CDbValue order = query.Column(4);
+        if (const auto* value = std::get_if<int64_t>(&order)) {
+            step.Order = *value;
+        }
+        std::vector<CStepNode>& steps = processes[found->second].Steps;
+        links.push_back({step.StepID, found->second, steps.size()});
+        steps.push_back(std::move(step));
+    }
+    // The links of one step next to each other: a run longer than one is a linked step.
+    std::sort(links.begin(), links.end(), [](const CLink& a, const CLink& b) {
+        return a.StepID != b.StepID ? a.StepID < b.StepID : a.Process < b.Process;
+    });
+    for (size_t first = 0, last = 0; first < links.size(); first = last) {
+        while (last < links.size() && links[last].StepID == links[first].StepID) {
+            ++last;
+        }
+        for (size_t i = first; last - first > 1 && i < last; ++i) {
+            CStepNode& step = processes[links[i].Process].Steps[links[i].Step];
+            for (size_t j = first; j < last && !step.IsStart(); ++j) {
+                const CProcessNode& other = processes[links[j].Process];
+                if (links[j].Process != links[i].Process) {
+                    step.AlsoIn.push_back(other.Name + L" (" + other.Version + L")");
+                }
+            }
+        }
+    }
+}
+
+} // namespace
 
 std::vector<CUnitProcedureNode> LoadUnitProcedures(CDatabase& step, int32_t stepID) {
     CStatement query(step.Handle(), "SELECT u.UnitProcedureID, u.UnitProcedureName "
@@ -25,34 +83,20 @@ std::vector<CUnitProcedureNode> LoadUnitProcedures(CDatabase& step, int32_t step
     return procedures;
 }
 
-std::vector<CStepNode> LoadSteps(CDatabase& project, int32_t processID,
-                                 const StepDatabaseLookup& stepDatabase) {
-    CStatement query(project.Handle(), "SELECT StepID, StepName, StepVersionName, StepOrder "
-                                       "FROM \"Step-To-Process\" WHERE ProcessID = :process "
-                                       "ORDER BY StepOrder IS NULL, StepOrder, rowid");
-    query.Bind(L"process", CDbValue(int64_t{processID}));
-    std::vector<CStepNode> steps;
-    while (query.Step()) {
-        CStepNode step;
-        step.StepID = static_cast<int32_t>(query.ColumnInt(0));
-        step.Name = TextOf(query.Column(1));
-        step.Version = TextOf(query.Column(2));
-        const CDbValue order = query.Column(3);
-        if (const auto* value = std::get_if<int64_t>(&order)) {
-            step.Order = *value;
-        }
-        steps.push_back(std::move(step));
-    }
-    for (CStepNode& step : steps) {
-        if (CDatabase* db = stepDatabase ? stepDatabase(step.StepID) : nullptr) {
-            step.DatabaseOpen = true;
-            step.UnitProcedures = LoadUnitProcedures(*db, step.StepID);
+const CStepNode* CProjectTree::FindStep(int32_t processID, int32_t stepID) const {
+    if (const CProcessNode* process = FindProcess(processID)) {
+        for (const CStepNode& step : process->Steps) {
+            if (step.StepID == stepID) {
+                return &step;
+            }
         }
     }
-    return steps;
+    return nullptr;
 }
 
-} // namespace
+CStepNode* CProjectTree::FindStep(int32_t processID, int32_t stepID) {
+    return const_cast<CStepNode*>(std::as_const(*this).FindStep(processID, stepID));
+}
 
 const CProcessNode* CProjectTree::FindProcess(int32_t processID) const {
     for (const CProcessNode& process : Processes) {
@@ -89,10 +133,24 @@ CProjectTree LoadProjectTree(CDatabase& project, int32_t projectID,
         process.Version = TextOf(processes.Column(2));
         tree.Processes.push_back(std::move(process));
     }
+    LoadSteps(project, tree.Processes);
     for (CProcessNode& process : tree.Processes) {
-        process.Steps = LoadSteps(project, process.ProcessID, stepDatabase);
+        for (CStepNode& step : process.Steps) {
+            if (CDatabase* db = stepDatabase ? stepDatabase(step.StepID) : nullptr) {
+                step.DatabaseOpen = true;
+                step.UnitProcedures = LoadUnitProcedures(*db, step.StepID);
+            }
+        }
     }
     return tree;
+}
+
+std::wstring JoinTexts(const std::vector<std::wstring>& texts) {
+    std::wstring text;
+    for (const std::wstring& part : texts) {
+        text += (text.empty() ? L"" : L", ") + part;
+    }
+    return text;
 }
 
 std::wstring FormatProjectTree(const CProjectTree& tree) {
@@ -109,7 +167,7 @@ std::wstring FormatProjectTree(const CProjectTree& tree) {
                     L". Step \"" + step.Name + L"\"" +
                     (step.Version.empty() ? L"" : L" version " + step.Version) + L" (" +
                     std::to_wstring(step.StepID) + L")" +
-                    (step.DatabaseOpen ? L"" : L", database not open") + L"\n";
+                    (step.AlsoIn.empty() ? L"" : L", also in " + JoinTexts(step.AlsoIn)) + L"\n";
             for (const CUnitProcedureNode& procedure : step.UnitProcedures) {
                 text += L"         Unit procedure \"" + procedure.Name + L"\" (" +
                         std::to_wstring(procedure.UnitProcedureID) + L")\n";

@@ -23,8 +23,14 @@ struct CStepNode {
     std::wstring Name;
     std::wstring Version;
     int64_t Order = -1; // -1 while the step has no place in the order yet
+    // Whether the unit procedures below were read: only from a step database already open.
     bool DatabaseOpen = false;
     std::vector<CUnitProcedureNode> UnitProcedures;
+    // The other processes that link the step, "Name (Version)"; START, in every process, has
+    // none.
+    std::vector<std::wstring> AlsoIn;
+
+    bool IsStart() const { return Order == 0 && Name == L"START"; }
 };
 
 struct CProcessNode {
@@ -40,9 +46,11 @@ struct CProjectTree {
     std::vector<CProcessNode> Processes; // by name, then version, ignoring case
 
     const CProcessNode* FindProcess(int32_t processID) const;
+    const CStepNode* FindStep(int32_t processID, int32_t stepID) const;
+    CStepNode* FindStep(int32_t processID, int32_t stepID);
 };
 
-// The step database of a step, or null when it is not open.
+// The step database of a step, or null when it is not open (the loader opens none itself).
 using StepDatabaseLookup = std::function<intake::CDatabase*(int32_t stepID)>;
 
 // Reads the processes of the project `projectID` ([Process-To-Project], names from [Process]),
@@ -51,6 +59,12 @@ using StepDatabaseLookup = std::function<intake::CDatabase*(int32_t stepID)>;
 // in the order they were made). Raises CDbError when a database cannot be read.
 CProjectTree LoadProjectTree(intake::CDatabase& project, int32_t projectID,
                              const StepDatabaseLookup& stepDatabase);
+
+// The unit procedures of a step, from its own database, in the order they were made.
+std::vector<CUnitProcedureNode> LoadUnitProcedures(intake::CDatabase& step, int32_t stepID);
+
+// The texts joined with ", ".
+std::wstring JoinTexts(const std::vector<std::wstring>& texts);
 
 // The tree as indented text, one item a line, for the tour and for logs.
 std::wstring FormatProjectTree(const CProjectTree& tree);

@@ -151,11 +151,12 @@ int main(int argc, char** argv) {
         }
         folder = QString::fromStdWString(sample);
     }
+    // Shown first, so that "intake-host: opened ..." comes once the tree is in the window.
+    window.show();
     if (window.OpenProject(QDir(folder).absolutePath())) {
         std::printf("intake-host: the project in %s\n",
                     QDir(folder).absolutePath().toLocal8Bit().constData());
         std::fflush(stdout);
     }
-    window.show();
     return app.exec();
 }

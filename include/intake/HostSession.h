@@ -3,6 +3,7 @@
 #include "intake/Export.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,10 +36,17 @@ struct INTAKE_EXPORT CStepRegistry {
     std::vector<int32_t> StepIDs;
     std::vector<intake::CDatabase*> Connections;
     std::vector<std::wstring> Paths;
+    // Set by a host that opens step databases only when they are first asked for: called with
+    // a step that has no entry yet, it appends the step's entry when the project has the step
+    // (a file that cannot be read gets an entry whose connection is not open). A host that
+    // registers every step up front leaves it empty.
+    std::function<void(int32_t stepID)> OpenOnDemand;
 
     void Append(int32_t stepID, intake::CDatabase* connection, const std::wstring& path);
     // Position of the first entry for the step, or -1.
     int Find(int32_t stepID) const;
+    // As Find, but first lets OpenOnDemand register a step that has no entry yet.
+    int FindOrOpen(int32_t stepID);
     size_t Size() const { return StepIDs.size(); }
 };
 

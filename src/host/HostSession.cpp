@@ -31,6 +31,15 @@ int CStepRegistry::Find(int32_t stepID) const {
     return -1;
 }
 
+int CStepRegistry::FindOrOpen(int32_t stepID) {
+    const int at = Find(stepID);
+    if (at >= 0 || !OpenOnDemand) {
+        return at;
+    }
+    OpenOnDemand(stepID);
+    return Find(stepID);
+}
+
 void HostApp::BeginWaitCursor() {
     if (m_waitCount++ == 0) {
         OnBusyCursor(true);
@@ -82,7 +91,7 @@ intake::CDatabase* SessionStepDB(int32_t stepID) {
         if (app == nullptr) {
             return nullptr;
         }
-        const int at = app->StepRegistry.Find(stepID);
+        const int at = app->StepRegistry.FindOrOpen(stepID);
         return at < 0 ? nullptr : app->StepRegistry.Connections[static_cast<size_t>(at)];
     }
     CSessionHubMngr* manager = CSessionHubMngr::Instance();
@@ -95,7 +104,7 @@ std::wstring SessionStepDBFile(int32_t stepID) {
         if (app == nullptr) {
             return {};
         }
-        const int at = app->StepRegistry.Find(stepID);
+        const int at = app->StepRegistry.FindOrOpen(stepID);
         return at < 0 ? std::wstring() : app->StepRegistry.Paths[static_cast<size_t>(at)];
     }
     CSessionHubMngr* manager = CSessionHubMngr::Instance();

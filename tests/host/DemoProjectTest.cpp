@@ -2,11 +2,13 @@
 #include "ProjectSession.h"
 #include "ProjectTree.h"
 #include "comments/CommentCodec.h"
+#include "intake/IntakeExport.h"
 #include "intake/ScriptedUi.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
 #include "support/TempDir.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace intake::host;
@@ -26,8 +28,10 @@ protected:
         CSessionOptions options;
         options.WorkFolder = intake::FromUtf8(dir.Path()) + L"/";
         session = std::make_unique<CProjectSession>(host, folder, options);
+        entry = std::make_unique<CIntakeExport>();
     }
     ~DemoProjectTest() override {
+        entry.reset();
         session.reset();
         CSessionHubMngr::Install(previousManager);
         HostApp::Install(previousHost);
@@ -42,6 +46,7 @@ protected:
     CHostApplication host;
     CMainHostManager manager;
     std::unique_ptr<CProjectSession> session;
+    std::unique_ptr<CIntakeExport> entry;
     HostApp* previousHost = nullptr;
     CSessionHubMngr* previousManager = nullptr;
 };
@@ -86,8 +91,14 @@ TEST_F(DemoProjectTest, TheEditorsWorkOnIt) {
     const CProcessNode process = Tree().Processes[0];
     const CProcessRef ref{process.ProcessID, process.Name, process.Version};
 
+    // Its process names materials of its own materials database: OK saves it unchanged.
     ui.Ok();
-    EXPECT_EQ(EditStep(ref, 3, folder + L"/").Result, 2);
+    EXPECT_EQ(EditProcess(*entry, ref.ProcessID, folder + L"/").Result, 1);
+    EXPECT_EQ(ui.LastRun().Page(0).Control(L"Key Raw Material :").text, L"ACETIC ACID");
+    EXPECT_EQ(ui.LastRun().Page(0).Control(L"Final Product :").text, L"ETHYL ACETATE");
+
+    ui.Ok();
+    EXPECT_EQ(EditStep(*entry, ref, 3, folder + L"/").Result, 2);
     EXPECT_TRUE(ui.Problems().empty());
     for (const std::wstring& text : ui.MessageTexts()) {
         ADD_FAILURE() << intake::ToUtf8(text);
@@ -95,7 +106,7 @@ TEST_F(DemoProjectTest, TheEditorsWorkOnIt) {
     EXPECT_EQ(ui.LastRun().Page(0).Control(1001).text, L"Esterification");
 
     ui.Type(L"Step Name:", L"Drying").Ok();
-    const CCallOutcome added = NewStep(ref, StepPosition::After, 3, folder + L"/");
+    const CCallOutcome added = NewStep(*entry, ref, StepPosition::After, 3, folder + L"/");
     ASSERT_EQ(added.Result, 2);
     EXPECT_EQ(added.ID, 5); // after the demo's counter
 
@@ -107,4 +118,21 @@ TEST_F(DemoProjectTest, TheEditorsWorkOnIt) {
     EXPECT_EQ(order, (std::vector<std::wstring>{L"START", L"Charge Reactor", L"Esterification",
                                                 L"Drying", L"Distillation"}));
     EXPECT_TRUE(ui.MessageTexts().empty());
+}
+
+TEST_F(DemoProjectTest, AnUnreadableStepFileIsSaidWhenAnEditorOpensIt) {
+    // A step file spoilt before anyone looked at it: the project opens all the same.
+    std::ofstream(intake::ToUtf8(folder) + "/STEP_4.WC", std::ios::binary | std::ios::trunc)
+        << std::string(8192, 'x');
+    EXPECT_EQ(host.StepRegistry.Size(), 0u);
+    const CProcessRef ref{1, L"Ethyl Acetate", L"1.0"};
+    EXPECT_EQ(session->StepState(4), StepFileState::NotOpened);
+
+    CScriptedUi ui;
+    ui.Cancel();
+    EXPECT_EQ(EditStep(*entry, ref, 4, folder + L"/").Result, 0);
+    ASSERT_FALSE(ui.MessageTexts().empty());
+    EXPECT_EQ(ui.MessageTexts().front(), L"Database file is not opened yet!");
+    EXPECT_EQ(session->StepState(4), StepFileState::Unreadable);
+    EXPECT_GE(host.StepRegistry.Find(4), 0);
 }

@@ -29,14 +29,14 @@ protected:
     }
     CProcessRef NewProcessNamed(CScriptedUi& ui, const std::wstring& name) {
         ui.Type(L"Process Name :", name).Ok();
-        const CCallOutcome outcome = NewProcess(work);
+        const CCallOutcome outcome = NewProcess(*entry, work);
         EXPECT_EQ(outcome.Result, 1) << intake::ToUtf8(outcome.Describe()) << Shown(ui);
         return {outcome.ID, outcome.Name, outcome.Version};
     }
     CCallOutcome AddStep(CScriptedUi& ui, const CProcessRef& process, const std::wstring& name,
                          StepPosition position, int32_t reference) {
         ui.Type(L"Step Name:", name).Ok();
-        return NewStep(process, position, reference, work);
+        return NewStep(*entry, process, position, reference, work);
     }
 };
 
@@ -51,11 +51,10 @@ TEST_F(EditorCallsTest, AProcessAStepAndAUnitProcedureThroughTheHostsCalls) {
     const CCallOutcome step = AddStep(ui, process, L"Charge tank", StepPosition::Last, -1);
     ASSERT_EQ(step.Result, 2) << intake::ToUtf8(step.Describe()) << Shown(ui);
     EXPECT_TRUE(intake::FileExists(folder + L"/STEP_" + std::to_wstring(step.ID) + L".WC"));
-    EXPECT_NE(session->StepDB(step.ID), nullptr); // registered by the component
-    EXPECT_EQ(session->RegisterUnregisteredSteps(), 0);
+    EXPECT_NE(session->OpenedStepDB(step.ID), nullptr); // registered by the component
 
     ui.Type(L"Name :", L"Heat up").ChooseIndex(L"Primary Equipment Unit :", 0).Ok();
-    const CCallOutcome procedure = NewUnitProcedure(step.ID);
+    const CCallOutcome procedure = NewUnitProcedure(*entry, step.ID);
     ASSERT_EQ(procedure.Result, 1) << intake::ToUtf8(procedure.Describe()) << Shown(ui);
     EXPECT_EQ(procedure.Name, L"Heat up");
 
@@ -93,7 +92,7 @@ TEST_F(EditorCallsTest, NewStepsGoWhereTheHostAsks) {
 TEST_F(EditorCallsTest, ACancelledEditorSavesNothing) {
     CScriptedUi ui;
     ui.Cancel();
-    const CCallOutcome outcome = NewProcess(work);
+    const CCallOutcome outcome = NewProcess(*entry, work);
     EXPECT_EQ(outcome.Result, 0);
     EXPECT_EQ(outcome.ID, -1);
     EXPECT_EQ(outcome.Describe(), L"New Process: NewOrEditProcess returned 0; nothing was saved.");
@@ -145,7 +144,7 @@ TEST(CallOutcomeTest, TheSummarySaysWhatHappenedInTheUsersWords) {
 TEST_F(EditorCallsTest, TheUserSeesTheNormalCursorWhileAnEditorWaits) {
     CScriptedUi ui;
     ui.Type(L"Process Name :", L"").Ok().Cancel(); // a refusal's message box, then Cancel
-    NewProcess(work);
+    NewProcess(*entry, work);
     ASSERT_FALSE(ui.Runs().empty());
     EXPECT_GE(ui.BusyCursorShows(), 1); // the call works under the busy cursor
     EXPECT_FALSE(ui.LastRun().busyCursorSeen);

@@ -2,6 +2,7 @@
 
 #include "ProjectSession.h"
 #include "SampleProject.h"
+#include "intake/IntakeExport.h"
 #include "intake/Text.h"
 #include "support/TempDir.h"
 
@@ -19,8 +20,10 @@ protected:
         intake::host::CSessionOptions options;
         options.WorkFolder = work;
         session = std::make_unique<intake::host::CProjectSession>(host, folder, options);
+        entry = std::make_unique<CIntakeExport>();
     }
     ~HostFixture() override {
+        entry.reset();
         session.reset();
         CSessionHubMngr::Install(previousManager);
         HostApp::Install(previousHost);
@@ -32,6 +35,7 @@ protected:
     intake::host::CHostApplication host;
     intake::host::CMainHostManager manager;
     std::unique_ptr<intake::host::CProjectSession> session;
+    std::unique_ptr<CIntakeExport> entry; // kept across the editor calls, as the host keeps it
     HostApp* previousHost = nullptr;
     CSessionHubMngr* previousManager = nullptr;
 };

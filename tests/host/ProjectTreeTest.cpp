@@ -7,6 +7,7 @@
 #include "intake/Text.h"
 #include "support/TempDir.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace intake::host;
@@ -32,7 +33,8 @@ protected:
             INSERT INTO ProjectStep (StepID, StepName) VALUES (2, 'Mix'), (3, 'Dry'), (4, 'Lost');
             INSERT INTO "Step-To-Process" (ProcessID, StepID, StepName, StepVersionName, StepOrder)
                 VALUES (2, 4, 'Lost', '1.0', NULL), (2, 3, 'Dry', '1.0', 2), (2, 1, 'START', NULL, 0),
-                       (2, 2, 'Mix', '1.1', 1);
+                       (2, 2, 'Mix', '1.1', 1), (1, 1, 'START', NULL, 0), (1, 2, 'Mix', '1.1', 1),
+                       (4, 2, 'Mix', '1.1', 1);
         )");
         for (int step : {2, 3}) {
             std::wstring error;
@@ -100,10 +102,17 @@ TEST_F(ProjectTreeTest, ProcessesStepsAndUnitProceduresComeFromTheDatabases) {
     EXPECT_EQ(steps[1].Version, L"1.1");
     EXPECT_EQ(steps[1].UnitProcedures[0].Name, L"START");
     EXPECT_EQ(steps[1].UnitProcedures[1].Name, L"Charge");
+    // Mix is linked in beta too (process 4 is another project's); START, in every process,
+    // counts as no link.
+    EXPECT_EQ(steps[1].AlsoIn, (std::vector<std::wstring>{L"beta (2.0)"}));
+    EXPECT_TRUE(steps[0].AlsoIn.empty());
+    ASSERT_EQ(tree.Processes[2].Steps.size(), 2u);
+    EXPECT_EQ(tree.Processes[2].Steps[1].AlsoIn, (std::vector<std::wstring>{L"Alpha (1.0)"}));
 
     const std::wstring text = FormatProjectTree(tree);
     EXPECT_NE(text.find(L"Process \"Alpha\" version 1.0 (2)"), std::wstring::npos) << text;
-    EXPECT_NE(text.find(L"-. Step \"Lost\" version 1.0 (4), database not open"), std::wstring::npos)
+    EXPECT_NE(text.find(L"-. Step \"Lost\" version 1.0 (4)\n"), std::wstring::npos) << text;
+    EXPECT_NE(text.find(L"1. Step \"Mix\" version 1.1 (2), also in beta (2.0)"), std::wstring::npos)
         << text;
 }
 
@@ -119,45 +128,103 @@ TEST_F(ProjectTreeTest, SessionFillsTheHostValuesAndEmptiesThemAtItsEnd) {
         EXPECT_EQ(host.HelpFolder, L"/help");
         EXPECT_EQ(host.WorkFolder, L"/work/");
         EXPECT_EQ(host.AtmosphericPressure, 95000);
-        EXPECT_EQ(host.StepRegistry.StepIDs, (std::vector<int32_t>{1, 2, 3}));
-        EXPECT_EQ(host.StepRegistry.Paths[1], folder + L"/STEP_2.WC");
-        ASSERT_EQ(session.Warnings().size(), 1u);
-        EXPECT_NE(session.Warnings()[0].find(L"STEP_4.WC"), std::wstring::npos);
+        EXPECT_EQ(session.StepCount(), 4);
+        EXPECT_TRUE(session.Warnings().empty()); // no step file was looked at
 
-        // In main-host mode the component's session operations answer from the host.
+        // In main-host mode the component's session operations answer from the host, opening
+        // a step's database when it first asks for it.
         CMainHostManager manager;
         HostApp* previousHost = HostApp::Install(&host);
         CSessionHubMngr* previousManager = CSessionHubMngr::Install(&manager);
         EXPECT_EQ(SessionProjectDB(), &session.ProjectDB());
-        EXPECT_EQ(SessionStepDB(2), session.StepDB(2));
         EXPECT_EQ(SessionStepDBFile(3), folder + L"/STEP_3.WC");
+        intake::CDatabase* mix = SessionStepDB(2);
+        EXPECT_NE(mix, nullptr);
+        EXPECT_EQ(session.OpenedStepDB(2), mix);
+        EXPECT_EQ(SessionStepDB(4), nullptr); // its file is missing
         EXPECT_EQ(SessionMaterialsDBFile(), folder + L"/Materials.db");
         CSessionHubMngr::Install(previousManager);
         HostApp::Install(previousHost);
+        EXPECT_EQ(host.StepRegistry.StepIDs, (std::vector<int32_t>{3, 2}));
     }
     EXPECT_EQ(host.ProjectDB, nullptr);
     EXPECT_EQ(host.StepRegistry.Size(), 0u);
+    EXPECT_FALSE(host.StepRegistry.OpenOnDemand);
     EXPECT_EQ(host.CurrentProjectID, -1);
 }
 
-TEST_F(ProjectTreeTest, StepsWithoutARegistryEntryAreOpenedOnce) {
+TEST_F(ProjectTreeTest, AStepsDatabaseIsOpenedWhenFirstAskedForAndKept) {
     CProjectSession session(host, folder, Options());
     // A step the component registered itself is not opened again.
     auto own = std::make_shared<intake::CDatabase>();
     own->OpenFile(folder + L"/STEP_3.WC", L"");
+    host.StepRegistry.Append(3, own.get(), folder + L"/STEP_3.WC");
+    host.OwnedStepDatabases.push_back(own);
+    // A step file that is no database.
     intake::CDatabase project;
     project.OpenFile(folder + L"/Project.db", L"");
-    project.Execute(L"INSERT INTO ProjectStep (StepID, StepName) VALUES (5, 'New'), (6, 'Own')");
+    project.Execute(L"INSERT INTO ProjectStep (StepID, StepName) VALUES (5, 'Broken')");
+    std::ofstream(dir.File("STEP_5.WC"), std::ios::binary) << std::string(4096, 'x');
+
+    const struct {
+        int32_t step;
+        StepFileState before, after;
+        bool open;
+    } cases[] = {
+        {2, StepFileState::NotOpened, StepFileState::Open, true},
+        {3, StepFileState::Open, StepFileState::Open, true},
+        {4, StepFileState::NotOpened, StepFileState::Missing, false},
+        {5, StepFileState::NotOpened, StepFileState::Unreadable, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        EXPECT_EQ(session.StepState(c.step), c.before);
+        intake::CDatabase* db = session.StepDB(c.step);
+        EXPECT_EQ(db != nullptr, c.open);
+        EXPECT_EQ(session.StepState(c.step), c.after);
+        EXPECT_EQ(session.StepDB(c.step), db); // kept, not opened again
+    }
+    EXPECT_EQ(session.StepDB(3), own.get());
+    EXPECT_NE(session.StepError(4).find(L"STEP_4.WC"), std::wstring::npos);
+    EXPECT_NE(session.StepError(5).find(L"STEP_5.WC"), std::wstring::npos);
+    // The unreadable file has an entry whose connection is not open: the component then says
+    // so when it needs the step. The missing one has none.
+    const int broken = host.StepRegistry.Find(5);
+    ASSERT_GE(broken, 0);
+    EXPECT_FALSE(host.StepRegistry.Connections[static_cast<size_t>(broken)]->IsOpen());
+    EXPECT_LT(host.StepRegistry.Find(4), 0);
+
+    // A reload tries the failed ones again.
     std::wstring error;
     ASSERT_TRUE(intake::CopyFileOver(folder + L"/StepTemplate.WC", folder + L"/STEP_5.WC", error));
-    ASSERT_TRUE(intake::CopyFileOver(folder + L"/StepTemplate.WC", folder + L"/STEP_6.WC", error));
-    host.StepRegistry.Append(6, own.get(), folder + L"/STEP_6.WC");
-    host.OwnedStepDatabases.push_back(own);
-
-    EXPECT_EQ(session.RegisterUnregisteredSteps(), 1);
+    session.ForgetFailedSteps();
     EXPECT_NE(session.StepDB(5), nullptr);
-    EXPECT_EQ(session.StepDB(6), own.get());
-    EXPECT_EQ(session.RegisterUnregisteredSteps(), 0);
+    EXPECT_EQ(session.StepState(5), StepFileState::Open);
+}
+
+TEST_F(ProjectTreeTest, AnotherConnectionsSaveIsSeen) {
+    CProjectSession session(host, folder, Options());
+    ASSERT_NE(session.StepDB(2), nullptr);
+    EXPECT_FALSE(session.ChangedElsewhere()); // the first look takes note
+    session.ProjectDB().Execute(L"UPDATE Project SET Description = 'own'");
+    EXPECT_FALSE(session.ChangedElsewhere()); // its own connection's writes are not another's
+
+    const struct {
+        const wchar_t* file;
+        const wchar_t* sql;
+    } saves[] = {
+        {L"/Project.db", L"UPDATE Project SET Description = 'other'"},
+        {L"/STEP_2.WC", L"UPDATE UnitProcedure SET UnitProcedureName = 'Fill' "
+                        L"WHERE UnitProcedureID = 2"},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(intake::ToUtf8(save.file));
+        intake::CDatabase other;
+        other.OpenFile(folder + save.file, L"");
+        other.Execute(save.sql);
+        EXPECT_TRUE(session.ChangedElsewhere());
+        EXPECT_FALSE(session.ChangedElsewhere());
+    }
 }
 
 TEST_F(ProjectTreeTest, AFolderWithoutAProjectIsRefused) {

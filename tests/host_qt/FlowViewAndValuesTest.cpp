@@ -65,6 +65,13 @@ protected:
         config.WorkFolder = intake::FromUtf8(dir.Path()) + L"/";
         window = std::make_unique<CMainWindow>(host, config);
         EXPECT_TRUE(window->OpenProject(QString::fromStdWString(folder)));
+        // The user has got to every step (the host reads a step's database only then).
+        for (int i = 0; i < Tree()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* process = Tree()->topLevelItem(i);
+            for (int j = 0; j < process->childCount(); ++j) {
+                process->child(j)->setExpanded(true);
+            }
+        }
     }
     ~FlowViewTest() override {
         window.reset();

@@ -158,13 +158,24 @@ protected:
 
     // Starts the host on the sample project made for the test, or with no folder (its first
     // start: it makes its own sample in XDG_DATA_HOME).
-    void StartHost(bool firstStart = false) {
+    // `demo`: the project of the first start, with its process and steps.
+    void StartHost(bool firstStart = false, bool demo = false) {
         std::vector<std::string> argv{INTAKE_HOST_PROGRAM};
         if (!firstStart) {
-            intake::CreateSampleProject(intake::FromUtf8(project), L"", false);
+            (demo ? intake::CreateDemoProject
+                  : intake::CreateSampleProject)(intake::FromUtf8(project), L"", false);
             argv.push_back(project);
         }
-        host = std::make_unique<CChild>(
+        host = HostProcess(argv, hostLog);
+        ASSERT_TRUE(host->Started());
+        // The window manager shows "Sample Project — Intake".
+        mainWindow = WaitWindow("^Sample Project", 30);
+        ASSERT_FALSE(mainWindow.empty()) << ReadFileText(hostLog);
+    }
+
+    std::unique_ptr<CChild> HostProcess(const std::vector<std::string>& argv,
+                                        const std::string& log) {
+        return std::make_unique<CChild>(
             argv,
             std::map<std::string, std::string>{{"DISPLAY", ":" + std::to_string(display)},
                                                {"QT_QPA_PLATFORM", "xcb"},
@@ -173,11 +184,7 @@ protected:
                                                {"XDG_DATA_HOME", dir.File("home/.local/share")},
                                                {"XDG_CACHE_HOME", dir.File("home/.cache")},
                                                {"INTAKE_DATABASE_PASSWORD", ""}},
-            hostLog);
-        ASSERT_TRUE(host->Started());
-        // The window manager shows "Sample Project — Intake".
-        mainWindow = WaitWindow("^Sample Project", 30);
-        ASSERT_FALSE(mainWindow.empty()) << ReadFileText(hostLog);
+            log);
     }
 
     void TearDown() override {
@@ -229,10 +236,12 @@ protected:
     }
     void Keys(const std::string& keys) { Xdo("key --clearmodifiers --delay 60 " + keys); }
     void Type(const std::string& text) { Xdo("type --delay 30 " + Quote(text)); }
-    // Waits for the host to report a line holding `text`.
-    bool WaitReport(const std::string& text, int seconds = 15) {
+    // Waits for the host to report a line holding `text` (into `log`, the first host's when
+    // empty).
+    bool WaitReport(const std::string& text, int seconds = 15, std::string log = {}) {
+        log = log.empty() ? hostLog : log;
         for (int i = 0; i < seconds * 10; ++i) {
-            if (ReadFileText(hostLog).find(text) != std::string::npos) {
+            if (ReadFileText(log).find(text) != std::string::npos) {
                 return true;
             }
             std::this_thread::sleep_for(100ms);
@@ -260,6 +269,31 @@ protected:
         db.OpenFile(intake::FromUtf8(project + "/" + file), L"");
         intake::CStatement statement(db.Handle(), sql);
         return statement.Step() ? statement.Column(0) : intake::CDbValue{};
+    }
+    // Opens the folder chooser with `keys` and takes `folder` in it.
+    void ChooseFolder(const std::string& keys, const std::string& title,
+                      const std::string& folder) {
+        Focus(mainWindow);
+        Keys(keys);
+        const std::string chooser = WaitWindow(title, 15);
+        ASSERT_FALSE(chooser.empty()) << ReadFileText(hostLog);
+        Focus(chooser);
+        Keys("ctrl+a");
+        Type(folder);
+        Keys("Return");
+        std::this_thread::sleep_for(400ms);
+        if (!WaitWindow(title, 1).empty()) {
+            Keys("Return"); // the chooser went into the folder; this takes it
+        }
+    }
+    // The demo process's steps by order: "Name order, ...".
+    std::string Orders() {
+        const intake::CDbValue value =
+            Value("Project.db", "SELECT group_concat(StepName || ' ' || StepOrder, ', ') FROM "
+                                "(SELECT StepName, StepOrder FROM \"Step-To-Process\" WHERE "
+                                "ProcessID = 1 ORDER BY StepOrder)");
+        const auto* text = std::get_if<std::wstring>(&value);
+        return text == nullptr ? std::string() : intake::ToUtf8(*text);
     }
     int64_t Int(const std::string& file, const std::string& sql) {
         const intake::CDbValue value = Value(file, sql);
@@ -360,8 +394,8 @@ TEST_F(HostUnderXvfbTest, TheFirstStartShowsTheSampleProcess) {
     StartHost(/*firstStart*/ true);
     const std::string sample = dir.File("home/.local/share/intake/sample");
     ASSERT_TRUE(WaitReport("Process \"Ethyl Acetate\" version 1.0")) << ReadFileText(hostLog);
-    for (const char* line : {"1. Step \"Charge Reactor\"", "2. Step \"Esterification\"",
-                             "3. Step \"Distillation\"", "Unit procedure \"Heat to reflux\""}) {
+    for (const char* line :
+         {"1. Step \"Charge Reactor\"", "2. Step \"Esterification\"", "3. Step \"Distillation\""}) {
         EXPECT_NE(ReadFileText(hostLog).find(line), std::string::npos) << line << "\n"
                                                                        << ReadFileText(hostLog);
     }
@@ -369,7 +403,7 @@ TEST_F(HostUnderXvfbTest, TheFirstStartShowsTheSampleProcess) {
     // Folders are shown as the user knows them, not as long paths.
     EXPECT_NE(ReadFileText(hostLog).find("the project in " + sample), std::string::npos);
     Focus(mainWindow);
-    Keys("Down Down Down Down Down Down Down"); // a unit procedure of the first step
+    Keys("Down Down Right Down Down"); // the first step, expanded: its second unit procedure
     std::this_thread::sleep_for(300ms);
     Screenshot(mainWindow, "main-window.png");
 
@@ -386,18 +420,7 @@ TEST_F(HostUnderXvfbTest, AFailedOpenKeepsTheProjectOpen) {
     StartHost();
     const std::string empty = dir.File("not a project");
     fs::create_directories(empty);
-    Focus(mainWindow);
-    Keys("ctrl+o");
-    const std::string chooser = WaitWindow("^Open Project", 15);
-    ASSERT_FALSE(chooser.empty()) << ReadFileText(hostLog);
-    Focus(chooser);
-    Keys("ctrl+a");
-    Type(empty);
-    Keys("Return");
-    std::this_thread::sleep_for(400ms);
-    if (!WaitWindow("^Open Project", 1).empty()) {
-        Keys("Return"); // the chooser went into the folder; this takes it
-    }
+    ChooseFolder("ctrl+o", "^Open Project", empty);
     ASSERT_TRUE(WaitReport("Cannot open the project in " + empty)) << ReadFileText(hostLog);
     const std::string box = WaitWindow("^Intake$", 15);
     ASSERT_FALSE(box.empty()) << ReadFileText(hostLog);
@@ -536,4 +559,127 @@ TEST_F(HostUnderXvfbTest, TheFlowViewItsExportsAndTheMaterialFormsChecks) {
     EXPECT_EQ(order.ColumnInt(0), 2);
     std::this_thread::sleep_for(300ms);
     Screenshot(mainWindow, "flow-view-after-a-click.png", /*forReadme*/ false);
+}
+
+TEST_F(HostUnderXvfbTest, ANewProjectInAFolderTheUserChooses) {
+    StartHost();
+    const std::string plant = dir.File("home/Projects/Plant A");
+    fs::create_directories(plant);
+    ChooseFolder("ctrl+shift+n", "^New Project", plant);
+    ASSERT_TRUE(WaitReport("intake-host: opened Project \"Plant A\"")) << ReadFileText(hostLog);
+    EXPECT_EQ(WaitWindow("^Plant A", 5), mainWindow);
+    for (const char* file :
+         {"Project.db", "Materials.db", "Equipment.db", "StepTemplate.WC", "STEP_1.WC"}) {
+        EXPECT_TRUE(fs::exists(plant + "/" + file)) << file;
+    }
+    intake::CDatabase db;
+    db.OpenFile(intake::FromUtf8(plant + "/Project.db"), L"");
+    intake::CStatement start(db.Handle(), "SELECT StepName FROM ProjectStep");
+    ASSERT_TRUE(start.Step());
+    EXPECT_EQ(start.Column(0), intake::CDbValue(L"START"));
+    // The new project is first in File > Open Recent, the sample after it (a menu is a window
+    // of its own: the picture is of the screen).
+    const std::string state = ReadFileText(dir.File("home/.config/intake/intake-host-state.conf"));
+    EXPECT_NE(state.find("recent=" + plant + ", " + project), std::string::npos) << state;
+    Keys("alt+f e");
+    std::this_thread::sleep_for(400ms);
+    Screenshot("root", "open-recent.png", /*forReadme*/ false);
+    Keys("Escape Escape");
+}
+
+TEST_F(HostUnderXvfbTest, AStepDeletedAndBroughtBack) {
+    StartHost(false, /*demo*/ true);
+    Focus(mainWindow);
+    Keys("Down Down Delete"); // Charge Reactor
+    const std::string question = WaitWindow("^Delete", 15);
+    ASSERT_FALSE(question.empty()) << ReadFileText(hostLog);
+    Screenshot(question, "delete-question.png", /*forReadme*/ false);
+    Focus(question);
+    Keys("alt+y");
+    ASSERT_TRUE(WaitReport("Deleted the step \"Charge Reactor\" and its database file."))
+        << ReadFileText(hostLog);
+    EXPECT_EQ(Orders(), "START 0, Esterification 1, Distillation 2");
+    EXPECT_FALSE(fs::exists(project + "/STEP_2.WC"));
+
+    Focus(mainWindow);
+    Keys("alt+e"); // the Edit menu names what Undo takes back
+    std::this_thread::sleep_for(400ms);
+    Screenshot("root", "edit-menu-after-delete.png", /*forReadme*/ false);
+    Keys("Escape");
+    Keys("ctrl+z");
+    ASSERT_TRUE(WaitReport("Undone: Delete Step \"Charge Reactor\".")) << ReadFileText(hostLog);
+    EXPECT_EQ(Orders(), "START 0, Charge Reactor 1, Esterification 2, Distillation 3");
+    EXPECT_TRUE(fs::exists(project + "/STEP_2.WC"));
+    EXPECT_EQ(Value("STEP_2.WC", "SELECT StepName FROM Step"), intake::CDbValue(L"Charge Reactor"));
+}
+
+TEST_F(HostUnderXvfbTest, StepsMovedByDragAndDropAndByMoveUp) {
+    StartHost(false, /*demo*/ true);
+    Focus(mainWindow);
+    // Rows of the tree in the window, below the filter box, 14 pixels apart: the process, then
+    // START, Charge Reactor, Esterification and Distillation.
+    constexpr int firstRow = 112;
+    const auto row = [](int index) { return std::to_string(firstRow + 14 * index); };
+    // Distillation dragged onto the upper half of Charge Reactor: it goes before it.
+    Xdo("mousemove --window " + mainWindow + " 90 " + row(4));
+    std::this_thread::sleep_for(200ms);
+    Xdo("mousedown 1");
+    for (int y = firstRow + 14 * 4; y >= firstRow + 14 * 2 - 4; y -= 4) {
+        Xdo("mousemove --window " + mainWindow + " 90 " + std::to_string(y));
+        std::this_thread::sleep_for(40ms);
+    }
+    std::this_thread::sleep_for(300ms);
+    Xdo("mouseup 1");
+    ASSERT_TRUE(WaitReport("Moved the step \"Distillation\" to position 1."))
+        << ReadFileText(hostLog);
+    EXPECT_EQ(Orders(), "START 0, Distillation 1, Charge Reactor 2, Esterification 3");
+
+    // Esterification one up, by its key.
+    Keys("Down Down ctrl+shift+Up");
+    ASSERT_TRUE(WaitReport("Moved the step \"Esterification\" to position 2."))
+        << ReadFileText(hostLog);
+    EXPECT_EQ(Orders(), "START 0, Distillation 1, Esterification 2, Charge Reactor 3");
+    std::this_thread::sleep_for(300ms);
+    Screenshot(mainWindow, "main-window-after-moves.png", /*forReadme*/ false);
+    Keys("alt+s");
+    std::this_thread::sleep_for(400ms);
+    Screenshot("root", "step-menu.png", /*forReadme*/ false);
+    Keys("Escape");
+}
+
+TEST_F(HostUnderXvfbTest, ASecondHostsSaveShowsInTheFirstWithinTwoSeconds) {
+    StartHost(false, /*demo*/ true);
+    const std::string secondLog = dir.File("second-host.log");
+    std::unique_ptr<CChild> second = HostProcess({INTAKE_HOST_PROGRAM, project}, secondLog);
+    ASSERT_TRUE(WaitReport("intake-host: opened", 30, secondLog)) << ReadFileText(secondLog);
+    std::string secondWindow;
+    for (int i = 0; i < 50 && secondWindow.empty(); ++i) {
+        std::istringstream ids(Xdo("search --onlyvisible --name '^Sample Project'"));
+        for (std::string id; std::getline(ids, id);) {
+            secondWindow = id != mainWindow ? id : secondWindow;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(secondWindow.empty());
+    // The first host has the last step selected; the second removes the first step.
+    Focus(mainWindow);
+    Keys("Down Down Down Down");
+    Focus(secondWindow);
+    Keys("Down Down Delete");
+    const std::string question = WaitWindow("^Delete", 15);
+    ASSERT_FALSE(question.empty()) << ReadFileText(secondLog);
+    Focus(question);
+    Keys("alt+y");
+    ASSERT_TRUE(WaitReport("Deleted the step \"Charge Reactor\"", 15, secondLog))
+        << ReadFileText(secondLog);
+    const auto saved = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitReport("the project changed elsewhere; the tree was read again", 5))
+        << ReadFileText(hostLog);
+    EXPECT_LE(std::chrono::steady_clock::now() - saved, 2s);
+    Xdo("windowactivate --sync " + mainWindow); // its picture, with the selection kept
+    std::this_thread::sleep_for(400ms);
+    Screenshot(mainWindow, "main-window-after-second-host.png", /*forReadme*/ false);
+    Focus(secondWindow);
+    Keys("ctrl+q");
+    second->Stop(3000ms);
 }

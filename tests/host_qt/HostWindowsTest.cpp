@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -142,12 +143,21 @@ TEST_F(MainWindowTest, TheTreeAndTheCommandsFollowTheProject) {
     EXPECT_EQ(process->text(1), QStringLiteral("2.0"));
     ASSERT_EQ(process->childCount(), 1);
     EXPECT_EQ(process->child(0)->text(0), QStringLiteral("START"));
-    EXPECT_EQ(process->child(0)->child(0)->text(0), QStringLiteral("START")); // its unit procedure
+    // Its unit procedures are read from its database when it is expanded.
+    EXPECT_EQ(process->child(0)->childCount(), 0);
+    EXPECT_EQ(host.StepRegistry.Size(), 0u);
+    process->child(0)->setExpanded(true);
+    ASSERT_EQ(process->child(0)->childCount(), 1);
+    EXPECT_EQ(process->child(0)->child(0)->text(0), QStringLiteral("START"));
     EXPECT_TRUE(Action(QStringLiteral("&Edit Process..."))->isEnabled());
     EXPECT_FALSE(Action(QStringLiteral("&Edit Step..."))->isEnabled());
 
+    // START has nothing to edit, and the status bar says why.
     ASSERT_TRUE(window->SelectItem(1, 1));
-    EXPECT_TRUE(Action(QStringLiteral("&Edit Step..."))->isEnabled());
+    EXPECT_FALSE(Action(QStringLiteral("&Edit Step..."))->isEnabled());
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("START begins every process: it cannot be edited, moved or deleted."));
+    EXPECT_EQ(window->EditStep().Result, 0); // Enter on it opens no form
     EXPECT_TRUE(Action(QStringLiteral("&New Unit Procedure..."))->isEnabled());
     EXPECT_TRUE(Action(QStringLiteral("New Step &After the Selected..."))->isEnabled());
     EXPECT_FALSE(Action(QStringLiteral("&Edit Unit Procedure..."))->isEnabled());
@@ -321,4 +331,141 @@ TEST_F(DemoWindowTest, TheWindowHasItsIconAndRemembersItsPlace) {
     window = std::make_unique<CMainWindow>(host, config);
     EXPECT_EQ(window->size(), QSize(820, 560));
     EXPECT_EQ(LastProjectFolder(config.StatePath), QString::fromStdWString(folder));
+}
+
+TEST_F(DemoWindowTest, TheProjectOpensWithoutItsStepFilesAndOpensAStepWhenTheUserGetsToIt) {
+    EXPECT_EQ(host.StepRegistry.Size(), 0u);
+    EXPECT_EQ(Status(), QStringLiteral("Opened the project in %1: 1 process, 4 steps.")
+                            .arg(QString::fromStdWString(folder)));
+    QTreeWidgetItem* process = Tree()->topLevelItem(0);
+    ASSERT_EQ(process->childCount(), 4);
+    QTreeWidgetItem* esterification = process->child(2);
+    EXPECT_EQ(esterification->childCount(), 0);
+    EXPECT_EQ(esterification->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+
+    esterification->setExpanded(true); // as a click on its arrow
+    EXPECT_EQ(host.StepRegistry.StepIDs, (std::vector<int32_t>{3}));
+    EXPECT_EQ(esterification->childCount(), 4);
+    ASSERT_TRUE(window->SelectItem(1, 4));
+    EXPECT_EQ(host.StepRegistry.StepIDs, (std::vector<int32_t>{3, 4}));
+    EXPECT_EQ(process->child(3)->childCount(), 3);
+
+    // A reload keeps what was expanded and selected, and opens nothing more.
+    window->Reload();
+    EXPECT_TRUE(Tree()->topLevelItem(0)->child(2)->isExpanded());
+    EXPECT_EQ(Tree()->currentItem()->text(0), QStringLiteral("Distillation"));
+    EXPECT_EQ(host.StepRegistry.Size(), 2u);
+}
+
+TEST_F(DemoWindowTest, DeleteUndoRedoAndMovesOfSteps) {
+    const auto orders = [&] {
+        std::vector<std::wstring> steps;
+        for (const CStepNode& step : window->Tree().Processes[0].Steps) {
+            steps.push_back(step.Name + L" " + std::to_wstring(step.Order));
+        }
+        return steps;
+    };
+    const std::vector<std::wstring> demo{L"START 0", L"Charge Reactor 1", L"Esterification 2",
+                                         L"Distillation 3"};
+    QStringList asked;
+    bool answer = false;
+    window->SetConfirmation([&](const QString& question) {
+        asked << question;
+        return answer;
+    });
+    QAction* undo = Action(QStringLiteral("&Undo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_FALSE(undo->isEnabled());
+
+    ASSERT_TRUE(window->SelectItem(1, 2));
+    EXPECT_FALSE(window->DeleteSelected()); // answered No
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("database file STEP_2.WC")))
+        << asked[0].toStdString();
+    EXPECT_EQ(orders(), demo);
+
+    answer = true;
+    ASSERT_TRUE(window->DeleteSelected());
+    EXPECT_EQ(orders(),
+              (std::vector<std::wstring>{L"START 0", L"Esterification 1", L"Distillation 2"}));
+    EXPECT_FALSE(std::filesystem::exists(intake::ToUtf8(folder) + "/STEP_2.WC"));
+    EXPECT_EQ(Status(),
+              QStringLiteral("Deleted the step \"Charge Reactor\" and its database file."));
+    EXPECT_EQ(undo->text(), QStringLiteral("&Undo Delete Step \"Charge Reactor\""));
+
+    window->UndoStack()->undo();
+    EXPECT_EQ(orders(), demo);
+    EXPECT_TRUE(std::filesystem::exists(intake::ToUtf8(folder) + "/STEP_2.WC"));
+    window->UndoStack()->redo();
+    EXPECT_EQ(orders().size(), 3u);
+    window->UndoStack()->undo();
+
+    // Move Down, then Move Up; START stays first and cannot be moved.
+    ASSERT_TRUE(window->SelectItem(1, 2));
+    EXPECT_FALSE(Action(QStringLiteral("Move Step &Up"))->isEnabled()); // first after START
+    ASSERT_TRUE(window->MoveSelectedStep(+1));
+    EXPECT_EQ(orders(), (std::vector<std::wstring>{L"START 0", L"Esterification 1",
+                                                   L"Charge Reactor 2", L"Distillation 3"}));
+    EXPECT_EQ(Tree()->currentItem()->text(0), QStringLiteral("Charge Reactor"));
+    EXPECT_TRUE(Action(QStringLiteral("Move Step &Up"))->isEnabled());
+    ASSERT_TRUE(window->MoveSelectedStep(-1));
+    EXPECT_EQ(orders(), demo);
+    EXPECT_EQ(undo->text(), QStringLiteral("&Undo Move Step \"Charge Reactor\""));
+    ASSERT_TRUE(window->SelectItem(1, 1));
+    for (const char* command : {"Move Step &Down", "&Remove Step from Process...", "&Delete..."}) {
+        EXPECT_FALSE(Action(QString::fromLatin1(command))->isEnabled()) << command;
+    }
+    EXPECT_FALSE(window->MoveSelectedStep(+1));
+    EXPECT_EQ(orders(), demo);
+
+    // An editor's save starts a new history: the saved rows of the host's commands are not
+    // what the project holds any more.
+    EXPECT_TRUE(undo->isEnabled());
+    ASSERT_TRUE(window->SelectItem(1, 4));
+    WhenOpen(
+        [&] { ui.ActiveDialog()->findChild<QPushButton*>(QStringLiteral("sheetOk"))->click(); });
+    ASSERT_EQ(window->EditStep().Result, 2);
+    EXPECT_FALSE(undo->isEnabled());
+}
+
+TEST_F(DemoWindowTest, AnotherHostsSaveShowsInTheTreeAndKeepsTheSelection) {
+    ASSERT_TRUE(window->SelectItem(1, 3));
+    EXPECT_FALSE(window->RefreshIfChangedElsewhere());
+    {
+        intake::CDatabase other; // the second host's connection
+        other.OpenFile(folder + L"/Project.db", L"");
+        other.Execute(LR"(
+            INSERT INTO Process (ProcessID, ProcessName, ProcessVersionName) VALUES (5, 'Dryer', '1.0');
+            INSERT INTO "Process-To-Project" VALUES (1, 5, 'Dryer', '1.0');
+            INSERT INTO "Step-To-Process" VALUES (5, 'Dryer', '1.0', 1, 'START', NULL, 0),
+                                                 (5, 'Dryer', '1.0', 3, 'Esterification', '1.0', 1);
+        )");
+    }
+    EXPECT_TRUE(window->RefreshIfChangedElsewhere());
+    EXPECT_FALSE(window->RefreshIfChangedElsewhere());
+    EXPECT_EQ(Tree()->topLevelItemCount(), 2);
+    EXPECT_EQ(Tree()->currentItem()->text(0), QStringLiteral("Esterification"));
+    // Now linked in two processes: marked, and the tooltip says where else it is.
+    EXPECT_FALSE(Tree()->currentItem()->icon(0).isNull());
+    EXPECT_EQ(Tree()->currentItem()->toolTip(0), QStringLiteral("also in: Dryer (1.0)"));
+    EXPECT_TRUE(Tree()->topLevelItem(1)->child(1)->icon(0).isNull()); // Charge Reactor is not
+}
+
+TEST_F(DemoWindowTest, ANewProjectIsMadeOpenedAndRemembered) {
+    const QString plant = QString::fromStdString(dir.File("Plant A"));
+    std::filesystem::create_directories(plant.toStdString());
+    ASSERT_TRUE(window->NewProject(plant));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Plant A"));
+    EXPECT_EQ(Tree()->topLevelItemCount(), 0);
+    for (const char* file :
+         {"Project.db", "Materials.db", "Equipment.db", "StepTemplate.WC", "STEP_1.WC"}) {
+        EXPECT_TRUE(std::filesystem::exists(plant.toStdString() + "/" + file)) << file;
+    }
+    EXPECT_EQ(window->RecentProjects(), (QStringList{plant, QString::fromStdWString(folder)}));
+
+    // A folder with a project already is refused, and the open one stays.
+    QString error;
+    EXPECT_FALSE(window->NewProject(QString::fromStdWString(folder), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("exists already"))) << error.toStdString();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Plant A"));
 }

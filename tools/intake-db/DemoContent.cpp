@@ -9,6 +9,11 @@ constexpr wchar_t kProcessName[] = L"Ethyl Acetate";
 constexpr wchar_t kVersion[] = L"1.0";
 constexpr int32_t kProcessID = 1;
 
+// The demo's own materials, beside the sample's (ids 1 to 15). KZMaterial ids.
+constexpr int32_t kAceticAcid = 16;
+constexpr int32_t kEthylAcetate = 17;
+constexpr int32_t kEthanol = 7;
+
 struct CDemoUnitProcedure {
     const wchar_t* name;
     int32_t equipmentID; // EquipmentActual of the sample's equipment database
@@ -23,7 +28,7 @@ struct CDemoComment {
 struct CDemoStep {
     int32_t id;
     const wchar_t* name;
-    int32_t keyInput, keyOutput; // KZMaterial of the sample: 5 WATER, 7 ETHANOL
+    int32_t keyInput, keyOutput; // KZMaterial ids
     std::vector<CDemoUnitProcedure> procedures;
     std::vector<CDemoComment> comments;
 };
@@ -32,8 +37,8 @@ const std::vector<CDemoStep>& DemoSteps() {
     static const std::vector<CDemoStep> steps = {
         {2,
          L"Charge Reactor",
-         7,
-         7,
+         kEthanol,
+         kEthanol,
          {{L"Charge ethanol", 1}, {L"Charge acetic acid", 1}, {L"Add catalyst", 1}},
          {{1,
            L"{\\rtf1\\ansi Charge ethanol first, then acetic acid, with the agitator running."
@@ -46,8 +51,8 @@ const std::vector<CDemoStep>& DemoSteps() {
            L"Sulfuric acid: wear acid-resistant gloves and a face shield."}}},
         {3,
          L"Esterification",
-         7,
-         5,
+         kAceticAcid,
+         kEthylAcetate,
          {{L"Heat to reflux", 1}, {L"Hold at reflux", 1}, {L"Cool down", 1}},
          {{1,
            L"{\\rtf1\\ansi Hold at reflux (about 80 \\'b0C) for 4 h; take a sample every hour."
@@ -57,8 +62,8 @@ const std::vector<CDemoStep>& DemoSteps() {
            L"Conversion of acetic acid above 65 % before cooling."}}},
         {4,
          L"Distillation",
-         5,
-         7,
+         kEthylAcetate,
+         kEthylAcetate,
          {{L"Distil ethyl acetate", 6}, {L"Transfer to storage", 4}},
          {{1, L"{\\rtf1\\ansi Take the cut between 74 and 78 \\'b0C.\\par}",
            L"Take the cut between 74 and 78 \u00b0C."},
@@ -104,9 +109,12 @@ std::vector<int32_t> DemoStepIDs() {
 
 void AddDemoProcess(CDatabase& project) {
     project.Execute(L"INSERT INTO Process (ProcessID, Description, ProcessName, "
-                    L"ProcessVersionName, OutputUOMSetID) VALUES (:id, :description, :name, "
-                    L":version, 1)",
+                    L"ProcessVersionName, OutputUOMSetID, KeyRawMaterialID, "
+                    L"FinalProductMaterialID) VALUES (:id, :description, :name, :version, 1, "
+                    L":raw, :product)",
                     {{L"id", Int(kProcessID)},
+                     {L"raw", Int(kAceticAcid)},
+                     {L"product", Int(kEthylAcetate)},
                      {L"description", Text(L"Ethyl acetate from ethanol and acetic acid, "
                                            L"batch esterification with sulfuric acid.")},
                      {L"name", Text(kProcessName)},
@@ -141,6 +149,30 @@ void AddDemoProcess(CDatabase& project) {
                                     L"distillation.")}});
     project.Execute(L"UPDATE Project SET ProcessCounter = 2, StepCounter = :steps",
                     {{L"steps", Int(static_cast<int64_t>(DemoSteps().size()) + 1)}});
+}
+
+void AddDemoMaterials(CDatabase& materials) {
+    // As the sample's pure components: formula, molecular weight, normal boiling point and
+    // liquid density, and the data bank's own copy; 16 and 17 are kAceticAcid, kEthylAcetate.
+    materials.Execute(LR"(
+        INSERT INTO KZMaterial (MaterialID, MaterialName, MaterialTypeID, DataSource, CASCode,
+                                Class, Description, AvailableTemperature,
+                                AvailableTemperatureUOM, AvailablePressure, AvailablePressureUOM,
+                                Cost, CostUOM, WhoEntered) VALUES
+            (16, 'ACETIC ACID', 1, 'Thermova Pure Components', '64-19-7', 'Acid', 'Acetic acid',
+             25, 'C', 1, 'atm', 0.6, 'USD/kg', 'intake-db'),
+            (17, 'ETHYL ACETATE', 1, 'Thermova Pure Components', '141-78-6', 'Solvent',
+             'Ethyl acetate', 25, 'C', 1, 'atm', 1.1, 'USD/kg', 'intake-db');
+        INSERT INTO ActualMaterialProperty (MaterialID, MaterialPropertyID, DoubleValue, ValueUOM,
+                                            TextValue) VALUES
+            (16, 30, NULL, NULL, 'C2H4O2'), (16, 466, 60.052, NULL, NULL),
+            (16, 467, 391.05, 'K', NULL), (16, 468, 1044.6, 'kg/Cubic m', NULL),
+            (17, 30, NULL, NULL, 'C4H8O2'), (17, 466, 88.1051, NULL, NULL),
+            (17, 467, 350.26, 'K', NULL), (17, 468, 894.5, 'kg/Cubic m', NULL);
+        INSERT INTO PureCompsAMP (MaterialID, MaterialPropertyID, DoubleValue, ValueUOM, TextValue)
+        SELECT MaterialID, MaterialPropertyID, DoubleValue, ValueUOM, TextValue
+        FROM ActualMaterialProperty WHERE MaterialID IN (16, 17);
+    )");
 }
 
 void AddDemoStep(CDatabase& db, int32_t stepID) {

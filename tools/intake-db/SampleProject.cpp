@@ -41,6 +41,7 @@ std::vector<SampleFile> SampleFiles(bool demo) {
     };
     if (demo) {
         files[0].more = AddDemoProcess;
+        files[1].more = AddDemoMaterials;
         for (const int32_t id : DemoStepIDs()) {
             files.push_back({L"STEP_" + std::to_wstring(id) + L".WC", SchemaKind::StepTemplate,
                              nullptr, [id](CDatabase& db) { AddDemoStep(db, id); }});

@@ -1,0 +1,101 @@
+#include "ProjectChange.h"
+
+#include "intake/Statement.h"
+#include "intake/Text.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace intake::host {
+
+CSavedRows SaveRows(CDatabase& db, const std::wstring& table, const std::wstring& where,
+                    const std::map<std::wstring, CDbValue>& params) {
+    CSavedRows saved;
+    saved.Table = table;
+    CStatement query(db.Handle(),
+                     "SELECT rowid, * FROM " + QuoteIdentifier(table) + " WHERE " + ToUtf8(where));
+    for (const auto& [name, value] : params) {
+        query.Bind(name, value);
+    }
+    for (int c = 0; c < query.ColumnCount(); ++c) {
+        saved.Columns.push_back(c == 0 ? std::wstring(L"rowid") : query.ColumnName(c));
+    }
+    while (query.Step()) {
+        std::vector<CDbValue> row;
+        for (int c = 0; c < query.ColumnCount(); ++c) {
+            row.push_back(query.Column(c));
+        }
+        saved.Rows.push_back(std::move(row));
+    }
+    return saved;
+}
+
+void RestoreRows(CDatabase& db, const CSavedRows& rows) {
+    if (rows.Rows.empty()) {
+        return;
+    }
+    std::string columns, values;
+    for (size_t c = 0; c < rows.Columns.size(); ++c) {
+        columns += (c ? ", " : "") + QuoteIdentifier(rows.Columns[c]);
+        values += (c ? ", ?" : "?");
+    }
+    CStatement insert(db.Handle(), "INSERT OR REPLACE INTO " + QuoteIdentifier(rows.Table) + " (" +
+                                       columns + ") VALUES (" + values + ")");
+    for (const std::vector<CDbValue>& row : rows.Rows) {
+        insert.Reset();
+        for (size_t c = 0; c < row.size(); ++c) {
+            insert.Bind(static_cast<int>(c) + 1, row[c]);
+        }
+        insert.Step();
+    }
+}
+
+CRemovedFile KeepFile(const std::wstring& path) {
+    CRemovedFile file;
+    file.Path = path;
+    struct stat status {};
+    if (::stat(ToUtf8(path).c_str(), &status) != 0) {
+        throw CDbError(L"Cannot read \"" + path + L"\": " + FromUtf8(std::strerror(errno)) + L".");
+    }
+    // Only a file is read: a folder reads as nothing, a pipe would wait for a writer forever.
+    if (!S_ISREG(status.st_mode)) {
+        throw CDbError(L"Cannot read \"" + path + L"\": it is not a file.");
+    }
+    std::ifstream in(ToUtf8(path), std::ios::binary);
+    if (!in) {
+        throw CDbError(L"Cannot read \"" + path + L"\": " + FromUtf8(std::strerror(errno)) + L".");
+    }
+    file.Mode = status.st_mode & 07777;
+    file.Content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return file;
+}
+
+void RestoreFile(const CRemovedFile& file) {
+    const std::string path = ToUtf8(file.Path);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, file.Mode);
+    if (fd < 0) {
+        throw CDbError(L"Cannot put back \"" + file.Path + L"\": " +
+                       FromUtf8(std::strerror(errno)) + L".");
+    }
+    size_t written = 0;
+    while (written < file.Content.size()) {
+        const ssize_t n = ::write(fd, file.Content.data() + written, file.Content.size() - written);
+        if (n <= 0) {
+            const std::wstring reason = FromUtf8(std::strerror(errno));
+            ::close(fd);
+            ::unlink(path.c_str());
+            throw CDbError(L"Cannot put back \"" + file.Path + L"\": " + reason + L".");
+        }
+        written += static_cast<size_t>(n);
+    }
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace intake::host
