@@ -84,14 +84,16 @@ void TakeComment(const std::vector<CCommentEntry>& comments, CCommentEntry& entr
 }
 
 // Writes the touched entries; stops at the first database error.
-template <class Set> void WriteComments(int32_t owner, const CCommentWorkingCopy& copy) {
+// False when a comment could not be written (the failure shown): the save it is part of then
+// writes nothing.
+template <class Set> bool WriteComments(int32_t owner, const CCommentWorkingCopy& copy) {
     for (const CCommentEntry& entry : copy.Entries) {
         if (entry.Touched != 1) {
             continue;
         }
         Set set;
         if (!set.OpenSet(owner, entry.CommentTypeID)) {
-            continue;
+            return false;
         }
         bool written = true;
         if (entry.RTF.empty()) {
@@ -116,9 +118,10 @@ template <class Set> void WriteComments(int32_t owner, const CCommentWorkingCopy
         }
         set.CloseSet();
         if (!written) {
-            return;
+            return false;
         }
     }
+    return true;
 }
 
 // Writes the editor's file readable by the user alone, since it holds the comment; a file left
@@ -337,16 +340,15 @@ void CCommentArea::EditCommentExternally() {
     }
 }
 
-void CCommentArea::Save(int32_t ownerID) {
+bool CCommentArea::Save(int32_t ownerID) {
     if (m_OwnerID == -1) {
         m_OwnerID = ownerID;
     }
     if (m_OwnerID == -1) {
-        return;
+        return true;
     }
     if (m_Owner == CommentOwner::Process) {
-        WriteComments<CProcessCommentDataSet>(m_OwnerID, m_CommentWorkingCopy);
-    } else {
-        WriteComments<CQryTblCommentDataForCommentTypeSet>(m_OwnerID, m_CommentWorkingCopy);
+        return WriteComments<CProcessCommentDataSet>(m_OwnerID, m_CommentWorkingCopy);
     }
+    return WriteComments<CQryTblCommentDataForCommentTypeSet>(m_OwnerID, m_CommentWorkingCopy);
 }

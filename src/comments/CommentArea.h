@@ -90,7 +90,8 @@ public:
     // neither saves nothing): an empty RTF deletes the stored row, any other is written
     // compressed with its plain text. A comment set that cannot be opened skips its entry; a
     // database error is shown and ends the saving of comments.
-    void Save(int32_t ownerID);
+    // False when a comment could not be written (the failure shown).
+    bool Save(int32_t ownerID);
 
     CommentOwner Owner() const { return m_Owner; }
     int32_t OwnerID() const { return m_OwnerID; }

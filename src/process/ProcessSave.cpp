@@ -69,7 +69,7 @@ std::optional<CProcessRow> StoredProcess(intake::CDatabase& db, int32_t processI
 
 } // namespace
 
-CProcessSave::CProcessSave(std::function<void(int32_t)> saveComments)
+CProcessSave::CProcessSave(std::function<bool(int32_t)> saveComments)
     : m_saveComments(std::move(saveComments)) {}
 
 CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
@@ -183,8 +183,8 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
                         L"ProcessVersionName = :version WHERE ProcessID = :id",
                         renamed);
         }
-        if (m_saveComments) {
-            m_saveComments(m_processID);
+        if (m_saveComments && !m_saveComments(m_processID)) {
+            return CSaveOutcome::Failed; // shown; the unit rolls back
         }
         unit.Commit();
     } catch (const intake::CDbError& error) {
@@ -212,7 +212,7 @@ CProcessValue ProcessValueOf(CProcessDialog& sheet) {
 
 CSaveOutcome SaveProcessOf(CProcessDialog& sheet) {
     CProcessRequired& required = sheet.Required();
-    CProcessSave save([&](int32_t id) { required.m_Comments.Save(id); });
+    CProcessSave save([&](int32_t id) { return required.m_Comments.Save(id); });
     const CSaveOutcome outcome = save.Save(ProcessValueOf(sheet));
     if (outcome != CSaveOutcome::Saved) {
         return outcome;

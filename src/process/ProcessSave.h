@@ -16,7 +16,7 @@ class CProcessSave {
 public:
     // `saveComments` writes the sheet's comments under the process identifier, inside the
     // transaction.
-    explicit CProcessSave(std::function<void(int32_t processID)> saveComments = {});
+    explicit CProcessSave(std::function<bool(int32_t processID)> saveComments = {});
 
     CSaveOutcome Save(const CProcessValue& value);
 
@@ -25,7 +25,7 @@ public:
     const intake::COleDateTime& StartDateTime() const { return m_startDateTime; }
 
 private:
-    std::function<void(int32_t)> m_saveComments;
+    std::function<bool(int32_t)> m_saveComments;
     int32_t m_processID = -1;
     int32_t m_outputUOMSetID = -1;
     intake::COleDateTime m_startDateTime;

@@ -107,12 +107,12 @@ bool CCellTypeDialog::Load(int32_t stepID) {
     return true;
 }
 
-void CCellTypeDialog::SaveCells(int32_t stepID) {
+bool CCellTypeDialog::SaveCells(int32_t stepID) {
     m_stepID = stepID;
     if (!m_cellTypes.OpenSet(stepID)) {
-        return;
+        return false;
     }
-    m_cellTypes.Guard([this] {
+    const bool written = m_cellTypes.Guard([this] {
         for (const CRow& row : m_rows) {
             if (m_cellTypes.IsEOF()) {
                 break;
@@ -128,6 +128,7 @@ void CCellTypeDialog::SaveCells(int32_t stepID) {
         }
     });
     m_cellTypes.CloseSet();
+    return written;
 }
 
 bool CCellTypeDialog::OnInitDialog() {

@@ -231,8 +231,8 @@ CSaveOutcome CStepDialog::SaveStep() {
     if (!m_required) {
         return CSaveOutcome::Failed;
     }
-    CStepSave save({[this](int32_t stepID) { m_optional->Finish(stepID); },
-                    [this](int32_t stepID) { m_comments->Save(stepID); },
+    CStepSave save({[this](int32_t stepID) { return m_optional->Finish(stepID); },
+                    [this](int32_t stepID) { return m_comments->Save(stepID); },
                     {}});
     const CSaveOutcome outcome = save.Save(Value());
     if (outcome == CSaveOutcome::Saved) {

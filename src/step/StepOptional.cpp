@@ -306,18 +306,22 @@ void CStepOptional::OnEmissions() {
     manager.SetSaveMng(true);
 }
 
-void CStepOptional::Finish(int32_t stepID) {
+bool CStepOptional::Finish(int32_t stepID) {
     if (m_values.CleaningStep) {
         m_cellTypes.SetCell(0, -1);
         m_cellTypes.SetCell(1, -1);
     }
-    m_cellTypes.SaveCells(stepID);
-    if (m_coefficientManager) {
-        m_coefficientManager->UpdateTable(stepID);
+    if (!m_cellTypes.SaveCells(stepID)) {
+        return false;
+    }
+    if (m_coefficientManager && !m_coefficientManager->UpdateTable(stepID)) {
+        return false;
     }
     if (m_shown) {
+        // Its refusals are of a template not on the list, which leaves the row as it is.
         ProctextEntry().setOperatingInstructionsTemplate(SessionStepDB(stepID), m_template);
     }
+    return true;
 }
 
 void CStepOptional::OnHelp() {

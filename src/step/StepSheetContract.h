@@ -83,7 +83,8 @@ public:
     // The page has been displayed at least once.
     virtual bool PageShown() const = 0;
     // After the [Step] row of `stepID` is written: cell types, template, coefficient model.
-    virtual void Finish(int32_t stepID) = 0;
+    // False when a write failed (its message shown): the save then writes nothing.
+    virtual bool Finish(int32_t stepID) = 0;
 
 protected:
     CStepSheetFlags& m_flags;

@@ -14,6 +14,11 @@ struct CStepRowImage {
     std::wstring Version;
     std::vector<int32_t> Ids; // plant, the six intermediates, both unit-of-measure sets
     int32_t CleaningFlag = 0;
+    std::wstring BatchSizeBase;
+    int32_t ExcludeGasPhase = 0;
+    int32_t ExcludeGasPhaseFromKeyOutput = 0;
+    int32_t ActivityCoefficientModel = -1;
+    double StartDateTime = 0; // 0 for null
 
     bool operator==(const CStepRowImage&) const = default;
 };

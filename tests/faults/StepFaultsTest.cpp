@@ -77,18 +77,28 @@ TEST_F(StepFaults, ACorruptTemplateLeavesNothing) {
     EXPECT_EQ(Number(L"SELECT StepCounter FROM Project"), 1);
 }
 
-TEST_F(StepFaults, AFullDiskDuringTheCopyLeavesNothing) {
-    // The template is copied to the step file's temporary name first; the disk fills up once
-    // the sheet is open (a leftover of that name is cleaned before).
-    ui.Then([&](intake::ui::CScriptedUi&) {
-        std::filesystem::create_symlink("/dev/full", StepFile() + ".part");
-    });
+TEST_F(StepFaults, ALinkPlantedWhereTheStepFileGoesIsNotWrittenThrough) {
+    // A folder from someone else holds a link where the next step's file goes.
+    const std::string target = project.Folder() + "/somefile";
+    std::ofstream(target) << "keep";
+    std::filesystem::create_symlink(target, StepFile());
+    std::filesystem::create_symlink(target, StepFile() + "-journal");
+    EXPECT_EQ(NewStep(L"Filter"), 2);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{});
+    std::ifstream kept(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(StepFile())));
+    EXPECT_EQ(ProjectSteps(), 2);
+}
+
+TEST_F(StepFaults, AFolderWhereTheStepFileGoesLeavesNothing) {
+    std::filesystem::create_directory(StepFile());
     EXPECT_EQ(NewStep(L"Filter"), 0);
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_NE(ui.Messages()[0].text.find(kCopyFailed), std::wstring::npos);
     EXPECT_EQ(ProjectSteps(), 1);
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(StepFile() + ".part")));
-    EXPECT_FALSE(std::filesystem::exists(StepFile()));
+    EXPECT_EQ(Links(), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(StepFile()));
 }
 
 TEST_F(StepFaults, AProjectDirectoryWhereNoFileCanBeMadeLeavesNothing) {

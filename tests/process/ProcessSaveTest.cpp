@@ -134,7 +134,10 @@ TEST_F(ProcessSaveTest, TheServiceSavesAValueWithoutASheet) {
     value.KeyRawMaterialID = kNitrogen;
     value.FinalProductID = kWater;
     int32_t commentsFor = -1;
-    CProcessSave save([&](int32_t id) { commentsFor = id; });
+    CProcessSave save([&](int32_t id) {
+        commentsFor = id;
+        return true;
+    });
     ASSERT_EQ(save.Save(value), CSaveOutcome::Saved);
     EXPECT_EQ(commentsFor, save.SavedProcessID());
     EXPECT_EQ(Int(L"SELECT COUNT(*) FROM \"Step-To-Process\" WHERE StepOrder = 0 AND ProcessID = " +

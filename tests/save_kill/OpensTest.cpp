@@ -35,9 +35,10 @@ TEST(SaveOpensTest, ANewStepSaveOpensItsOwnFileAndTheMaterialsOnce) {
     ui.Type(L"Step Name:", L"N").Then([](intake::ui::CScriptedUi&) { ArmKillAt(0); }).Ok();
     ASSERT_EQ(exporter.NewOrEditStep(id, L"P", L"1.0", -1, &id, &name, &version, L"", 2, -1), 2);
     const std::vector<std::string> opened = FileNames(OpenedSinceArm());
-    // The step's file while it is built and once it is named; the materials database once for
-    // both output mixtures; no equipment database, no step database of the other steps.
-    EXPECT_EQ(opened, (std::vector<std::string>{"STEP_2.WC.part", "Materials.db", "STEP_2.WC"}))
+    // The materials database once for both output mixtures, and the new step's file once its
+    // row is committed, for the host; the save itself attaches the file to the project's
+    // connection (no open of a connection). No equipment database, no other step's database.
+    EXPECT_EQ(opened, (std::vector<std::string>{"Materials.db", "STEP_2.WC"}))
         << testing::PrintToString(opened);
 }
 

@@ -6,10 +6,12 @@
 
 namespace intake {
 
-CDbError::CDbError(std::wstring text) : std::runtime_error(ToUtf8(text)), m_text(std::move(text)) {}
+CDbError::CDbError(std::wstring text, int code)
+    : std::runtime_error(ToUtf8(text)), m_text(std::move(text)), m_code(code) {}
 
 void ThrowEngineError(sqlite3* db) {
-    throw CDbError(FromUtf8(db ? sqlite3_errmsg(db) : "The database is not open."));
+    throw CDbError(FromUtf8(db ? sqlite3_errmsg(db) : "The database is not open."),
+                   db ? sqlite3_errcode(db) & 0xff : 0);
 }
 
 CStatement::CStatement(sqlite3* db, const std::string& sql) : m_db(db) {

@@ -1,0 +1,55 @@
+#include "records/SaveUnit.h"
+
+#include <sqlcipher/sqlite3.h>
+
+const wchar_t* const kProjectBusyText =
+    L"Another user is saving in this project. Nothing was saved; try again.";
+
+CSaveUnit::CSaveUnit(intake::CDatabase& connection) : m_connection(connection) {}
+
+CSaveUnit::~CSaveUnit() {
+    try {
+        m_connection.Rollback();
+    } catch (const intake::CDbError&) {
+        // A destructor must not throw; the engine rolls back on close in any case.
+    }
+    // The views' statements go before their schema does.
+    for (auto at = m_attached.rbegin(); at != m_attached.rend(); ++at) {
+        at->second.reset();
+        try {
+            m_connection.Detach(at->first);
+        } catch (const intake::CDbError&) {
+            // Detached when the connection closes.
+        }
+    }
+}
+
+intake::CDatabase& CSaveUnit::Attach(const std::wstring& path, const std::string& schema) {
+    m_connection.Attach(path, intake::DatabasePassword(), schema);
+    m_attached.emplace_back(schema, m_connection.SchemaView(schema));
+    return *m_attached.back().second;
+}
+
+bool CSaveUnit::Begin() {
+    try {
+        m_connection.BeginWrite();
+    } catch (const intake::CDbError& error) {
+        if (IsBusyError(error)) {
+            return false;
+        }
+        throw;
+    }
+    return true;
+}
+
+void CSaveUnit::Commit() {
+    m_connection.CommitTrans();
+}
+
+void CSaveUnit::Rollback() {
+    m_connection.Rollback();
+}
+
+bool IsBusyError(const intake::CDbError& error) {
+    return error.Code() == SQLITE_BUSY || error.Code() == SQLITE_LOCKED;
+}
