@@ -6,6 +6,7 @@
 #include "process/ProcessDialog.h"
 #include "records/IntakeRecordset.h"
 #include "records/SaveQueries.h"
+#include "records/SaveUnit.h"
 #include "units/UOMSetDefaults.h"
 
 #include <vector>
@@ -67,6 +68,18 @@ std::optional<CProcessRow> StoredProcess(intake::CDatabase& db, int32_t processI
     return stored;
 }
 
+// The project's preferred output set, read inside the save: an engine error aborts the save. A
+// project without the table falls back as the set's own open does (its message, then none).
+int32_t DefaultOutputUOMSetID(intake::CDatabase& db) {
+    if (!QueryRow(db, L"SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND "
+                      L"name = 'PREFER-UnitsOfMeasureSet' COLLATE NOCASE")) {
+        return DefaultProcessUOMSetID(-1);
+    }
+    const auto row = QueryRow(db, L"SELECT OutputUOMSetID FROM \"PREFER-UnitsOfMeasureSet\" "
+                                  L"LIMIT 1");
+    return row ? IdValue((*row)[0]) : -1;
+}
+
 } // namespace
 
 CProcessSave::CProcessSave(std::function<bool(int32_t)> saveComments)
@@ -92,10 +105,14 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
     if (value.OptionalShown && m_startDateTime.m_dt < 1.0) {
         m_startDateTime = m_startDateTime.WithDateOf(COleDateTime::GetCurrentTime());
     }
-    m_outputUOMSetID = DefaultProcessUOMSetID(value.OutputUOMSetID);
-
     try {
-        intake::CTransaction unit(*db);
+        CSaveUnit unit(*db);
+        if (!unit.Begin()) {
+            ShowMessage(kProjectBusyText);
+            return CSaveOutcome::Failed;
+        }
+        m_outputUOMSetID =
+            value.OutputUOMSetID != -1 ? value.OutputUOMSetID : DefaultOutputUOMSetID(*db);
         // The identifiers are written as they are, -1 included, as the record set wrote them.
         CQueryParams row{{L"name", value.Name},
                          {L"version", value.Version},
@@ -188,7 +205,7 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
         }
         unit.Commit();
     } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
+        ShowMessage(IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text());
         return CSaveOutcome::Failed;
     }
     return CSaveOutcome::Saved;

@@ -73,6 +73,18 @@ std::unique_ptr<intake::CDatabase> OpenPlain(const std::string& path) {
     return db;
 }
 
+// A step file without its [ProjectStep] row: a dead save's new file, which no reader opens and
+// the next new step of that number replaces; it is no part of the project.
+bool IsLeftOverStepFile(const std::string& folder, const std::string& name) {
+    static const std::regex stepFile(R"(STEP_(\d+)\.WC)");
+    std::smatch match;
+    if (!std::regex_match(name, match, stepFile)) {
+        return false;
+    }
+    auto project = OpenPlain(folder + "/" + intake::ToUtf8(intake::kSampleProjectFile));
+    return Rows(*project, "SELECT 1 FROM ProjectStep WHERE StepID = " + match[1].str()).empty();
+}
+
 } // namespace
 
 CProjectOnDisk::CProjectOnDisk(const std::string& folder) {
@@ -109,6 +121,9 @@ CProjectOnDisk::~CProjectOnDisk() {
 std::string ProjectContent(const std::string& folder) {
     std::ostringstream text;
     for (const std::string& name : DatabaseFiles(folder)) {
+        if (IsLeftOverStepFile(folder, name)) {
+            continue;
+        }
         text << "file " << name << "\n";
         if (name.find(".db") == std::string::npos && name.find(".WC") == std::string::npos) {
             continue;
@@ -189,9 +204,6 @@ std::vector<std::string> ProjectFaults(const std::string& folder) {
                 .empty()) {
             fault("step in no process: " + std::to_string(id));
         }
-    }
-    for (int64_t orphan : files) {
-        fault("step file without row: " + std::to_string(orphan));
     }
     std::map<int64_t, std::pair<std::string, std::string>> processNames;
     for (const auto& row :

@@ -303,7 +303,7 @@ namespace {
 
 TEST_F(UnitProcedureTest, TheServiceSavesAValueWithoutADialog) {
     CUPSave save;
-    ASSERT_EQ(save.Save({kStep, -1, L"Charge", 2, -1}), CSaveOutcome::Saved);
+    ASSERT_EQ(save.Save({kStep, -1, L"Charge", 2, -1, {}}), CSaveOutcome::Saved);
     const int32_t id = save.SavedUnitProcedureID();
     EXPECT_EQ(Procedures().back(),
               std::make_tuple(int64_t{id}, std::wstring(L"Charge"), int64_t{2}));
