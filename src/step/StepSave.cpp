@@ -115,6 +115,7 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
     // unless committed and detaches the step's file, then a new file that is no step goes.
     std::optional<CNewStepFile> file;
     bool saved = false;
+    std::wstring failure;
     try {
         CSaveUnit unit(project);
         std::optional<CSavingStepDatabase> stepInSave;
@@ -194,9 +195,24 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
         unit.Commit();
         saved = true;
     } catch (const intake::CDbError& error) {
-        ShowMessage(IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text());
+        failure = IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text();
+    }
+    // A commit can fail after its commit point (the engine could not sync the folder once the
+    // master journal was gone): the new step's row then stands, and its file stays with it.
+    if (!saved && file && file->StillOurs()) {
+        try {
+            saved = QueryRow(project, L"SELECT 1 FROM ProjectStep WHERE StepID = :id",
+                             {{L"id", int64_t{m_stepID}}})
+                        .has_value();
+        } catch (const intake::CDbError&) {
+            // Unknown: the file stays as a leftover, which the next new step replaces.
+            file->Keep();
+        }
     }
     if (!saved) {
+        if (!failure.empty()) {
+            ShowMessage(failure);
+        }
         return CSaveOutcome::Failed;
     }
     if (file) {

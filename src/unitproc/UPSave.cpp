@@ -88,7 +88,8 @@ std::wstring CUPSave::ConflictWithStored(intake::CDatabase& step) {
     if (equipment != loaded.PrimaryEquipmentID && equipment != intendedEquipment) {
         changed.push_back(L"its primary equipment unit");
     }
-    return ConflictText(L"unit procedure", changed);
+    // The dialog has closed by the time its save runs.
+    return ConflictText(L"unit procedure", changed, false);
 }
 
 bool CUPDialog::Save() {

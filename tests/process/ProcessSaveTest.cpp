@@ -3,6 +3,8 @@
 #include "ProcessFixture.h"
 #include "SampleProject.h"
 #include "intake/Text.h"
+#include "records/SaveQueries.h"
+#include "records/SaveUnit.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -144,6 +146,47 @@ TEST_F(ProcessSaveTest, TheServiceSavesAValueWithoutASheet) {
                   std::to_wstring(save.SavedProcessID())),
               1);
     EXPECT_EQ(Int(L"SELECT ProcessCounter FROM Project"), 2);
+}
+
+TEST_F(ProcessSaveTest, AFailedReadOfTheDefaultUnitSetAbortsTheSave) {
+    // The preferred sets cannot be read: the engine fails while the save reads them.
+    Execute(L"DROP TABLE \"PREFER-UnitsOfMeasureSet\"");
+    Execute(L"CREATE VIEW \"PREFER-UnitsOfMeasureSet\" AS SELECT 1 AS InputUOMSetID, "
+            L"abs(-9223372036854775807 - 1) AS OutputUOMSetID");
+    ui.Type(1047, L"Mixer").Ok();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{L"integer overflow"});
+    EXPECT_EQ(Count(L"Process"), 0);
+    EXPECT_EQ(Count(L"Step-To-Process"), 0);
+}
+
+TEST_F(ProcessSaveTest, ARefusedCommentWriteRollsTheProcessBack) {
+    CProcessValue value;
+    value.Name = L"Process1";
+    value.Version = L"1.0";
+    Execute(L"CREATE TRIGGER NoComments BEFORE INSERT ON TblProcessCommentData "
+            L"BEGIN SELECT RAISE(ABORT, 'comments are refused'); END");
+    CProcessSave save([&](int32_t id) {
+        return ShowingErrors([&] {
+            Execute(L"INSERT INTO TblProcessCommentData (ProcessID, CommentTypeID) VALUES (" +
+                    std::to_wstring(id) + L", 1)");
+        });
+    });
+    EXPECT_EQ(save.Save(value), CSaveOutcome::Failed);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{L"comments are refused"});
+    EXPECT_EQ(Count(L"Process"), 0);
+    EXPECT_EQ(Count(L"Process-To-Project"), 0);
+}
+
+TEST_F(ProcessSaveTest, AProjectThatStaysLockedIsAnotherUsersSave) {
+    ui.Type(1047, L"Mixer")
+        .Then([&](CScriptedUi&) { OtherHost().Execute(L"BEGIN IMMEDIATE"); })
+        .Ok()
+        .Cancel();
+    EXPECT_EQ(Run(), 0);
+    OtherHost().Execute(L"ROLLBACK");
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{kProjectBusyText});
+    EXPECT_EQ(Count(L"Process"), 0);
 }
 
 } // namespace

@@ -52,14 +52,16 @@ int64_t Int(const CDbValue& value) {
 }
 
 // The files of the folder, the engine's journals aside: one that is not hot (a dead writer's
-// that was emptied, or of a transaction that only read) holds nothing of the project. The
-// step copy's work file (the work folder is the project's here) is no part of it either.
+// that was emptied, or of a transaction that only read) holds nothing of the project, nor does a
+// multi-file commit's master journal ("<main file>-mj<hex>") that no hot journal names any more.
+// The step copy's work file (the work folder is the project's here) is no part of it either.
 std::vector<std::string> DatabaseFiles(const std::string& folder) {
+    static const std::regex masterJournal(R"(.*-mj[0-9A-F]+)");
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         std::string name = entry.path().filename().string();
         if ((name.size() < 8 || name.compare(name.size() - 8, 8, "-journal") != 0) &&
-            name != "COPY_S.TMP") {
+            !std::regex_match(name, masterJournal) && name != "COPY_S.TMP") {
             names.push_back(std::move(name));
         }
     }
