@@ -3,6 +3,7 @@
 #include "comments/CommentCodec.h"
 #include "comments/CommentEditor.h"
 #include "comments/CommentFile.h"
+#include "comments/CommentWrite.h"
 #include "forms/DefaultCommentType.h"
 #include "forms/ListNotify.h"
 #include "forms/ValueQuery.h"
@@ -36,12 +37,6 @@ using intake::ui::ShowMessage;
 namespace {
 
 constexpr wchar_t kTooLargeText[] = L"The comment is beyond the maximum size allowed.";
-
-// Only the process rows carry their owner; a step's rows live in the step's own database.
-void SetOwnerColumn(CProcessCommentDataSet& set, int32_t owner) {
-    set.m_ProcessID = owner;
-}
-void SetOwnerColumn(CQryTblCommentDataForCommentTypeSet&, int32_t) {}
 
 // Every comment row of a process or a step, decompressed, in table order; none when they
 // cannot be read. A step's rows come from its own database, through the query its comment set
@@ -81,47 +76,6 @@ void TakeComment(const std::vector<CCommentEntry>& comments, CCommentEntry& entr
             return;
         }
     }
-}
-
-// Writes the touched entries; stops at the first database error.
-// False when a comment could not be written (the failure shown): the save it is part of then
-// writes nothing.
-template <class Set> bool WriteComments(int32_t owner, const CCommentWorkingCopy& copy) {
-    for (const CCommentEntry& entry : copy.Entries) {
-        if (entry.Touched != 1) {
-            continue;
-        }
-        Set set;
-        if (!set.OpenSet(owner, entry.CommentTypeID)) {
-            return false;
-        }
-        bool written = true;
-        if (entry.RTF.empty()) {
-            if (!set.IsEOF()) {
-                written = set.Guard([&] { set.Delete(); });
-            }
-        } else {
-            std::wstring stored = entry.RTF;
-            CompressComment(stored);
-            written = set.Guard([&] {
-                if (set.IsEOF()) {
-                    set.AddNew();
-                } else {
-                    set.Edit();
-                }
-                SetOwnerColumn(set, owner);
-                set.m_CommentTypeID = entry.CommentTypeID;
-                set.m_CommentRTF = stored;
-                set.m_CommentText = entry.Text;
-                set.Update();
-            });
-        }
-        set.CloseSet();
-        if (!written) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Writes the editor's file readable by the user alone, since it holds the comment; a file left
@@ -347,8 +301,5 @@ bool CCommentArea::Save(int32_t ownerID) {
     if (m_OwnerID == -1) {
         return true;
     }
-    if (m_Owner == CommentOwner::Process) {
-        return WriteComments<CProcessCommentDataSet>(m_OwnerID, m_CommentWorkingCopy);
-    }
-    return WriteComments<CQryTblCommentDataForCommentTypeSet>(m_OwnerID, m_CommentWorkingCopy);
+    return WriteComments(m_Owner, m_OwnerID, m_CommentWorkingCopy);
 }

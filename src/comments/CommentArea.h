@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comments/CommentWorkingCopy.h"
+#include "comments/CommentWrite.h"
 #include "comments/CustomEditCtrl.h"
 
 #include <cstdint>
@@ -10,12 +11,6 @@ namespace intake::ui {
 class CComboBox;
 class CFormWindow;
 } // namespace intake::ui
-
-// Whose comments an area shows, and so where they are read and written.
-enum class CommentOwner {
-    Process, // [TblProcessCommentData] of the project database, through CProcessCommentDataSet
-    Step,    // the step's own database, through CQryTblCommentDataForCommentTypeSet
-};
 
 // Where the area sits in its page's template.
 struct CCommentAreaControls {

@@ -1,5 +1,6 @@
 #include "process/ProcessSave.h"
 
+#include "comments/CommentWrite.h"
 #include "intake/HostSession.h"
 #include "intake/ui/MessageBox.h"
 #include "process/ProcessChecks.h"
@@ -81,9 +82,6 @@ int32_t DefaultOutputUOMSetID(intake::CDatabase& db) {
 }
 
 } // namespace
-
-CProcessSave::CProcessSave(std::function<bool(int32_t)> saveComments)
-    : m_saveComments(std::move(saveComments)) {}
 
 CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
     const HostApp* app = HostApp::Get();
@@ -200,7 +198,7 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
                         L"ProcessVersionName = :version WHERE ProcessID = :id",
                         renamed);
         }
-        if (m_saveComments && !m_saveComments(m_processID)) {
+        if (!WriteComments(CommentOwner::Process, m_processID, value.Comments)) {
             return CSaveOutcome::Failed; // shown; the unit rolls back
         }
         unit.Commit();
@@ -224,12 +222,13 @@ CProcessValue ProcessValueOf(CProcessDialog& sheet) {
     value.StartDateTime = optional.m_StartDateTime;
     value.OptionalShown = optional.m_Shown;
     value.Loaded = sheet.LoadedRow();
+    value.Comments = required.m_Comments.WorkingCopy();
     return value;
 }
 
 CSaveOutcome SaveProcessOf(CProcessDialog& sheet) {
     CProcessRequired& required = sheet.Required();
-    CProcessSave save([&](int32_t id) { return required.m_Comments.Save(id); });
+    CProcessSave save;
     const CSaveOutcome outcome = save.Save(ProcessValueOf(sheet));
     if (outcome != CSaveOutcome::Saved) {
         return outcome;

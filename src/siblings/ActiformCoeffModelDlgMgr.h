@@ -57,6 +57,8 @@ public:
     bool UpdateTable(long stepID);
 
     const CActiformCoefficients& Values() const { return m_values; }
+    // The values held are confirmed ones (UpdateTable records them).
+    bool Confirmed() const { return m_save; }
 
 private:
     long m_stepID;

@@ -8,6 +8,7 @@
 #include "records/QueryTblFieldDataSet.h"
 #include "records/TblFieldCell.h"
 #include "step/CellTypeLists.h"
+#include "step/CellTypeWrite.h"
 #include "step/StepOptionalHelp.h"
 
 #include <map>
@@ -109,26 +110,7 @@ bool CCellTypeDialog::Load(int32_t stepID) {
 
 bool CCellTypeDialog::SaveCells(int32_t stepID) {
     m_stepID = stepID;
-    if (!m_cellTypes.OpenSet(stepID)) {
-        return false;
-    }
-    const bool written = m_cellTypes.Guard([this] {
-        for (const CRow& row : m_rows) {
-            if (m_cellTypes.IsEOF()) {
-                break;
-            }
-            m_cellTypes.Edit();
-            if (row.cell == -1) {
-                m_cellTypes.SetFieldNull(&m_cellTypes.m_CellID);
-            } else {
-                m_cellTypes.m_CellID = row.cell;
-            }
-            m_cellTypes.Update();
-            m_cellTypes.MoveNext();
-        }
-    });
-    m_cellTypes.CloseSet();
-    return written;
+    return WriteCellTypes(stepID, Cells());
 }
 
 bool CCellTypeDialog::OnInitDialog() {

@@ -3,6 +3,7 @@
 #include "forms/MyComboBox.h"
 #include "platform/ui/Dialog.h"
 #include "records/CellTypeSet.h"
+#include "step/CellTypeWrite.h"
 
 #include <array>
 #include <cstdint>
@@ -41,6 +42,8 @@ public:
     // False when the cell types could not be written (the failure shown).
     bool SaveCells(int32_t stepID);
 
+    // Both rows' current choices, as the save writes them.
+    CStepCells Cells() const { return {m_rows[0].cell, m_rows[1].cell}; }
     // The current choice of row 1 or 2 (index 0 or 1); -1 for no cell.
     int32_t Cell(int row) const { return m_rows[Index(row)].cell; }
     void SetCell(int row, int32_t cell) { m_rows[Index(row)].cell = cell; }

@@ -306,22 +306,18 @@ void CStepOptional::OnEmissions() {
     manager.SetSaveMng(true);
 }
 
-bool CStepOptional::Finish(int32_t stepID) {
-    if (m_values.CleaningStep) {
-        m_cellTypes.SetCell(0, -1);
-        m_cellTypes.SetCell(1, -1);
+CStepPagesData CStepOptional::PagesData() const {
+    CStepPagesData data;
+    if (!m_values.CleaningStep) {
+        data.Cells = m_cellTypes.Cells();
     }
-    if (!m_cellTypes.SaveCells(stepID)) {
-        return false;
-    }
-    if (m_coefficientManager && !m_coefficientManager->UpdateTable(stepID)) {
-        return false;
+    if (m_coefficientManager && m_coefficientManager->Confirmed()) {
+        data.Coefficients = m_coefficientManager->Values();
     }
     if (m_shown) {
-        // Its refusals are of a template not on the list, which leaves the row as it is.
-        ProctextEntry().setOperatingInstructionsTemplate(SessionStepDB(stepID), m_template);
+        data.Template = m_template;
     }
-    return true;
+    return data;
 }
 
 void CStepOptional::OnHelp() {

@@ -1,5 +1,6 @@
 #include "step/StepSave.h"
 
+#include "comments/CommentWrite.h"
 #include "intake/HostSession.h"
 #include "intake/ui/MessageBox.h"
 #include "platform/ui/TextCompare.h"
@@ -7,6 +8,9 @@
 #include "records/SaveQueries.h"
 #include "records/SaveUnit.h"
 #include "records/StepSet.h"
+#include "siblings/ActiformTable.h"
+#include "siblings/ProctextEntry.h"
+#include "step/CellTypeWrite.h"
 #include "step/StepDatabaseFile.h"
 #include "step/StepOptionalRow.h"
 #include "step/StepRequired.h"
@@ -180,13 +184,8 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
             // A linked step is shared with other processes, and these pages were never loaded
             // from it: writing their state would replace its cell types and comments
             // everywhere.
-            if (!linked) {
-                if (m_hooks.Finish && !m_hooks.Finish(m_stepID)) {
-                    return CSaveOutcome::Failed;
-                }
-                if (m_hooks.SaveComments && !m_hooks.SaveComments(m_stepID)) {
-                    return CSaveOutcome::Failed;
-                }
+            if (!linked && !WritePagesData()) {
+                return CSaveOutcome::Failed;
             }
         }
         if (copied && !UpdateStepOrder()) {
@@ -392,6 +391,27 @@ bool CStepSave::LinkStepToProcess() {
                           {L"order", order}});
     });
     return written && linked;
+}
+
+bool WriteStepPagesData(int32_t stepID, const CStepPagesData& pages) {
+    if (!WriteCellTypes(stepID, pages.Cells)) {
+        return false;
+    }
+    intake::CDatabase* step = OpenOrNull(SessionStepDB(stepID));
+    if (pages.Coefficients && step != nullptr &&
+        !ShowingErrors([&] { WriteActiformTable(*step, stepID, *pages.Coefficients); })) {
+        return false;
+    }
+    if (pages.Template) {
+        // Its refusals are of a template not on the list, which leaves the row as it is.
+        ProctextEntry().setOperatingInstructionsTemplate(step, *pages.Template);
+    }
+    return true;
+}
+
+bool CStepSave::WritePagesData() {
+    return WriteStepPagesData(m_stepID, m_value.Pages) &&
+           WriteComments(CommentOwner::Step, m_stepID, m_value.Comments);
 }
 
 bool CStepSave::LinkStartUnitProcedure() {

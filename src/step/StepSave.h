@@ -18,13 +18,8 @@ class CDatabase;
 class CNewStepFile;
 class CStepSet;
 
-// What the save needs of the sheet's pages, called inside the save's unit of work; each answers
-// false when a write failed (its message shown), and the whole save is then rolled back.
+// What the save asks while it runs.
 struct CStepSaveHooks {
-    // The Optional page's own rows (cell types, template, coefficient model) of the step.
-    std::function<bool(int32_t stepID)> Finish;
-    // The Comments page's comments of the step.
-    std::function<bool(int32_t stepID)> SaveComments;
     // The Yes/No question about deleting a removed output's mixture; empty shows it as a
     // message box.
     std::function<bool(const std::wstring& question)> Confirm;
@@ -61,6 +56,8 @@ private:
     void DeleteOutputMixture(int32_t mixtureID);
     bool LinkStepToProcess();
     bool LinkStartUnitProcedure();
+    // The pages' rows of the step: cell types, coefficient model, template, comments.
+    bool WritePagesData();
     bool AdvanceStepCounter();
     // Moves the process's links behind the new step's place down by one and answers that
     // place; `exceptRow` is the new link when it exists already (a copied step), else -1.
@@ -79,6 +76,10 @@ private:
     std::vector<int32_t> m_mixturesToDelete;
     std::shared_ptr<intake::CDatabase> m_materials; // kept for the save's look-ups
 };
+
+// Writes the Optional page's rows of the step (cell types, coefficient model, template); false
+// when a write failed (shown).
+bool WriteStepPagesData(int32_t stepID, const CStepPagesData& pages);
 
 // The columns of the current row that the save compares with the loaded ones.
 CStepRowImage StepRowImageOf(const CStepSet& row);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comments/CommentWorkingCopy.h"
 #include "step/StepSheetContract.h"
 
 #include <cstdint>
@@ -47,4 +48,7 @@ struct CStepValue {
     int32_t ReferenceStepID = -1;
 
     std::optional<CStepRowImage> Loaded; // edit mode
+
+    CStepPagesData Pages;         // the Optional page's own rows
+    CCommentWorkingCopy Comments; // the Comments page's; only touched entries are written
 };

@@ -101,6 +101,25 @@ TEST_F(StepFaults, AFolderWhereTheStepFileGoesLeavesNothing) {
     EXPECT_TRUE(std::filesystem::is_directory(StepFile()));
 }
 
+TEST_F(StepFaults, MaterialsThatCannotBeOpenedAreReportedOnce) {
+    const std::string bad = project.Folder() + "/Corrupt.db";
+    std::ofstream(bad) << std::string(8192, '\x5a');
+    project.Host().MaterialsDBFile = intake::FromUtf8(bad);
+    ui.Type(L"Step Name:", L"Filter").Ok().Cancel(); // OK is refused: the sheet stays
+    int32_t id = -1;
+    std::wstring stepName, version;
+    EXPECT_EQ(exporter.NewOrEditStep(process, L"Dry", L"1.0", -1, &id, &stepName, &version,
+                                     project.WFile(""), 2, -1),
+              0);
+    ASSERT_FALSE(ui.MessageTexts().empty());
+    EXPECT_NE(ui.MessageTexts()[0].find(L"Corrupt.db"), std::wstring::npos)
+        << testing::PrintToString(ui.MessageTexts());
+    for (const std::wstring& text : ui.MessageTexts()) {
+        EXPECT_EQ(text.find(L"Please select Key"), std::wstring::npos) << intake::ToUtf8(text);
+    }
+    EXPECT_EQ(ProjectSteps(), 1);
+}
+
 TEST_F(StepFaults, AProjectDirectoryWhereNoFileCanBeMadeLeavesNothing) {
     // Root writes into any directory whatever its mode; no file can be made in /proc/self.
     CTempDir readOnly;

@@ -3,7 +3,6 @@
 #include "ProcessFixture.h"
 #include "SampleProject.h"
 #include "intake/Text.h"
-#include "records/SaveQueries.h"
 #include "records/SaveUnit.h"
 
 #include <gtest/gtest.h>
@@ -135,13 +134,15 @@ TEST_F(ProcessSaveTest, TheServiceSavesAValueWithoutASheet) {
     value.Version = L"1.0";
     value.KeyRawMaterialID = kNitrogen;
     value.FinalProductID = kWater;
-    int32_t commentsFor = -1;
-    CProcessSave save([&](int32_t id) {
-        commentsFor = id;
-        return true;
-    });
+    value.Comments.Entries.push_back({1, L"{\\rtf1 Dry first}", L"Dry first", 1});
+    value.Comments.Entries.push_back({2, L"{\\rtf1 Untouched}", L"Untouched", 0});
+    CProcessSave save;
     ASSERT_EQ(save.Save(value), CSaveOutcome::Saved);
-    EXPECT_EQ(commentsFor, save.SavedProcessID());
+    EXPECT_EQ(Int(L"SELECT COUNT(*) FROM TblProcessCommentData WHERE CommentTypeID = 1 AND "
+                  L"CommentText = 'Dry first' AND ProcessID = " +
+                  std::to_wstring(save.SavedProcessID())),
+              1);
+    EXPECT_EQ(Count(L"TblProcessCommentData"), 1);
     EXPECT_EQ(Int(L"SELECT COUNT(*) FROM \"Step-To-Process\" WHERE StepOrder = 0 AND ProcessID = " +
                   std::to_wstring(save.SavedProcessID())),
               1);
@@ -164,14 +165,10 @@ TEST_F(ProcessSaveTest, ARefusedCommentWriteRollsTheProcessBack) {
     CProcessValue value;
     value.Name = L"Process1";
     value.Version = L"1.0";
+    value.Comments.Entries.push_back({1, L"{\\rtf1 Refused}", L"Refused", 1});
     Execute(L"CREATE TRIGGER NoComments BEFORE INSERT ON TblProcessCommentData "
             L"BEGIN SELECT RAISE(ABORT, 'comments are refused'); END");
-    CProcessSave save([&](int32_t id) {
-        return ShowingErrors([&] {
-            Execute(L"INSERT INTO TblProcessCommentData (ProcessID, CommentTypeID) VALUES (" +
-                    std::to_wstring(id) + L", 1)");
-        });
-    });
+    CProcessSave save;
     EXPECT_EQ(save.Save(value), CSaveOutcome::Failed);
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{L"comments are refused"});
     EXPECT_EQ(Count(L"Process"), 0);

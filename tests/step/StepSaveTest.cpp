@@ -266,17 +266,14 @@ TEST_F(StepSaveTest, TheServiceSavesAValueAndDeletesAMixtureOnlyOnceCommitted) {
         SCOPED_TRACE(c.title);
         ui.ClearMessages();
         std::vector<std::wstring> asked;
-        CStepSave save({[&](int32_t) {
-                            if (c.failLate) {
-                                throw intake::CDbError(L"disk I/O error");
-                            }
-                            return true;
-                        },
-                        {},
-                        [&](const std::wstring& question) {
-                            asked.push_back(question);
-                            return true;
-                        }});
+        // A write after the question is refused in the failing case.
+        StepDB(a).Execute(c.failLate ? L"CREATE TRIGGER NoCells BEFORE UPDATE ON CellType BEGIN "
+                                       L"SELECT RAISE(ABORT, 'disk I/O error'); END"
+                                     : L"DROP TRIGGER IF EXISTS NoCells");
+        CStepSave save({[&](const std::wstring& question) {
+            asked.push_back(question);
+            return true;
+        }});
         EXPECT_EQ(save.Save(value), c.outcome);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_NE(asked[0].find(L"second step output"), std::wstring::npos);
