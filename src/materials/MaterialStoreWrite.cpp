@@ -185,7 +185,9 @@ std::optional<std::wstring> CMaterialStore::Save(CStatementCache& db,
                                  PropertyValues(entry, entry.m_state, id));
             }
         }
-        transaction.Commit();
+        if (!transaction.Commit()) {
+            return std::wstring(kSaveEndedText);
+        }
     } catch (const intake::CDbError& error) {
         // Rolled back by now.
         return IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text();

@@ -201,7 +201,9 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
         if (!WriteComments(CommentOwner::Process, m_processID, value.Comments)) {
             return CSaveOutcome::Failed; // shown; the unit rolls back
         }
-        unit.Commit();
+        if (!unit.Commit()) {
+            return CSaveOutcome::Failed;
+        }
     } catch (const intake::CDbError& error) {
         ShowMessage(IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text());
         return CSaveOutcome::Failed;

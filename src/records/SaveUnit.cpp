@@ -4,6 +4,8 @@
 
 const wchar_t* const kProjectBusyText =
     L"Another user is saving in this project. Nothing was saved; try again.";
+const wchar_t* const kSaveEndedText =
+    L"The database ended the save after an error. Nothing was saved; try again.";
 
 CSaveUnit::CSaveUnit(intake::CDatabase& connection) : m_connection(connection) {}
 
@@ -42,8 +44,17 @@ bool CSaveUnit::Begin() {
     return true;
 }
 
-void CSaveUnit::Commit() {
+bool CSaveUnit::Commit() {
+    if (!Active()) {
+        m_connection.Rollback(); // only the flag: the engine has ended it
+        return false;
+    }
     m_connection.CommitTrans();
+    return true;
+}
+
+bool CSaveUnit::Active() const {
+    return m_connection.IsOpen() && sqlite3_get_autocommit(m_connection.Handle()) == 0;
 }
 
 void CSaveUnit::Rollback() {

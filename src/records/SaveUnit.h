@@ -26,7 +26,11 @@ public:
     // Takes the write lock of every file of the unit, waiting for the busy timeout while another
     // host holds one; false when the project stayed locked (nothing begun). Raises CDbError.
     bool Begin();
-    void Commit();
+    // Commits; false without a word when the engine has ended the transaction already (it rolls
+    // back by itself after a full disk or an I/O error, whose writer showed the failure).
+    bool Commit();
+    // Whether the transaction begun is still open (the engine has not rolled it back).
+    bool Active() const;
     // Ends the transaction without writing; the files stay attached.
     void Rollback();
 
@@ -39,6 +43,8 @@ private:
 
 // What the user reads when a save could not take the project's write lock.
 extern const wchar_t* const kProjectBusyText;
+// What a caller reports when Commit found the transaction ended and no writer reported why.
+extern const wchar_t* const kSaveEndedText;
 
 // Whether a database error is the engine's "locked" (another connection holds the lock).
 bool IsBusyError(const intake::CDbError& error);

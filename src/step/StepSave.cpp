@@ -17,6 +17,7 @@
 
 #include <limits>
 #include <optional>
+#include <sqlcipher/sqlite3.h>
 
 using intake::ui::ShowMessage;
 
@@ -191,7 +192,9 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
         if (copied && !UpdateStepOrder()) {
             return CSaveOutcome::Failed;
         }
-        unit.Commit();
+        if (!unit.Commit()) {
+            return CSaveOutcome::Failed;
+        }
         saved = true;
     } catch (const intake::CDbError& error) {
         failure = IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text();
@@ -403,8 +406,14 @@ bool WriteStepPagesData(int32_t stepID, const CStepPagesData& pages) {
         return false;
     }
     if (pages.Template) {
-        // Its refusals are of a template not on the list, which leaves the row as it is.
+        // It shows its own failures and answers 0 for them as for a template not on the list,
+        // which leaves the row as it is; a full disk or an I/O error ends the transaction,
+        // after which nothing more may be written.
+        const bool inUnit = step != nullptr && sqlite3_get_autocommit(step->Handle()) == 0;
         ProctextEntry().setOperatingInstructionsTemplate(step, *pages.Template);
+        if (inUnit && sqlite3_get_autocommit(step->Handle()) != 0) {
+            return false;
+        }
     }
     return true;
 }

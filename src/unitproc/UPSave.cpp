@@ -55,7 +55,10 @@ CSaveOutcome CUPSave::Save(const CUPValue& value) {
             m_savedID = -1;
             return CSaveOutcome::Failed;
         }
-        unit.Commit();
+        if (!unit.Commit()) {
+            m_savedID = -1;
+            return CSaveOutcome::Failed;
+        }
         return CSaveOutcome::Saved;
     } catch (const intake::CDbError& error) {
         ShowMessage(IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text());
