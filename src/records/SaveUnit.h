@@ -41,6 +41,10 @@ private:
     std::vector<std::pair<std::string, std::unique_ptr<intake::CDatabase>>> m_attached;
 };
 
+// Raised inside a save by a part whose failure has been shown already: the save rolls back
+// without a second message.
+struct CSaveAborted {};
+
 // What the user reads when a save could not take the project's write lock.
 extern const wchar_t* const kProjectBusyText;
 // What a caller reports when Commit found the transaction ended and no writer reported why.

@@ -99,7 +99,7 @@ CSaveOutcome CStepSave::Save(const CStepValue& value) {
         m_stepID = newStep ? m_value.NewStepID : m_value.EditedStepID;
         bool retry = false;
         const CSaveOutcome outcome = SaveOnce(*project, retry);
-        m_materials.reset();
+        m_materials = nullptr;
         if (!retry) {
             return outcome;
         }
@@ -139,6 +139,14 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
             }
             intake::CDatabase& step = unit.Attach(path, "step");
             stepInSave.emplace(m_stepID, &step, path);
+        }
+        // A removed second or third output may take its mixture along: the materials database
+        // joins the unit of work (a project without the file has no mixture to delete).
+        const CStepOptionalValues& optional = m_value.Optional;
+        if (!copied && !linked && !optional.CleaningStep &&
+            (optional.OutputIntermediate2ID == -1 || optional.OutputIntermediate3ID == -1) &&
+            intake::IsRegularFile(SessionMaterialsDBFile())) {
+            m_materials = &unit.Attach(SessionMaterialsDBFile(), "materials");
         }
         if (!unit.Begin()) {
             ShowMessage(kProjectBusyText);
@@ -192,12 +200,17 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
         if (copied && !UpdateStepOrder()) {
             return CSaveOutcome::Failed;
         }
+        for (int32_t mixture : m_mixturesToDelete) {
+            DeleteOutputMixture(mixture);
+        }
         if (!unit.Commit()) {
             return CSaveOutcome::Failed;
         }
         saved = true;
     } catch (const intake::CDbError& error) {
         failure = IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text();
+    } catch (const CSaveAborted&) {
+        // shown where it happened
     }
     // A commit can fail after its commit point (the engine could not sync the folder once the
     // master journal was gone): the new step's row then stands, and its file stays with it.
@@ -221,9 +234,6 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
         // The rows are committed: the step exists, and the host opens it from now on.
         file->Keep();
         OpenAndRegisterStepDatabase(m_stepID, file->FinalPath());
-    }
-    for (int32_t mixture : m_mixturesToDelete) {
-        DeleteOutputMixture(mixture);
     }
     return CSaveOutcome::Saved;
 }

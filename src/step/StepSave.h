@@ -30,9 +30,9 @@ struct CStepSaveHooks {
 // message shown first). The write lock is taken first, waiting for another host's save. A new
 // step's file is made under the project's write lock as a copy of the template and is a step
 // only once its [ProjectStep] row commits; a file without a row is a dead save's leftover, which
-// the next new step of that number replaces. A mixture the user chose to delete goes after the
-// commit. A step or process another host changed since the sheet loaded it is not written: the
-// conflict's message names what changed.
+// the next new step of that number replaces. A removed output's mixture the user chose to delete
+// goes in the same unit of work, the materials database attached for it. A step or process another
+// host changed since the sheet loaded it is not written: the conflict's message names what changed.
 class CStepSave {
 public:
     explicit CStepSave(CStepSaveHooks hooks = {});
@@ -74,7 +74,9 @@ private:
     CStepValue m_value;
     int32_t m_stepID = -1;
     std::vector<int32_t> m_mixturesToDelete;
-    std::shared_ptr<intake::CDatabase> m_materials; // kept for the save's look-ups
+    // The materials database attached to the save's unit of work when the save may delete an
+    // output mixture; null when it may not (or the file cannot be opened).
+    intake::CDatabase* m_materials = nullptr;
 };
 
 // Writes the Optional page's rows of the step (cell types, coefficient model, template); false

@@ -21,7 +21,7 @@ std::vector<std::string> FileNames(const std::vector<std::string>& paths) {
     return names;
 }
 
-TEST(SaveOpensTest, ANewStepSaveOpensItsOwnFileAndTheMaterialsOnce) {
+TEST(SaveOpensTest, ANewStepSaveOpensOnlyItsOwnFileForTheHost) {
     CTempDir dir;
     intake::CreateSampleProject(intake::FromUtf8(dir.Path()), L"", false);
     CProjectOnDisk project(dir.Path());
@@ -35,11 +35,10 @@ TEST(SaveOpensTest, ANewStepSaveOpensItsOwnFileAndTheMaterialsOnce) {
     ui.Type(L"Step Name:", L"N").Then([](intake::ui::CScriptedUi&) { ArmKillAt(0); }).Ok();
     ASSERT_EQ(exporter.NewOrEditStep(id, L"P", L"1.0", -1, &id, &name, &version, L"", 2, -1), 2);
     const std::vector<std::string> opened = FileNames(OpenedSinceArm());
-    // The materials database once for both output mixtures, and the new step's file once its
-    // row is committed, for the host; the save itself attaches the file to the project's
-    // connection (no open of a connection). No equipment database, no other step's database.
-    EXPECT_EQ(opened, (std::vector<std::string>{"Materials.db", "STEP_2.WC"}))
-        << testing::PrintToString(opened);
+    // The new step's file once its row is committed, for the host. The save itself attaches the
+    // step's file and the materials database (for both output mixtures) to the project's
+    // connection, which opens no connection. No equipment database, no other step's database.
+    EXPECT_EQ(opened, (std::vector<std::string>{"STEP_2.WC"})) << testing::PrintToString(opened);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "intake/ScriptedUi.h"
 #include "intake/Text.h"
 #include "step/StepDatabaseFile.h"
+#include "step/StepSave.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -69,6 +70,16 @@ void PrepareProject(const std::string& folder) {
     ASSERT_EQ(exporter.NewOrEditUnitProcedure(kStepA, -1, &id, &name), 1);
     ASSERT_EQ(id, kProcedureOfA);
     ASSERT_TRUE(ui.MessageTexts().empty());
+    // A's second output, a mixture of the materials database.
+    intake::CDatabase materials;
+    materials.OpenFile(intake::FromUtf8(folder + "/") + intake::kSampleMaterialsFile, L"");
+    materials.Execute(L"INSERT INTO KZMaterial (MaterialID, MaterialName, MaterialTypeID) "
+                      L"VALUES (40, 'A (1.0) - Output 2', 2)");
+    materials.Execute(L"INSERT INTO MixtureComponent (MaterialID, ComponentID, Amount) "
+                      L"VALUES (40, 1, 0.5)");
+    intake::CDatabase stepA;
+    stepA.OpenFile(intake::FromUtf8(folder + "/STEP_" + std::to_string(kStepA) + ".WC"), L"");
+    stepA.Execute(L"UPDATE Step SET OutputIntermediate2ID = 40");
 }
 
 // What the next opener of each file does first: a journal left by a dead writer is rolled back.
@@ -234,6 +245,21 @@ const CKillCase kKillCases[] = {
          int32_t id = -1;
          std::wstring name;
          e.NewOrEditUnitProcedure(kStepA, kProcedureOfA, &id, &name);
+     }},
+    {"StepDropsItsOutputMixture",
+     [](CScriptedUi& ui, CIntakeExport&, const auto& arm) {
+         CStepValue value;
+         value.OutcomeCode = 2;
+         value.EditedStepID = kStepA;
+         value.StepName = L"A";
+         value.StepVersionName = L"1.0";
+         value.ProcessID = kProcess;
+         value.ProcessName = L"P";
+         value.ProcessVersionName = L"1.0";
+         value.Optional.OutputIntermediate2ID = -1; // removed: its mixture goes too
+         CStepSave save({[](const std::wstring&) { return true; }});
+         arm(ui);
+         save.Save(value);
      }},
     {"UnitProcedure",
      [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
