@@ -178,4 +178,38 @@ TEST_F(UnitOfWorkTest, ANewStepFileHasTheProjectsPermissionBits) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+TEST_F(UnitOfWorkTest, LeftoversOfEarlierVersionsNeitherReplaceAStepNorFollowALink) {
+    const std::string folder = project.Folder() + "/";
+    const std::string target = folder + "somefile";
+    std::ofstream(target) << "keep";
+    // A stray built copy of a registered step, and links planted under leftover names.
+    std::ofstream(intake::ToUtf8(StepFile(a)) + ".part") << std::string(4096, '\x5a');
+    std::filesystem::create_symlink(target, intake::ToUtf8(StepFile(a)) + ".saving");
+    std::filesystem::create_symlink(target, folder + "STEP_1000000000.WC.part");
+    std::filesystem::create_symlink(target, folder + "STEP_99999999999999.WC.saving");
+    ui.Cancel();
+    NewStep(process);
+    EXPECT_EQ(Text(StepDB(a), L"SELECT StepName FROM Step"), L"A");
+    std::ifstream kept(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+    for (const std::string& left :
+         {intake::ToUtf8(StepFile(a)) + ".part", intake::ToUtf8(StepFile(a)) + ".saving",
+          folder + "STEP_1000000000.WC.part", folder + "STEP_99999999999999.WC.saving"}) {
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(left))) << left;
+    }
+}
+
+TEST_F(UnitOfWorkTest, AStepFileDeletedUnderTheOpenFormReadsAsMissing) {
+    const std::string file = intake::ToUtf8(StepFile(a));
+    ui.Type(L"Step Name :", L"A renamed")
+        .Then([&](intake::ui::CScriptedUi&) { std::filesystem::remove(file); })
+        .Ok();
+    EXPECT_EQ(EditStep(process, a).code, 0);
+    EXPECT_EQ(ui.MessageTexts(),
+              std::vector<std::wstring>{L"The database file of the step \"" + StepFile(a) +
+                                        L"\" is missing. Nothing was saved."});
+    EXPECT_EQ(LinkName(a), L"A");
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 } // namespace
