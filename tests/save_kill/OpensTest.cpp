@@ -5,6 +5,7 @@
 #include "SampleProject.h"
 #include "intake/IntakeExport.h"
 #include "intake/ScriptedUi.h"
+#include "intake/Statement.h"
 #include "intake/Text.h"
 #include "support/TempDir.h"
 
@@ -39,6 +40,42 @@ TEST(SaveOpensTest, ANewStepSaveOpensOnlyItsOwnFileForTheHost) {
     // step's file and the materials database (for both output mixtures) to the project's
     // connection, which opens no connection. No equipment database, no other step's database.
     EXPECT_EQ(opened, (std::vector<std::string>{"STEP_2.WC"})) << testing::PrintToString(opened);
+}
+
+// The save attaches an encrypted step file with its own key (bound, derived with the file's
+// salt), as the connections open it.
+TEST(SaveOpensTest, AnEncryptedProjectSavesThroughTheAttachedFiles) {
+    CTempDir dir;
+    ::setenv("INTAKE_DATABASE_PASSWORD", "attach-secret", 1);
+    intake::CreateSampleProject(intake::FromUtf8(dir.Path()), L"attach-secret", false);
+    {
+        CProjectOnDisk project(dir.Path(), L"attach-secret");
+        intake::ui::CScriptedUi ui;
+        CIntakeExport exporter;
+        ui.Type(1047, L"P").Ok();
+        int32_t id = -1;
+        std::wstring name;
+        std::wstring version;
+        ASSERT_EQ(exporter.NewOrEditProcess(-1, &id, &name, &version, L""), 1);
+        const int32_t process = id;
+        ui.Type(L"Step Name:", L"N").Ok();
+        ASSERT_EQ(
+            exporter.NewOrEditStep(process, L"P", L"1.0", -1, &id, &name, &version, L"", 2, -1), 2)
+            << testing::PrintToString(ui.MessageTexts());
+        ui.Type(L"Step Name :", L"N renamed").Ok();
+        EXPECT_EQ(
+            exporter.NewOrEditStep(process, L"P", L"1.0", id, &id, &name, &version, L"", 2, -1), 2)
+            << testing::PrintToString(ui.MessageTexts());
+    }
+    ::unsetenv("INTAKE_DATABASE_PASSWORD");
+    intake::CDatabase step;
+    step.OpenFile(intake::FromUtf8(dir.Path()) + L"/STEP_2.WC", L"attach-secret");
+    intake::CStatement name(step.Handle(), "SELECT StepName FROM Step");
+    ASSERT_TRUE(name.Step());
+    EXPECT_EQ(std::get<std::wstring>(name.Column(0)), L"N renamed");
+    intake::CDatabase plain;
+    EXPECT_THROW(plain.OpenFile(intake::FromUtf8(dir.Path()) + L"/STEP_2.WC", L""),
+                 intake::CDbError);
 }
 
 } // namespace

@@ -89,9 +89,9 @@ bool IsLeftOverStepFile(const std::string& folder, const std::string& name) {
 
 } // namespace
 
-CProjectOnDisk::CProjectOnDisk(const std::string& folder) {
+CProjectOnDisk::CProjectOnDisk(const std::string& folder, const std::wstring& password) {
     const std::wstring wide = intake::FromUtf8(folder) + L"/";
-    m_project.OpenFile(wide + intake::kSampleProjectFile, L"");
+    m_project.OpenFile(wide + intake::kSampleProjectFile, password);
     m_host.ProjectDB = &m_project;
     m_host.ProjectDirectory = wide;
     m_host.WorkFolder = wide;
@@ -107,7 +107,7 @@ CProjectOnDisk::CProjectOnDisk(const std::string& folder) {
             continue; // the host skips a step without its file
         }
         auto db = std::make_unique<intake::CDatabase>();
-        db->OpenFile(path, L"");
+        db->OpenFile(path, password);
         m_host.StepRegistry.Append(id, db.get(), path);
         m_steps.push_back(std::move(db));
     }

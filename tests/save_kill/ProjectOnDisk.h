@@ -12,7 +12,8 @@
 // object's lifetime.
 class CProjectOnDisk {
 public:
-    explicit CProjectOnDisk(const std::string& folder);
+    // `password` opens the files of an encrypted project.
+    explicit CProjectOnDisk(const std::string& folder, const std::wstring& password = {});
     ~CProjectOnDisk();
     CProjectOnDisk(const CProjectOnDisk&) = delete;
     CProjectOnDisk& operator=(const CProjectOnDisk&) = delete;

@@ -229,7 +229,8 @@ void CDatabase::Attach(const std::wstring& path, const std::wstring& password,
     try {
         attach.Step();
     } catch (const CDbError& error) {
-        throw CDbError(L"Cannot open the database file \"" + path + L"\": " + error.Text());
+        throw CDbError(L"Cannot open the database file \"" + path + L"\": " + error.Text() + L".",
+                       error.Code());
     }
     attach.Reset();
     sqlite3_clear_bindings(attach.Handle());
@@ -241,7 +242,7 @@ void CDatabase::Attach(const std::wstring& path, const std::wstring& password,
     } catch (const CDbError& error) {
         Detach(schema);
         throw CDbError(L"Cannot open the database file \"" + path + L"\": " + error.Text() +
-                       (password.empty() ? L"" : L" (or the password is wrong)."));
+                       (password.empty() ? L"." : L" (or the password is wrong)."));
     }
 }
 
