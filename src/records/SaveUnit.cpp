@@ -11,7 +11,9 @@ CSaveUnit::CSaveUnit(intake::CDatabase& connection) : m_connection(connection) {
 
 CSaveUnit::~CSaveUnit() {
     try {
-        m_connection.Rollback();
+        if (m_begun) {
+            m_connection.Rollback();
+        }
     } catch (const intake::CDbError&) {
         // A destructor must not throw; the engine rolls back on close in any case.
     }
@@ -27,6 +29,13 @@ CSaveUnit::~CSaveUnit() {
 }
 
 intake::CDatabase& CSaveUnit::Attach(const std::wstring& path, const std::string& schema) {
+    try {
+        // A file an earlier save could not detach (the engine refuses while a read is open)
+        // would hold the name: it goes first.
+        m_connection.Detach(schema);
+    } catch (const intake::CDbError&) {
+        // none of that name: the usual case
+    }
     m_connection.Attach(path, intake::DatabasePassword(), schema);
     m_attached.emplace_back(schema, m_connection.SchemaView(schema));
     return *m_attached.back().second;
@@ -41,15 +50,18 @@ bool CSaveUnit::Begin() {
         }
         throw;
     }
+    m_begun = true;
     return true;
 }
 
 bool CSaveUnit::Commit() {
     if (!Active()) {
         m_connection.Rollback(); // only the flag: the engine has ended it
+        m_begun = false;
         return false;
     }
     m_connection.CommitTrans();
+    m_begun = false;
     return true;
 }
 
@@ -59,6 +71,7 @@ bool CSaveUnit::Active() const {
 
 void CSaveUnit::Rollback() {
     m_connection.Rollback();
+    m_begun = false;
 }
 
 bool IsBusyError(const intake::CDbError& error) {

@@ -11,7 +11,8 @@
 // the save writes attached to it, so that one COMMIT covers every row and the engine's
 // multi-file commit (rollback journal and master journal) makes it all or nothing. The engine
 // attaches outside a transaction only: Attach first, then Begin. Unless Commit ran, the
-// transaction rolls back when the object goes; every file it attached is detached then too.
+// transaction it began rolls back when the object goes; every file it attached is detached
+// then too.
 class CSaveUnit {
 public:
     explicit CSaveUnit(intake::CDatabase& connection);
@@ -38,6 +39,7 @@ public:
 
 private:
     intake::CDatabase& m_connection;
+    bool m_begun = false; // this unit began the transaction (a caller's own is never ended)
     std::vector<std::pair<std::string, std::unique_ptr<intake::CDatabase>>> m_attached;
 };
 
