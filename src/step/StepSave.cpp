@@ -483,13 +483,18 @@ std::wstring CStepSave::ConflictWithStoredStep() {
     const CStepRowImage& loaded = *m_value.Loaded;
     CStepSet step;
     std::optional<CStepRowImage> stored;
-    if (step.OpenSet(m_stepID)) {
-        step.Guard([&] {
-            if (!step.IsEOF()) {
-                stored = StepRowImageOf(step);
-            }
-        });
-        step.CloseSet();
+    // A read that fails ends the save (shown by the set): another host's change would be lost.
+    if (!step.OpenSet(m_stepID)) {
+        throw CSaveAborted{};
+    }
+    const bool read = step.Guard([&] {
+        if (!step.IsEOF()) {
+            stored = StepRowImageOf(step);
+        }
+    });
+    step.CloseSet();
+    if (!read) {
+        throw CSaveAborted{};
     }
     if (!stored) {
         return {}; // the save reports a missing row as it always did
