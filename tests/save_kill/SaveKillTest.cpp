@@ -14,6 +14,7 @@
 #include "step/StepSave.h"
 #include "support/TempDir.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -235,6 +236,23 @@ const CKillCase kKillCases[] = {
          std::wstring name;
          std::wstring version;
          e.NewOrEditStep(kOtherProcess, L"R", L"1.0", -1, &id, &name, &version, L"", 2, -1);
+     }},
+    {"StepEditWithAComment",
+     [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
+         // The user writes a comment in the editor (a stand-in that saves a given file).
+         const std::string data = INTAKE_TEST_DATA_DIR;
+         const std::string editor = "\"" + data + "/comment-editor/fake-comment-editor.sh\" " +
+                                    ::testing::TempDir() + "/seen.rtf " + data + "/rtf/plain.rtf";
+         ::setenv("INTAKE_COMMENT_EDITOR", editor.c_str(), 1);
+         ui.Type(L"Step Name :", L"A commented")
+             .SwitchPage(L"Comments")
+             .Click(L"Edit Comment")
+             .Then(arm)
+             .Ok();
+         int32_t id = -1;
+         std::wstring name;
+         std::wstring version;
+         e.NewOrEditStep(kProcess, L"P", L"1.0", kStepA, &id, &name, &version, L"", 2, -1);
      }},
     {"UnitProcedureEdit",
      [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
