@@ -239,10 +239,15 @@ const CKillCase kKillCases[] = {
      }},
     {"StepEditWithAComment",
      [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
-         // The user writes a comment in the editor (a stand-in that saves a given file).
+         // The user writes a comment in the editor (a stand-in that saves a given file). Its
+         // files and the comment's work file stay beside the project's folder, in the test's
+         // own temporary folder, one folder for each run.
+         const std::string folder = intake::ToUtf8(SessionProjectDirectory()) + "../editor-" +
+                                    std::to_string(::getpid()) + "/";
+         fs::create_directories(folder);
          const std::string data = INTAKE_TEST_DATA_DIR;
          const std::string editor = "\"" + data + "/comment-editor/fake-comment-editor.sh\" " +
-                                    ::testing::TempDir() + "/seen.rtf " + data + "/rtf/plain.rtf";
+                                    folder + "seen.rtf " + data + "/rtf/plain.rtf";
          ::setenv("INTAKE_COMMENT_EDITOR", editor.c_str(), 1);
          ui.Type(L"Step Name :", L"A commented")
              .SwitchPage(L"Comments")
@@ -252,7 +257,8 @@ const CKillCase kKillCases[] = {
          int32_t id = -1;
          std::wstring name;
          std::wstring version;
-         e.NewOrEditStep(kProcess, L"P", L"1.0", kStepA, &id, &name, &version, L"", 2, -1);
+         e.NewOrEditStep(kProcess, L"P", L"1.0", kStepA, &id, &name, &version,
+                         intake::FromUtf8(folder), 2, -1);
      }},
     {"UnitProcedureEdit",
      [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
