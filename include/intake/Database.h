@@ -50,9 +50,24 @@ public:
     const std::wstring& GetName() const { return m_path; }
 
     void BeginTrans();
+    // Begins with the write lock taken at once, waiting up to the busy timeout while another
+    // connection holds it, so that a save never fails half-way for want of the lock.
+    void BeginWrite();
     void CommitTrans();
     void Rollback();
-    bool InTransaction() const { return m_inTransaction; }
+    bool InTransaction() const { return m_owner ? m_owner->m_inTransaction : m_inTransaction; }
+
+    // Attaches the database file at `path` as `schema` (a name of the component's own, not
+    // outside input), keyed for `password` as an open would be; the key is bound as a
+    // parameter, never written into SQL text. The engine allows neither inside a transaction.
+    void Attach(const std::wstring& path, const CSecretText& password, const std::string& schema);
+    void Detach(const std::string& schema);
+    // A connection object for an attached schema of this one: record sets and statements on it
+    // run on this connection's handle (so inside its transaction) and name that schema's tables.
+    // Closing it closes nothing; it must go before this connection closes or detaches it.
+    std::unique_ptr<CDatabase> SchemaView(const std::string& schema);
+    // "\"schema\"." on a schema view, empty on a connection's own main schema.
+    std::string SchemaPrefix() const;
 
     // Runs one statement (or, without parameters, a script of statements); parameters are
     // bound by name (":name" in the text).
@@ -88,6 +103,8 @@ private:
     std::shared_ptr<CFileTextGate> m_gate;
     std::wstring m_path;
     bool m_inTransaction = false;
+    CDatabase* m_owner = nullptr; // set on a schema view: the connection whose handle it uses
+    std::string m_schema;
     std::map<std::string, std::shared_ptr<CStatement>> m_statements;
     // Texts from files, by query name and text.
     std::map<std::pair<std::wstring, std::string>, std::shared_ptr<CStatement>> m_fileStatements;

@@ -8,14 +8,18 @@
 namespace intake {
 
 // A failure of the database layer. It carries one text, the engine's description of what went
-// wrong (or the layer's own, for misuse); it never contains a password.
+// wrong (or the layer's own, for misuse), and the engine's result code (0 for the layer's own);
+// it never contains a password.
 class INTAKE_EXPORT CDbError : public std::runtime_error {
 public:
-    explicit CDbError(std::wstring text);
+    explicit CDbError(std::wstring text, int code = 0);
     const std::wstring& Text() const { return m_text; }
+    // The engine's primary result code (SQLITE_BUSY, SQLITE_FULL, ...), 0 when it had none.
+    int Code() const { return m_code; }
 
 private:
     std::wstring m_text;
+    int m_code = 0;
 };
 
 } // namespace intake

@@ -40,7 +40,7 @@ struct CShownMessage {
 };
 
 // One finished modal run, as its window looked at the end.
-struct CRunReport {
+struct INTAKE_EXPORT CRunReport {
     std::wstring title;
     int result = IDCANCEL;
     bool scriptEnded = false;      // cancelled because the script ran out

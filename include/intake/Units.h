@@ -20,8 +20,8 @@ INTAKE_EXPORT double UserToInternal(const std::wstring& unit, double value, doub
 
 // As above, but an unknown unit is added to `unknown` (when not there yet) instead of being
 // shown, so that a caller converting many values reports them once.
-double UserToInternal(const std::wstring& unit, double value, double m, double v,
-                      std::vector<std::wstring>& unknown);
+INTAKE_EXPORT double UserToInternal(const std::wstring& unit, double value, double m, double v,
+                                    std::vector<std::wstring>& unknown);
 
 // The message for units the table does not hold, each in double quotes, separated by ", ".
-std::wstring UnknownUnitsText(const std::vector<std::wstring>& units);
+INTAKE_EXPORT std::wstring UnknownUnitsText(const std::vector<std::wstring>& units);

@@ -3,6 +3,7 @@
 #include "comments/CommentCodec.h"
 #include "comments/CommentEditor.h"
 #include "comments/CommentFile.h"
+#include "comments/CommentWrite.h"
 #include "forms/DefaultCommentType.h"
 #include "forms/ListNotify.h"
 #include "forms/ValueQuery.h"
@@ -37,12 +38,6 @@ using intake::ui::ShowMessage;
 namespace {
 
 constexpr wchar_t kTooLargeText[] = L"The comment is beyond the maximum size allowed.";
-
-// Only the process rows carry their owner; a step's rows live in the step's own database.
-void SetOwnerColumn(CProcessCommentDataSet& set, int32_t owner) {
-    set.m_ProcessID = owner;
-}
-void SetOwnerColumn(CQryTblCommentDataForCommentTypeSet&, int32_t) {}
 
 // Every comment row of a process or a step, decompressed, in table order; none when they
 // cannot be read. A step's rows come from its own database, through the query its comment set
@@ -79,44 +74,6 @@ void TakeComment(const std::vector<CCommentEntry>& comments, CCommentEntry& entr
         if (comment.CommentTypeID == entry.CommentTypeID) {
             entry.RTF = comment.RTF;
             entry.Text = comment.Text;
-            return;
-        }
-    }
-}
-
-// Writes the touched entries; stops at the first database error.
-template <class Set> void WriteComments(int32_t owner, const CCommentWorkingCopy& copy) {
-    for (const CCommentEntry& entry : copy.Entries) {
-        if (entry.Touched != 1) {
-            continue;
-        }
-        Set set;
-        if (!set.OpenSet(owner, entry.CommentTypeID)) {
-            continue;
-        }
-        bool written = true;
-        if (entry.RTF.empty()) {
-            if (!set.IsEOF()) {
-                written = set.Guard([&] { set.Delete(); });
-            }
-        } else {
-            std::wstring stored = entry.RTF;
-            CompressComment(stored);
-            written = set.Guard([&] {
-                if (set.IsEOF()) {
-                    set.AddNew();
-                } else {
-                    set.Edit();
-                }
-                SetOwnerColumn(set, owner);
-                set.m_CommentTypeID = entry.CommentTypeID;
-                set.m_CommentRTF = stored;
-                set.m_CommentText = entry.Text;
-                set.Update();
-            });
-        }
-        set.CloseSet();
-        if (!written) {
             return;
         }
     }
@@ -317,16 +274,12 @@ void CCommentArea::EditCommentExternally() {
     }
 }
 
-void CCommentArea::Save(int32_t ownerID) {
+bool CCommentArea::Save(int32_t ownerID) {
     if (m_OwnerID == -1) {
         m_OwnerID = ownerID;
     }
     if (m_OwnerID == -1) {
-        return;
+        return true;
     }
-    if (m_Owner == CommentOwner::Process) {
-        WriteComments<CProcessCommentDataSet>(m_OwnerID, m_CommentWorkingCopy);
-    } else {
-        WriteComments<CQryTblCommentDataForCommentTypeSet>(m_OwnerID, m_CommentWorkingCopy);
-    }
+    return WriteComments(m_Owner, m_OwnerID, m_CommentWorkingCopy);
 }

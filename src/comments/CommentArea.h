@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comments/CommentWorkingCopy.h"
+#include "comments/CommentWrite.h"
 #include "comments/CustomEditCtrl.h"
 
 #include <cstdint>
@@ -10,12 +11,6 @@ namespace intake::ui {
 class CComboBox;
 class CFormWindow;
 } // namespace intake::ui
-
-// Whose comments an area shows, and so where they are read and written.
-enum class CommentOwner {
-    Process, // [TblProcessCommentData] of the project database, through CProcessCommentDataSet
-    Step,    // the step's own database, through CQryTblCommentDataForCommentTypeSet
-};
 
 // Where the area sits in its page's template.
 struct CCommentAreaControls {
@@ -90,7 +85,8 @@ public:
     // neither saves nothing): an empty RTF deletes the stored row, any other is written
     // compressed with its plain text. A comment set that cannot be opened skips its entry; a
     // database error is shown and ends the saving of comments.
-    void Save(int32_t ownerID);
+    // False when a comment could not be written (the failure shown).
+    bool Save(int32_t ownerID);
 
     CommentOwner Owner() const { return m_Owner; }
     int32_t OwnerID() const { return m_OwnerID; }

@@ -31,8 +31,9 @@ public:
     // The step whose comments the page shows; -1 for a new step. Always true.
     bool SetStep(int32_t stepID);
     int32_t StepID() const { return m_StepID; }
-    // Writes the touched comments under `stepID` (the new step's identifier for a new step).
-    void Save(int32_t stepID) { m_Comments.Save(stepID); }
+    // Writes the touched comments under `stepID` (the new step's identifier for a new step);
+    // false when one could not be written (the failure shown).
+    bool Save(int32_t stepID) { return m_Comments.Save(stepID); }
 
     CCommentArea& Comments() { return m_Comments; }
 

@@ -2,6 +2,7 @@
 #include "intake/Text.h"
 #include "materials/MaterialStore.h"
 #include "materials/MaterialValues.h"
+#include "records/SaveUnit.h"
 
 #include <string>
 #include <utility>
@@ -172,7 +173,11 @@ std::optional<std::wstring> CMaterialStore::Save(CStatementCache& db,
                                                  const CMaterialSetSubClass& entry,
                                                  const std::wstring& mode) {
     try {
-        intake::CTransaction transaction(db.Db());
+        // The write lock first: another host's save is waited for, not failed half-way.
+        CSaveUnit transaction(db.Db());
+        if (!transaction.Begin()) {
+            return std::wstring(kProjectBusyText);
+        }
         WriteCommonRow(db, entry, mode);
         for (const int32_t id : PropertyIDs()) {
             if (HoldsValue(entry, id)) {
@@ -180,9 +185,12 @@ std::optional<std::wstring> CMaterialStore::Save(CStatementCache& db,
                                  PropertyValues(entry, entry.m_state, id));
             }
         }
-        transaction.Commit();
+        if (!transaction.Commit()) {
+            return std::wstring(kSaveEndedText);
+        }
     } catch (const intake::CDbError& error) {
-        return error.Text(); // rolled back by now
+        // Rolled back by now.
+        return IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text();
     }
     return std::nullopt;
 }

@@ -1,11 +1,13 @@
 #include "process/ProcessSave.h"
 
+#include "comments/CommentWrite.h"
 #include "intake/HostSession.h"
 #include "intake/ui/MessageBox.h"
 #include "process/ProcessChecks.h"
 #include "process/ProcessDialog.h"
 #include "records/IntakeRecordset.h"
 #include "records/SaveQueries.h"
+#include "records/SaveUnit.h"
 #include "units/UOMSetDefaults.h"
 
 #include <vector>
@@ -67,10 +69,19 @@ std::optional<CProcessRow> StoredProcess(intake::CDatabase& db, int32_t processI
     return stored;
 }
 
-} // namespace
+// The project's preferred output set, read inside the save: an engine error aborts the save. A
+// project without the table falls back as the set's own open does (its message, then none).
+int32_t DefaultOutputUOMSetID(intake::CDatabase& db) {
+    if (!QueryRow(db, L"SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND "
+                      L"name = 'PREFER-UnitsOfMeasureSet' COLLATE NOCASE")) {
+        return DefaultProcessUOMSetID(-1);
+    }
+    const auto row = QueryRow(db, L"SELECT OutputUOMSetID FROM \"PREFER-UnitsOfMeasureSet\" "
+                                  L"LIMIT 1");
+    return row ? IdValue((*row)[0]) : -1;
+}
 
-CProcessSave::CProcessSave(std::function<void(int32_t)> saveComments)
-    : m_saveComments(std::move(saveComments)) {}
+} // namespace
 
 CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
     const HostApp* app = HostApp::Get();
@@ -92,10 +103,14 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
     if (value.OptionalShown && m_startDateTime.m_dt < 1.0) {
         m_startDateTime = m_startDateTime.WithDateOf(COleDateTime::GetCurrentTime());
     }
-    m_outputUOMSetID = DefaultProcessUOMSetID(value.OutputUOMSetID);
-
     try {
-        intake::CTransaction unit(*db);
+        CSaveUnit unit(*db);
+        if (!unit.Begin()) {
+            ShowMessage(kProjectBusyText);
+            return CSaveOutcome::Failed;
+        }
+        m_outputUOMSetID =
+            value.OutputUOMSetID != -1 ? value.OutputUOMSetID : DefaultOutputUOMSetID(*db);
         // The identifiers are written as they are, -1 included, as the record set wrote them.
         CQueryParams row{{L"name", value.Name},
                          {L"version", value.Version},
@@ -183,12 +198,14 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
                         L"ProcessVersionName = :version WHERE ProcessID = :id",
                         renamed);
         }
-        if (m_saveComments) {
-            m_saveComments(m_processID);
+        if (!WriteComments(CommentOwner::Process, m_processID, value.Comments)) {
+            return CSaveOutcome::Failed; // shown; the unit rolls back
         }
-        unit.Commit();
+        if (!unit.Commit()) {
+            return CSaveOutcome::Failed;
+        }
     } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
+        ShowMessage(IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text());
         return CSaveOutcome::Failed;
     }
     return CSaveOutcome::Saved;
@@ -207,12 +224,13 @@ CProcessValue ProcessValueOf(CProcessDialog& sheet) {
     value.StartDateTime = optional.m_StartDateTime;
     value.OptionalShown = optional.m_Shown;
     value.Loaded = sheet.LoadedRow();
+    value.Comments = required.m_Comments.WorkingCopy();
     return value;
 }
 
 CSaveOutcome SaveProcessOf(CProcessDialog& sheet) {
     CProcessRequired& required = sheet.Required();
-    CProcessSave save([&](int32_t id) { required.m_Comments.Save(id); });
+    CProcessSave save;
     const CSaveOutcome outcome = save.Save(ProcessValueOf(sheet));
     if (outcome != CSaveOutcome::Saved) {
         return outcome;

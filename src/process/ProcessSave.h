@@ -4,20 +4,15 @@
 #include "records/SaveOutcome.h"
 
 #include <cstdint>
-#include <functional>
 
 class CProcessDialog;
 
-// Writes a process in one transaction of the project database: its [Process] row, every one of
-// its [Process-To-Project] rows, for a new process the link to the project's step "START" and
-// the process counter, for an edited one the names in its step links, then its comments. Any
-// failure shows its message and rolls everything back.
+// Writes a process in one transaction of the project database, begun with the write lock: its
+// [Process] row, every one of its [Process-To-Project] rows, for a new process the link to the
+// project's step "START" and the process counter, for an edited one the names in its step links,
+// then its comments. Any failure shows its message and rolls everything back.
 class CProcessSave {
 public:
-    // `saveComments` writes the sheet's comments under the process identifier, inside the
-    // transaction.
-    explicit CProcessSave(std::function<void(int32_t processID)> saveComments = {});
-
     CSaveOutcome Save(const CProcessValue& value);
 
     int32_t SavedProcessID() const { return m_processID; }
@@ -25,7 +20,6 @@ public:
     const intake::COleDateTime& StartDateTime() const { return m_startDateTime; }
 
 private:
-    std::function<void(int32_t)> m_saveComments;
     int32_t m_processID = -1;
     int32_t m_outputUOMSetID = -1;
     intake::COleDateTime m_startDateTime;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comments/CommentWorkingCopy.h"
 #include "intake/OleDateTime.h"
 
 #include <cstdint>
@@ -30,4 +31,6 @@ struct CProcessValue {
     bool OptionalShown = false; // a bare time of day is then dated today
     // The row as the sheet loaded it (edit mode): the save writes nothing when it changed since.
     std::optional<CProcessRow> Loaded;
+    // The sheet's comments; only the touched entries are written.
+    CCommentWorkingCopy Comments;
 };

@@ -57,7 +57,8 @@ void RequireRoomAbove(int64_t value, const std::wstring& text) {
     }
 }
 
-std::wstring ConflictText(const std::wstring& what, const std::vector<std::wstring>& changed) {
+std::wstring ConflictText(const std::wstring& what, const std::vector<std::wstring>& changed,
+                          bool formOpen) {
     if (changed.empty()) {
         return {};
     }
@@ -65,7 +66,8 @@ std::wstring ConflictText(const std::wstring& what, const std::vector<std::wstri
     for (size_t i = 0; i < changed.size(); ++i) {
         text += (i == 0 ? L"" : L"; ") + changed[i];
     }
-    return text + L".\n\nNothing was saved. Press Cancel and open the " + what +
+    return text + L".\n\nNothing was saved. " +
+           (formOpen ? L"Press Cancel and open the " : L"Open the ") + what +
            L" again to see the other changes.";
 }
 

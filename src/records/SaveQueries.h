@@ -30,8 +30,10 @@ intake::CDbValue IdOrNull(int32_t id);
 void RequireRoomAbove(int64_t value, const std::wstring& text);
 
 // The message for a row someone else changed after the form loaded it: `what` names the row
-// ("process", "step"), `changed` what differs; empty when nothing does.
-std::wstring ConflictText(const std::wstring& what, const std::vector<std::wstring>& changed);
+// ("process", "step"), `changed` what differs; empty when nothing does. `formOpen` tells whether
+// the form is still open (the user then presses Cancel) or closed already.
+std::wstring ConflictText(const std::wstring& what, const std::vector<std::wstring>& changed,
+                          bool formOpen = true);
 
 // Runs a write; a database error is shown with its text and gives false, as a record set's
 // Guard does.

@@ -87,17 +87,19 @@ void CCoeffModelDlgMgr::getCoefficientArrays(uint32_t* ids, double* values) cons
     }
 }
 
-void CCoeffModelDlgMgr::UpdateTable(long stepID) {
+bool CCoeffModelDlgMgr::UpdateTable(long stepID) {
     if (!m_save) {
-        return;
+        return true;
     }
     intake::CDatabase* database = OpenStepDatabase(stepID);
     if (database == nullptr) {
-        return;
+        return true;
     }
     try {
         WriteActiformTable(*database, static_cast<int32_t>(stepID), m_values);
     } catch (const intake::CDbError& error) {
         intake::ui::ShowMessage(error.Text());
+        return false;
     }
+    return true;
 }

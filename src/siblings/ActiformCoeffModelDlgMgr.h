@@ -53,9 +53,12 @@ public:
     void getCoefficientArrays(uint32_t* ids, double* values) const;
 
     // Records the values held for the step, when they are confirmed ones.
-    void UpdateTable(long stepID);
+    // False when the write failed (the failure shown).
+    bool UpdateTable(long stepID);
 
     const CActiformCoefficients& Values() const { return m_values; }
+    // The values held are confirmed ones (UpdateTable records them).
+    bool Confirmed() const { return m_save; }
 
 private:
     long m_stepID;

@@ -2,6 +2,7 @@
 
 #include "intake/Database.h"
 #include "intake/Statement.h"
+#include "intake/Text.h"
 
 #include <map>
 #include <optional>
@@ -59,9 +60,14 @@ void WriteActiformTable(intake::CDatabase& database, int32_t stepID,
     if (!database.InTransaction()) {
         transaction.emplace(database);
     }
-    database.Execute(L"CREATE TABLE IF NOT EXISTS TblActivityModel ("
+    // Inside a save the step's file is a schema of the save's connection: its tables are named
+    // with it, so that a table made here is made there.
+    const std::wstring schema = intake::FromUtf8(database.SchemaPrefix());
+    database.Execute(L"CREATE TABLE IF NOT EXISTS " + schema +
+                     L"TblActivityModel ("
                      L"StepID INTEGER PRIMARY KEY, UseModel INTEGER, ModelID INTEGER)");
-    database.Execute(L"CREATE TABLE IF NOT EXISTS TblActivityCoefficient ("
+    database.Execute(L"CREATE TABLE IF NOT EXISTS " + schema +
+                     L"TblActivityCoefficient ("
                      L"StepID INTEGER NOT NULL, Position INTEGER NOT NULL, "
                      L"CoefficientID INTEGER, CoefficientValue REAL, "
                      L"PRIMARY KEY (StepID, Position))");
@@ -71,10 +77,12 @@ void WriteActiformTable(intake::CDatabase& database, int32_t stepID,
     if (coefficients.modelID != CActiformCoefficients::kNoID) {
         model[L"model"] = int64_t{coefficients.modelID};
     }
-    database.Execute(L"INSERT OR REPLACE INTO TblActivityModel (StepID, UseModel, ModelID) "
-                     L"VALUES (:step, :use, :model)",
+    database.Execute(L"INSERT OR REPLACE INTO " + schema +
+                         L"TblActivityModel (StepID, UseModel, ModelID) "
+                         L"VALUES (:step, :use, :model)",
                      model);
-    database.Execute(L"DELETE FROM TblActivityCoefficient WHERE StepID = :step", {{L"step", step}});
+    database.Execute(L"DELETE FROM " + schema + L"TblActivityCoefficient WHERE StepID = :step",
+                     {{L"step", step}});
     for (int i = 0; i < CActiformCoefficients::kCount; ++i) {
         if (!coefficients.IsSet(i)) {
             continue;
@@ -84,9 +92,10 @@ void WriteActiformTable(intake::CDatabase& database, int32_t stepID,
                                                      {L"position", int64_t{i + 1}},
                                                      {L"id", int64_t{coefficients.ids[at]}},
                                                      {L"value", coefficients.values[at]}};
-        database.Execute(L"INSERT INTO TblActivityCoefficient "
-                         L"(StepID, Position, CoefficientID, CoefficientValue) "
-                         L"VALUES (:step, :position, :id, :value)",
+        database.Execute(L"INSERT INTO " + schema +
+                             L"TblActivityCoefficient "
+                             L"(StepID, Position, CoefficientID, CoefficientValue) "
+                             L"VALUES (:step, :position, :id, :value)",
                          row);
     }
     if (transaction) {

@@ -8,6 +8,7 @@
 #include "records/QueryTblFieldDataSet.h"
 #include "records/TblFieldCell.h"
 #include "step/CellTypeLists.h"
+#include "step/CellTypeWrite.h"
 #include "step/StepOptionalHelp.h"
 
 #include <map>
@@ -107,27 +108,9 @@ bool CCellTypeDialog::Load(int32_t stepID) {
     return true;
 }
 
-void CCellTypeDialog::SaveCells(int32_t stepID) {
+bool CCellTypeDialog::SaveCells(int32_t stepID) {
     m_stepID = stepID;
-    if (!m_cellTypes.OpenSet(stepID)) {
-        return;
-    }
-    m_cellTypes.Guard([this] {
-        for (const CRow& row : m_rows) {
-            if (m_cellTypes.IsEOF()) {
-                break;
-            }
-            m_cellTypes.Edit();
-            if (row.cell == -1) {
-                m_cellTypes.SetFieldNull(&m_cellTypes.m_CellID);
-            } else {
-                m_cellTypes.m_CellID = row.cell;
-            }
-            m_cellTypes.Update();
-            m_cellTypes.MoveNext();
-        }
-    });
-    m_cellTypes.CloseSet();
+    return WriteCellTypes(stepID, Cells());
 }
 
 bool CCellTypeDialog::OnInitDialog() {

@@ -3,6 +3,7 @@
 #include "forms/MyComboBox.h"
 #include "platform/ui/Dialog.h"
 #include "records/CellTypeSet.h"
+#include "step/CellTypeWrite.h"
 
 #include <array>
 #include <cstdint>
@@ -38,8 +39,11 @@ public:
     // when the cell names cannot be read (shown).
     bool Load(int32_t stepID);
     // Writes cell 1 and cell 2 (null for -1) into the first two [CellType] rows of the step.
-    void SaveCells(int32_t stepID);
+    // False when the cell types could not be written (the failure shown).
+    bool SaveCells(int32_t stepID);
 
+    // Both rows' current choices, as the save writes them.
+    CStepCells Cells() const { return {m_rows[0].cell, m_rows[1].cell}; }
     // The current choice of row 1 or 2 (index 0 or 1); -1 for no cell.
     int32_t Cell(int row) const { return m_rows[Index(row)].cell; }
     void SetCell(int row, int32_t cell) { m_rows[Index(row)].cell = cell; }

@@ -36,8 +36,9 @@ bool CCopyStepDialog::CopyExistingStep() {
         ShowMessage(L"Failed to copy the existing step as a temperary file!");
         return false;
     }
-    // The copy goes to the new step's temporary name before its rows are committed, and takes
-    // its own name after: a failure on the way leaves no row, link or file.
+    // The copy is made under the new step's name while the project's rows wait for their commit
+    // (under the project's write lock): it is a step only once they commit, and a failure on the
+    // way leaves no row, link or file.
     std::optional<CNewStepFile> file;
     const int32_t copied =
         ReplicorEntry().copyStep(temporary, m_TargetProcessID, [&](int32_t newStepID) {
@@ -49,15 +50,12 @@ bool CCopyStepDialog::CopyExistingStep() {
             }
             // Until the step sheet places it, the copy waits at the end of the process, never
             // without an order.
-            file->Close();
             return ShowingErrors([&] { PlaceAtTheEnd(newStepID, m_TargetProcessID); });
         });
     if (copied == 0) {
         return false;
     }
     m_NewStepID = copied;
-    if (!file->Publish()) {
-        return false;
-    }
+    file->Keep();
     return OpenAndRegisterStepDatabase(m_NewStepID, file->FinalPath());
 }

@@ -10,34 +10,21 @@
 #include "records/IntakeRecordset.h"
 #include "records/SaveQueries.h"
 
-#include <filesystem>
-#include <fstream>
+#include <limits>
 #include <new>
 #include <regex>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr wchar_t kPartSuffix[] = L".part";
 constexpr wchar_t kMarkerSuffix[] = L".saving";
 
-fs::path PathOf(const std::wstring& path) {
-    return fs::path(intake::ToUtf8(path));
-}
-
+// Removes a file and its journals; a link of any of those names is removed, never followed.
 void RemoveWithJournal(const std::wstring& path) {
-    std::error_code ignored;
     for (const wchar_t* suffix : {L"", L"-journal", L"-wal", L"-shm"}) {
-        fs::remove(PathOf(path + suffix), ignored);
+        intake::RemoveEntry(path + suffix);
     }
-}
-
-bool RenameOver(const std::wstring& from, const std::wstring& to) {
-    std::error_code error;
-    fs::rename(PathOf(from), PathOf(to), error);
-    return !error;
 }
 
 bool ProjectHasStep(intake::CDatabase& project, int32_t stepID) {
@@ -90,78 +77,65 @@ bool OpenAndRegisterStepDatabase(int32_t stepID, const std::wstring& path) {
     return true;
 }
 
-bool RestoreStepLinkNames(int32_t stepID) {
-    intake::CDatabase* project = SessionProjectDB();
-    if (project == nullptr || !project->IsOpen()) {
-        return false;
+CSavingStepDatabase::CSavingStepDatabase(int32_t stepID, intake::CDatabase* connection,
+                                         const std::wstring& path)
+    : m_connection(connection) {
+    HostApp* app = HostApp::Get();
+    if (app == nullptr) {
+        return;
     }
-    try {
-        intake::CTransaction repair(*project);
-        CopyStepNameIntoLinks(*project, stepID);
-        repair.Commit();
-        return true;
-    } catch (const intake::CDbError&) {
-        return false;
+    CStepRegistry& registry = app->StepRegistry;
+    const int at = registry.Find(stepID);
+    if (at >= 0) {
+        m_hosts = registry.Connections[static_cast<size_t>(at)];
+        registry.Connections[static_cast<size_t>(at)] = connection;
+    } else {
+        registry.Append(stepID, connection, path);
+    }
+}
+
+CSavingStepDatabase::~CSavingStepDatabase() {
+    HostApp* app = HostApp::Get();
+    if (app == nullptr) {
+        return;
+    }
+    if (m_hosts == nullptr) {
+        UnregisterStepDatabase(m_connection);
+        return;
+    }
+    for (intake::CDatabase*& listed : app->StepRegistry.Connections) {
+        if (listed == m_connection) {
+            listed = m_hosts;
+        }
     }
 }
 
 CNewStepFile::CNewStepFile(int32_t stepID)
-    : m_stepID(stepID), m_finalPath(StepDatabasePath(stepID)),
-      m_partPath(m_finalPath + kPartSuffix) {}
+    : m_stepID(stepID), m_finalPath(StepDatabasePath(stepID)) {}
 
 CNewStepFile::~CNewStepFile() {
-    Close();
-    if (!m_published) {
-        RemoveWithJournal(m_partPath);
+    if (m_made && !m_keep && StillOurs()) {
+        RemoveWithJournal(m_finalPath);
     }
 }
 
 bool CNewStepFile::Create(const std::wstring& templateFile, std::wstring& error) {
-    // A leftover's journal must never be applied to the fresh copy; the copy itself replaces
-    // the leftover.
-    std::error_code ignored;
-    for (const wchar_t* suffix : {L"-journal", L"-wal", L"-shm"}) {
-        fs::remove(PathOf(m_partPath + suffix), ignored);
+    // A leftover's journal must never be applied to the fresh copy, and the leftover itself
+    // (or a link planted in its place) goes first: the copy is made only where nothing is.
+    for (const wchar_t* suffix : {L"-journal", L"-wal", L"-shm", L""}) {
+        if (!intake::RemoveEntry(m_finalPath + suffix)) {
+            error = L"Cannot remove \"" + m_finalPath + suffix + L"\".";
+            return false;
+        }
     }
-    if (!intake::CopyFileOver(templateFile, m_partPath, error)) {
-        return false;
-    }
-    try {
-        m_connection = std::make_unique<intake::CDatabase>();
-        m_connection->Open(intake::CConnectString::Make(m_partPath, intake::DatabasePassword()));
-    } catch (const intake::CDbError& failure) {
-        m_connection.reset();
-        error = failure.Text();
-        return false;
-    }
-    RegisterOpenStepDatabase(m_connection.get(), m_stepID, m_finalPath);
-    return true;
+    const mode_t mode = intake::PermissionBitsOf(
+        SessionProjectDB() != nullptr ? SessionProjectDB()->GetName() : std::wstring());
+    m_made = intake::CopyToNewFile(templateFile, m_finalPath, mode, m_identity, error);
+    return m_made;
 }
 
-void CNewStepFile::Close() {
-    if (!m_connection) {
-        return;
-    }
-    UnregisterStepDatabase(m_connection.get());
-    m_connection.reset();
-}
-
-bool CNewStepFile::Publish() {
-    Close();
-    m_published = RenameOver(m_partPath, m_finalPath);
-    return m_published;
-}
-
-CStepSaveMarker::CStepSaveMarker(int32_t stepID)
-    : m_path(StepDatabasePath(stepID) + kMarkerSuffix) {
-    std::ofstream(PathOf(m_path)).flush();
-}
-
-CStepSaveMarker::~CStepSaveMarker() {
-    if (!m_keep) {
-        std::error_code ignored;
-        fs::remove(PathOf(m_path), ignored);
-    }
+bool CNewStepFile::StillOurs() const {
+    return m_made && intake::IsSameFile(m_finalPath, m_identity);
 }
 
 void RecoverInterruptedStepSaves() {
@@ -170,8 +144,8 @@ void RecoverInterruptedStepSaves() {
     if (project == nullptr || !project->IsOpen() || project->InTransaction() || folder.empty()) {
         return;
     }
-    static const std::regex leftover(R"(STEP_(\d{1,9})\.WC(\.part|\.saving))");
-    std::vector<std::pair<int32_t, bool>> found; // step, built file (else marker)
+    static const std::regex leftover(R"(STEP_(\d+)\.WC(\.part|\.saving))");
+    std::vector<std::pair<int64_t, bool>> found; // step, built file (else marker)
     intake::ForEachFolderName(folder, [&](std::string_view name) {
         // Most of the folder is step files: the pattern runs only on the leftovers' endings.
         if (!name.ends_with(".part") && !name.ends_with(".saving")) {
@@ -179,15 +153,22 @@ void RecoverInterruptedStepSaves() {
         }
         std::cmatch match;
         if (std::regex_match(name.begin(), name.end(), match, leftover)) {
-            found.emplace_back(static_cast<int32_t>(std::stoi(match[1].str())),
+            // A number no step can have still names a leftover, which goes.
+            const std::string digits = match[1].str();
+            const int64_t number = digits.size() > 10 ? -1 : std::stoll(digits);
+            found.emplace_back(number > std::numeric_limits<int32_t>::max() ? -1 : number,
                                match[2].str() == ".part");
+            if (found.back().first < 0) {
+                intake::RemoveEntry(intake::JoinPath(folder, intake::FromUtf8(std::string(name))));
+                found.pop_back();
+            }
         }
     });
     if (found.empty()) {
         return;
     }
-    // A save builds its files while it holds the project's write lock, so with the lock held
-    // here no save of another host is half-way: what is left belongs to a dead one. When
+    // Saves of earlier versions built their files while they held the project's write lock,
+    // so with the lock held here no save is half-way: what is left belongs to a dead one. When
     // another host is saving, the recovery waits for the next time.
     try {
         project->Execute(L"BEGIN IMMEDIATE");
@@ -195,19 +176,28 @@ void RecoverInterruptedStepSaves() {
         return;
     }
     std::vector<std::wstring> doneMarkers;
-    for (const auto& [stepID, built] : found) {
+    for (const auto& [number, built] : found) {
+        const auto stepID = static_cast<int32_t>(number);
         const std::wstring finalPath = StepDatabasePath(stepID);
+        const std::wstring part = finalPath + kPartSuffix;
+        const std::wstring marker = finalPath + kMarkerSuffix;
         try {
             if (built) {
-                if (!ProjectHasStep(*project, stepID)) {
-                    RemoveWithJournal(finalPath + kPartSuffix);
-                } else if (RenameOver(finalPath + kPartSuffix, finalPath) &&
-                           SessionStepDB(stepID) == nullptr) {
-                    OpenAndRegisterStepDatabase(stepID, finalPath);
+                if (!intake::IsRegularFile(part) || !ProjectHasStep(*project, stepID)) {
+                    RemoveWithJournal(part);
+                } else if (intake::RenameNoReplace(part, finalPath)) {
+                    if (SessionStepDB(stepID) == nullptr) {
+                        OpenAndRegisterStepDatabase(stepID, finalPath);
+                    }
+                } else {
+                    // The step has its file already: the stray copy is no part of it.
+                    RemoveWithJournal(part);
                 }
             } else {
-                CopyStepNameIntoLinks(*project, stepID);
-                doneMarkers.push_back(finalPath + kMarkerSuffix);
+                if (intake::IsRegularFile(marker)) {
+                    CopyStepNameIntoLinks(*project, stepID);
+                }
+                doneMarkers.push_back(marker);
             }
         } catch (const intake::CDbError&) {
             // Left for the next recovery; the save that follows reports what it meets.
@@ -222,8 +212,7 @@ void RecoverInterruptedStepSaves() {
         }
         return;
     }
-    std::error_code error;
     for (const std::wstring& marker : doneMarkers) {
-        fs::remove(PathOf(marker), error);
+        intake::RemoveEntry(marker);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/os/ExclusiveFile.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,10 +18,27 @@ std::wstring StepDatabasePath(int32_t stepID);
 // then on. Failures are shown; false then, and nothing is registered.
 bool OpenAndRegisterStepDatabase(int32_t stepID, const std::wstring& path);
 
-// A new step's database while its save runs. It is built as "STEP_<n>.WC.part", a name the host
-// never takes for a step, and registered for the save's record sets. Once the step's own
-// transaction has committed, Close ends the connection; once the project's rows are committed,
-// Publish gives the file its name. Destroyed before Publish, it leaves no file behind.
+// While a save runs, the session's look-up of the step's database answers `connection` (the
+// step's file attached to the save's connection), so that every writer of the step's rows writes
+// inside the save's one transaction; the host's own connection is answered again afterwards.
+class CSavingStepDatabase {
+public:
+    CSavingStepDatabase(int32_t stepID, intake::CDatabase* connection, const std::wstring& path);
+    ~CSavingStepDatabase();
+    CSavingStepDatabase(const CSavingStepDatabase&) = delete;
+    CSavingStepDatabase& operator=(const CSavingStepDatabase&) = delete;
+
+private:
+    intake::CDatabase* m_connection;
+    intake::CDatabase* m_hosts = nullptr; // the host's connection, or null when none was listed
+};
+
+// A new step's database file, "STEP_<n>.WC", made while its save holds the project's write
+// lock and before the step's row commits: until then it is no step, and nothing reads it. Create
+// replaces a leftover of that name (a dead save's file without a row: the caller holds the lock
+// and knows the number is free), never through a link, and makes the file anew with the
+// permission bits of the project database. Unless Keep was called, the file goes with the
+// object, if it is still the one made here.
 class CNewStepFile {
 public:
     explicit CNewStepFile(int32_t stepID);
@@ -27,46 +46,26 @@ public:
     CNewStepFile(const CNewStepFile&) = delete;
     CNewStepFile& operator=(const CNewStepFile&) = delete;
 
-    // Copies the template over any leftover of the same name, opens and registers it; false
-    // with `error` set (nothing shown) when the copy or the open fails.
+    // Copies `templateFile` into the step's new file; false with `error` set (nothing shown).
     bool Create(const std::wstring& templateFile, std::wstring& error);
-    intake::CDatabase& Connection() { return *m_connection; }
-    void Close();
-    // Renames the built file to the step's name. False when the rename failed (the file then
-    // stays under its temporary name, which the recovery completes).
-    bool Publish();
+    // Whether the step's name still names the file made here (no other host replaced it).
+    bool StillOurs() const;
+    // The step's row is committed: the file stays.
+    void Keep() { m_keep = true; }
     const std::wstring& FinalPath() const { return m_finalPath; }
 
 private:
     int32_t m_stepID;
     std::wstring m_finalPath;
-    std::wstring m_partPath;
-    std::unique_ptr<intake::CDatabase> m_connection;
-    bool m_published = false;
-};
-
-// Marks an edited step's two commits (the project's links, then its own file): a marker left by
-// a dead save tells the recovery to copy the step's name into its links.
-class CStepSaveMarker {
-public:
-    explicit CStepSaveMarker(int32_t stepID);
-    ~CStepSaveMarker();
-    CStepSaveMarker(const CStepSaveMarker&) = delete;
-    CStepSaveMarker& operator=(const CStepSaveMarker&) = delete;
-    // Keeps the marker for the recovery (the second commit failed).
-    void Keep() { m_keep = true; }
-
-private:
-    std::wstring m_path;
+    bool m_made = false;
     bool m_keep = false;
+    intake::CFileIdentity m_identity;
 };
 
-// Copies the step's name and version from its file into its links, in a transaction of the
-// project database; false when that failed (nothing shown).
-bool RestoreStepLinkNames(int32_t stepID);
-
-// Completes or removes what a save that died left in the project directory: a built step file
-// whose [ProjectStep] row was committed gets its name (and is registered with the host); one
-// without a row is removed; a step whose marker is left has its name copied into its links.
-// The step editor runs it before its sheet opens; a host may run it when it opens a project.
+// Finishes or removes what a save of an earlier version left in the project directory: a built
+// "STEP_<n>.WC.part" whose [ProjectStep] row was committed takes the step's name when no file
+// has it (and is registered with the host), one without a row is removed; a "STEP_<n>.WC.saving"
+// marker has the step's name copied into its links, then goes. A link of either name is removed,
+// never followed, and nothing is renamed over an existing file. The step editor runs it before
+// its sheet opens; a host may run it when it opens a project.
 void RecoverInterruptedStepSaves();

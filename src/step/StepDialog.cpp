@@ -224,6 +224,8 @@ CStepValue CStepDialog::Value() const {
     value.InsertPosition = m_InsertPosition;
     value.ReferenceStepID = m_ReferenceStepID;
     value.Loaded = m_loaded;
+    value.Pages = m_optional->PagesData();
+    value.Comments = m_comments->Comments().WorkingCopy();
     return value;
 }
 
@@ -231,9 +233,7 @@ CSaveOutcome CStepDialog::SaveStep() {
     if (!m_required) {
         return CSaveOutcome::Failed;
     }
-    CStepSave save({[this](int32_t stepID) { m_optional->Finish(stepID); },
-                    [this](int32_t stepID) { m_comments->Save(stepID); },
-                    {}});
+    CStepSave save;
     const CSaveOutcome outcome = save.Save(Value());
     if (outcome == CSaveOutcome::Saved) {
         m_required->m_NewStepID = save.SavedStepID();

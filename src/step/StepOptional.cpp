@@ -306,18 +306,18 @@ void CStepOptional::OnEmissions() {
     manager.SetSaveMng(true);
 }
 
-void CStepOptional::Finish(int32_t stepID) {
-    if (m_values.CleaningStep) {
-        m_cellTypes.SetCell(0, -1);
-        m_cellTypes.SetCell(1, -1);
+CStepPagesData CStepOptional::PagesData() const {
+    CStepPagesData data;
+    if (!m_values.CleaningStep) {
+        data.Cells = m_cellTypes.Cells();
     }
-    m_cellTypes.SaveCells(stepID);
-    if (m_coefficientManager) {
-        m_coefficientManager->UpdateTable(stepID);
+    if (m_coefficientManager && m_coefficientManager->Confirmed()) {
+        data.Coefficients = m_coefficientManager->Values();
     }
     if (m_shown) {
-        ProctextEntry().setOperatingInstructionsTemplate(SessionStepDB(stepID), m_template);
+        data.Template = m_template;
     }
+    return data;
 }
 
 void CStepOptional::OnHelp() {

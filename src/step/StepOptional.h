@@ -69,7 +69,7 @@ public:
 
     bool SetStep(int32_t stepID) override;
     bool PageShown() const override { return m_shown; }
-    void Finish(int32_t stepID) override;
+    CStepPagesData PagesData() const override;
 
     void OnSetActive() override;
     void OnHelp() override;

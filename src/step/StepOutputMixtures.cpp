@@ -1,47 +1,42 @@
+#include "intake/Database.h"
 #include "intake/HostSession.h"
-#include "intake/MixtureSet.h"
+#include "intake/Text.h"
 #include "intake/ui/MessageBox.h"
-#include "materials/MaterialCommonSet.h"
-#include "materials/MaterialConnection.h"
-#include "materials/MaterialPropertySet.h"
 #include "records/IntakeRecordset.h"
 #include "records/SaveQueries.h"
+#include "records/SaveUnit.h"
 #include "records/StepSet.h"
 #include "records/TblFieldMaterial.h"
 #include "step/StepOptionalRow.h"
 #include "step/StepSave.h"
 
 #include <optional>
+#include <utility>
 
 using intake::ui::ShowMessage;
 
 namespace {
 
+// A table of the materials database as the save's connection names it.
+std::wstring Table(const intake::CDatabase& materials, const wchar_t* table) {
+    return intake::FromUtf8(materials.SchemaPrefix()) + table;
+}
+
 // The first material of the host's materials database with exactly this name (the column
-// compares ignoring case, as the criteria did), by one query; none when there is none or the
-// database cannot be read. `materials` keeps the connection for the rest of the save.
-std::optional<int32_t> FindMixtureNamed(const std::wstring& name,
-                                        std::shared_ptr<intake::CDatabase>& materials) {
-    try {
-        if (!materials) {
-            materials = MaterialsConnection(SessionMaterialsDBFile());
-        }
-        if (!materials->IsOpen()) {
-            materials->Open(
-                intake::CConnectString::Make(SessionMaterialsDBFile(), intake::DatabasePassword()));
-        }
-        const auto row = QueryRow(*materials,
-                                  L"SELECT MaterialID FROM KZMaterial WHERE MaterialName = :name "
-                                  L"ORDER BY MaterialID LIMIT 1",
-                                  {{L"name", name}});
-        if (!row) {
-            return std::nullopt;
-        }
-        return IdValue((*row)[0]);
-    } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
+// compares ignoring case, as the criteria did), by one query; none when there is none.
+std::optional<int32_t> FindMixtureNamed(const std::wstring& name, intake::CDatabase* materials) {
+    if (materials == nullptr) {
         return std::nullopt;
     }
+    // A failed read raises, which ends the save: the mixture's fate would be a guess.
+    const auto row = QueryRow(*materials,
+                              L"SELECT MaterialID FROM " + Table(*materials, L"KZMaterial") +
+                                  L" WHERE MaterialName = :name ORDER BY MaterialID LIMIT 1",
+                              {{L"name", name}});
+    if (!row) {
+        return std::nullopt;
+    }
+    return IdValue((*row)[0]);
 }
 
 } // namespace
@@ -88,7 +83,7 @@ void CStepSave::WriteOptionalColumns(CStepSet& record) {
         if (!found) {
             record.SetFieldNull(&output.column, true);
         } else if (Confirm(output.question)) {
-            // Deleted once the step's save has committed.
+            // Deleted in the save's unit of work, after the step's row.
             m_mixturesToDelete.push_back(*mixture);
             record.SetFieldNull(&output.column, true);
         }
@@ -99,12 +94,30 @@ void CStepSave::WriteOptionalColumns(CStepSet& record) {
     record.m_ExcludeGasPhaseFromKeyOutput = optional.ExcludeGasPhaseFromKeyOutput ? 1 : 0;
 }
 
+bool CStepSave::HasOutputMixtureToConsider() {
+    // An attached file is in the unit's write transaction, and its commit then waits for every
+    // reader of it: the materials database is attached only when a mixture may go, so that a
+    // host browsing materials does not hold up everybody's step saves.
+    intake::CDatabase materials;
+    materials.OpenFile(SessionMaterialsDBFile(), intake::DatabasePassword());
+    const CStepOptionalValues& optional = m_value.Optional;
+    for (const auto& [which, chosen] :
+         {std::pair{2, optional.OutputIntermediate2ID}, {3, optional.OutputIntermediate3ID}}) {
+        if (chosen == -1 &&
+            FindMixtureNamed(OutputMixtureName(m_value.StepName, m_value.StepVersionName, which),
+                             &materials)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CStepSave::OutputMixtureInUse(int32_t materialID, const std::wstring& name) {
     CTblFieldMaterial fields;
-    bool inUse = false;
-    if (fields.OpenSet(SessionStepDB(m_stepID), materialID)) {
-        inUse = !fields.IsEOF();
+    if (!fields.OpenSet(SessionStepDB(m_stepID), materialID)) {
+        throw CSaveAborted{}; // shown by the set
     }
+    const bool inUse = !fields.IsEOF();
     if (inUse) {
         ShowMessage(L"This Step Output Mixture " + name + L" is used in current Step!" +
                     L".\nThe Output Intermediate cannot be deleted!");
@@ -114,38 +127,14 @@ bool CStepSave::OutputMixtureInUse(int32_t materialID, const std::wstring& name)
 }
 
 void CStepSave::DeleteOutputMixture(int32_t mixtureID) {
-    // Found by its name during the save: only its own rows are read.
-    CMaterialCommonSet* materials = CMaterialCommonSet::GetShared();
-    if (!materials->OpenForMaterial(mixtureID, L"", L"")) {
-        return;
-    }
-    bool found = false;
-    const bool deleted = materials->Guard([&] {
-        if (!materials->IsEOF() && materials->GetMaterialID() == mixtureID) {
-            found = true;
-            materials->Delete();
-        }
-    });
-    if (!deleted || !found) {
-        materials->CloseIfOpen();
-        return;
-    }
-    CMaterialPropertySet* properties = CMaterialPropertySet::GetShared();
-    if (properties->OpenForProperty(-1, -1, L"", L"")) {
-        properties->DeleteAllForMaterial(mixtureID);
-    }
-    CMixtureSet components;
-    if (components.OpenSet(mixtureID)) {
-        try {
-            while (!components.IsEOF()) {
-                components.Delete();
-                components.MoveNext();
-            }
-        } catch (const intake::CDbError& error) {
-            ShowMessage(error.Text());
-        }
-    }
-    properties->CloseIfOpen();
-    components.CloseSet();
-    materials->CloseIfOpen();
+    // Inside the save's unit of work: the mixture goes with the step's commit, or stays.
+    intake::CDatabase& materials = *m_materials;
+    const CQueryParams id{{L"id", int64_t{mixtureID}}};
+    materials.Execute(
+        L"DELETE FROM " + Table(materials, L"KZMaterial") + L" WHERE MaterialID = :id", id);
+    materials.Execute(L"DELETE FROM " + Table(materials, L"ActualMaterialProperty") +
+                          L" WHERE MaterialID = :id",
+                      id);
+    materials.Execute(
+        L"DELETE FROM " + Table(materials, L"MixtureComponent") + L" WHERE MaterialID = :id", id);
 }

@@ -55,7 +55,7 @@ void CStepRequired::DoDataExchange(CDataExchange& dx) {
 void CStepRequired::FillEntryLists() {
     m_listsReady = true;
     m_plantsRead = FillPlantCombo(&m_facilityList);
-    FillPureComponentCombos({&m_keyInputList, &m_keyOutputList});
+    m_materialsRead = FillPureComponentCombos({&m_keyInputList, &m_keyOutputList});
 }
 
 void CStepRequired::FillUomSetLists() {
@@ -146,6 +146,15 @@ bool CStepRequired::CheckEnteredStep() {
         break;
     case CStepEntryFailure::FieldError:
         BringForward();
+        if (!m_materialsRead && (failure.field == StepEntryField::KeyInput ||
+                                 failure.field == StepEntryField::KeyOutput)) {
+            // The materials could not be opened, which was shown: the lists are empty for
+            // that reason, not for want of a choice.
+            if (CControl* list = ControlOf(failure.field)) {
+                list->SetFocus();
+            }
+            return false;
+        }
         ShowControlError(ControlOf(failure.field), failure.message);
         return false;
     case CStepEntryFailure::CleanedText: {

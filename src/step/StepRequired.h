@@ -90,7 +90,8 @@ protected:
     CStepSheetFlags& m_flags;
     const CStepOptionalValues& m_optional;
     bool m_listsReady = false;
-    bool m_plantsRead = false; // the facility list holds every plant
+    bool m_plantsRead = false;   // the facility list holds every plant
+    bool m_materialsRead = true; // false when the key intermediates' lists could not be filled
     CMyComboBox m_facilityList;
     CMyComboBox m_keyInputList;
     CMyComboBox m_keyOutputList;

@@ -1,17 +1,23 @@
 #include "step/StepSave.h"
 
+#include "comments/CommentWrite.h"
 #include "intake/HostSession.h"
 #include "intake/ui/MessageBox.h"
 #include "platform/ui/TextCompare.h"
 #include "records/IntakeRecordset.h"
 #include "records/SaveQueries.h"
+#include "records/SaveUnit.h"
 #include "records/StepSet.h"
+#include "siblings/ActiformTable.h"
+#include "siblings/ProctextEntry.h"
+#include "step/CellTypeWrite.h"
 #include "step/StepDatabaseFile.h"
 #include "step/StepOptionalRow.h"
 #include "step/StepRequired.h"
 
 #include <limits>
 #include <optional>
+#include <sqlcipher/sqlite3.h>
 
 using intake::ui::ShowMessage;
 
@@ -49,6 +55,12 @@ CStepRowImage StepRowImageOf(const CStepSet& row) {
         image.Ids.push_back(row.IsFieldNull(id) ? -1 : *id);
     }
     image.CleaningFlag = row.IsFieldNull(&row.m_CleaningFlag) || row.m_CleaningFlag == 0 ? 0 : 1;
+    image.BatchSizeBase = row.m_BatchSizeBase;
+    image.ExcludeGasPhase = row.m_ExcludeGasPhase != 0 ? 1 : 0;
+    image.ExcludeGasPhaseFromKeyOutput = row.m_ExcludeGasPhaseFromKeyOutput != 0 ? 1 : 0;
+    image.ActivityCoefficientModel =
+        row.IsFieldNull(&row.m_ActivityCoefficientModel) ? -1 : row.m_ActivityCoefficientModel;
+    image.StartDateTime = row.IsFieldNull(&row.m_StartDateTime) ? 0.0 : row.m_StartDateTime.m_dt;
     return image;
 }
 
@@ -66,14 +78,11 @@ bool CStepSave::Confirm(const std::wstring& question) {
 
 CSaveOutcome CStepSave::Save(const CStepValue& value) {
     m_value = value;
-    m_mixturesToDelete.clear();
     CHostWaitCursor busy;
-    const int32_t outcome = m_value.OutcomeCode;
     const bool newStep = m_value.EditedStepID == -1;
-    const bool linked = outcome == CStepRequired::kStepLinked;
-    const bool copied = outcome == CStepRequired::kStepCopied;
+    const bool linked = m_value.OutcomeCode == CStepRequired::kStepLinked;
+    const bool copied = m_value.OutcomeCode == CStepRequired::kStepCopied;
     const bool entered = newStep && !linked && !copied;
-    m_stepID = newStep ? m_value.NewStepID : m_value.EditedStepID;
 
     intake::CDatabase* project = ProjectForSave(
         entered   ? L"Can't open Project Step table for update!"
@@ -82,29 +91,93 @@ CSaveOutcome CStepSave::Save(const CStepValue& value) {
     if (project == nullptr) {
         return CSaveOutcome::Failed;
     }
-    bool saved = false;
+    // Another host may take the new step's number between the file's making and the unit of
+    // work: the save then starts again with the next number.
+    constexpr int kTries = 3;
+    for (int attempt = 1;; ++attempt) {
+        m_mixturesToDelete.clear();
+        m_stepID = newStep ? m_value.NewStepID : m_value.EditedStepID;
+        bool retry = false;
+        const CSaveOutcome outcome = SaveOnce(*project, retry);
+        m_materials = nullptr;
+        if (!retry) {
+            return outcome;
+        }
+        if (attempt == kTries) {
+            ShowMessage(kProjectBusyText);
+            return CSaveOutcome::Failed;
+        }
+    }
+}
+
+CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
+    const bool newStep = m_value.EditedStepID == -1;
+    const bool linked = m_value.OutcomeCode == CStepRequired::kStepLinked;
+    const bool copied = m_value.OutcomeCode == CStepRequired::kStepCopied;
+    const bool entered = newStep && !linked && !copied;
+
+    // Destroyed in the reverse order: the step's look-up is given back, the unit rolls back
+    // unless committed and detaches the step's file, then a new file that is no step goes.
     std::optional<CNewStepFile> file;
-    std::optional<CStepSaveMarker> marker;
+    bool saved = false;
+    std::wstring failure;
     try {
-        intake::CTransaction projectWrites(*project);
-        std::optional<intake::CTransaction> stepWrites;
+        CSaveUnit unit(project);
+        std::optional<CSavingStepDatabase> stepInSave;
         if (entered) {
-            if (!AddProjectStep()) {
+            if (!MakeNewStepFile(project, file)) {
                 return CSaveOutcome::Failed;
             }
-            file.emplace(m_stepID);
-            if (!CreateStepFile(*file)) {
+            intake::CDatabase& step = unit.Attach(file->FinalPath(), "step");
+            stepInSave.emplace(m_stepID, &step, file->FinalPath());
+        } else if (!newStep && OpenOrNull(SessionStepDB(m_stepID)) != nullptr) {
+            const std::wstring path = SessionStepDBFile(m_stepID);
+            if (!intake::IsRegularFile(path)) {
+                ShowMessage(L"The database file of the step \"" + path +
+                            L"\" is missing. Nothing was saved.");
                 return CSaveOutcome::Failed;
             }
-            stepWrites.emplace(file->Connection());
-        } else if (!newStep) {
-            if (intake::CDatabase* step = OpenOrNull(SessionStepDB(m_stepID))) {
-                stepWrites.emplace(*step);
-                const std::wstring conflict = ConflictWithStoredStep();
-                if (!conflict.empty()) {
-                    ShowMessage(conflict, intake::ui::MessageStyle::Error);
-                    return CSaveOutcome::Conflict;
-                }
+            intake::CDatabase& step = unit.Attach(path, "step");
+            stepInSave.emplace(m_stepID, &step, path);
+        }
+        // A removed second or third output may take its mixture along: the materials database
+        // joins the unit of work (a project without the file has no mixture to delete).
+        const CStepOptionalValues& optional = m_value.Optional;
+        if (!copied && !linked && !optional.CleaningStep &&
+            (optional.OutputIntermediate2ID == -1 || optional.OutputIntermediate3ID == -1) &&
+            intake::IsRegularFile(SessionMaterialsDBFile()) && HasOutputMixtureToConsider()) {
+            m_materials = &unit.Attach(SessionMaterialsDBFile(), "materials");
+        }
+        if (!unit.Begin()) {
+            ShowMessage(kProjectBusyText);
+            return CSaveOutcome::Failed;
+        }
+        if (entered) {
+            // Under the lock again: the number is still free and the file still the one made.
+            if (!file->StillOurs() || QueryRow(project,
+                                               L"SELECT 1 FROM ProjectStep WHERE "
+                                               L"StepID = :id",
+                                               {{L"id", int64_t{m_stepID}}})) {
+                file.reset();
+                retry = true;
+                return CSaveOutcome::Failed;
+            }
+            if (!AddProjectStep(project)) {
+                return CSaveOutcome::Failed;
+            }
+        }
+        if (!newStep && stepInSave) {
+            const std::wstring conflict = ConflictWithStoredStep();
+            if (!conflict.empty()) {
+                ShowMessage(conflict, intake::ui::MessageStyle::Error);
+                return CSaveOutcome::Conflict;
+            }
+        }
+        if (newStep && !copied) {
+            const std::wstring conflict = ConflictWithStoredProcess(project);
+            if (!conflict.empty()) {
+                ShowMessage(conflict, intake::ui::MessageStyle::Error);
+                return CSaveOutcome::Conflict;
             }
         }
         if (!copied) {
@@ -120,67 +193,68 @@ CSaveOutcome CStepSave::Save(const CStepValue& value) {
             // A linked step is shared with other processes, and these pages were never loaded
             // from it: writing their state would replace its cell types and comments
             // everywhere.
-            if (!linked) {
-                if (m_hooks.Finish) {
-                    m_hooks.Finish(m_stepID);
-                }
-                if (m_hooks.SaveComments) {
-                    m_hooks.SaveComments(m_stepID);
-                }
+            if (!linked && !WritePagesData()) {
+                return CSaveOutcome::Failed;
             }
         }
         if (copied && !UpdateStepOrder()) {
             return CSaveOutcome::Failed;
         }
-        if (newStep) {
-            // The new step's file first: until the project's rows commit it is no step.
-            if (stepWrites) {
-                stepWrites->Commit();
-            }
-            if (file) {
-                file->Close();
-            }
-            projectWrites.Commit();
-        } else {
-            // The links first, then the step's file, which holds the names the links copy: if
-            // the file's commit fails, or the process dies in between, the links take the
-            // file's names back (at once, or by the recovery the marker asks for).
-            if (stepWrites) {
-                marker.emplace(m_stepID);
-            }
-            projectWrites.Commit();
-            try {
-                if (stepWrites) {
-                    stepWrites->Commit();
-                }
-            } catch (const intake::CDbError&) {
-                stepWrites.reset();
-                if (!RestoreStepLinkNames(m_stepID)) {
-                    marker->Keep();
-                }
-                throw;
-            }
+        for (int32_t mixture : m_mixturesToDelete) {
+            DeleteOutputMixture(mixture);
+        }
+        if (!unit.Commit()) {
+            return CSaveOutcome::Failed;
         }
         saved = true;
     } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
+        failure = IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text();
+    } catch (const CSaveAborted&) {
+        // shown where it happened
+    }
+    // A commit can fail after its commit point (the engine could not sync the folder once the
+    // master journal was gone): the new step's row then stands, and its file stays with it.
+    if (!saved && file && file->StillOurs()) {
+        try {
+            saved = QueryRow(project, L"SELECT 1 FROM ProjectStep WHERE StepID = :id",
+                             {{L"id", int64_t{m_stepID}}})
+                        .has_value();
+        } catch (const intake::CDbError&) {
+            // Unknown: the file stays as a leftover, which the next new step replaces.
+            file->Keep();
+        }
     }
     if (!saved) {
-        m_materials.reset();
+        if (!failure.empty()) {
+            ShowMessage(failure);
+        }
         return CSaveOutcome::Failed;
     }
     if (file) {
-        // The rows are committed: the step exists. A failed rename is completed by the
-        // recovery before the next save.
-        if (file->Publish()) {
-            OpenAndRegisterStepDatabase(m_stepID, file->FinalPath());
-        }
+        // The rows are committed: the step exists, and the host opens it from now on.
+        file->Keep();
+        OpenAndRegisterStepDatabase(m_stepID, file->FinalPath());
     }
-    for (int32_t mixture : m_mixturesToDelete) {
-        DeleteOutputMixture(mixture);
-    }
-    m_materials.reset();
     return CSaveOutcome::Saved;
+}
+
+bool CStepSave::MakeNewStepFile(intake::CDatabase& project, std::optional<CNewStepFile>& file) {
+    CSaveUnit lock(project);
+    if (!lock.Begin()) {
+        ShowMessage(kProjectBusyText);
+        return false;
+    }
+    // The number the engine gives the next row: no committed row has it, so a file of that
+    // name is a dead save's leftover.
+    const auto next = QueryRow(project, L"SELECT max(COALESCE((SELECT seq FROM sqlite_sequence "
+                                        L"WHERE name = 'ProjectStep'), 0), "
+                                        L"COALESCE((SELECT max(StepID) FROM ProjectStep), 0))");
+    const int64_t last = next ? std::get<int64_t>((*next)[0]) : 0;
+    RequireRoomAbove(last, L"The value of the column [StepID] is out of the range of a long "
+                           L"integer.");
+    m_stepID = static_cast<int32_t>(last + 1);
+    file.emplace(m_stepID);
+    return CreateStepFile(*file);
 }
 
 bool CStepSave::WriteStepRecord() {
@@ -226,22 +300,12 @@ bool CStepSave::WriteStepRecord() {
     return true;
 }
 
-bool CStepSave::AddProjectStep() {
-    intake::CDatabase* project = SessionProjectDB();
-    if (project == nullptr || !project->IsOpen()) {
-        ShowMessage(L"Can't open Project Step table for update!");
-        return false;
-    }
-    // One row added by a statement: opening the table as a set would list every step first.
+bool CStepSave::AddProjectStep(intake::CDatabase& project) {
+    // One row added by a statement, under the number of the file made for it: opening the
+    // table as a set would list every step first.
     return ShowingErrors([&] {
-        project->Execute(L"INSERT INTO ProjectStep (StepName) VALUES (:name)",
-                         {{L"name", m_value.StepName}});
-        const int64_t id = project->LastInsertRowid();
-        if (id > std::numeric_limits<int32_t>::max()) {
-            throw intake::CDbError(
-                L"The value of the column [StepID] is out of the range of a long integer.");
-        }
-        m_stepID = static_cast<int32_t>(id);
+        project.Execute(L"INSERT INTO ProjectStep (StepID, StepName) VALUES (:id, :name)",
+                        {{L"id", int64_t{m_stepID}}, {L"name", m_value.StepName}});
     });
 }
 
@@ -316,6 +380,15 @@ bool CStepSave::LinkStepToProcess() {
             name = step.m_StepName;
             version = step.m_StepVersionName;
         }
+        // The process's names as stored now, read inside the unit of work.
+        const auto process = QueryRow(*project,
+                                      L"SELECT ProcessName, ProcessVersionName FROM Process "
+                                      L"WHERE ProcessID = :id",
+                                      {{L"id", int64_t{m_value.ProcessID}}});
+        const intake::CDbValue processName =
+            process ? (*process)[0] : intake::CDbValue{m_value.ProcessName};
+        const intake::CDbValue processVersion =
+            process ? (*process)[1] : intake::CDbValue{m_value.ProcessVersionName};
         // The link is written once, at its place in the order.
         const int64_t order = MakeRoomInOrder(*project, -1);
         project->Execute(L"INSERT INTO \"Step-To-Process\" (ProcessID, ProcessName, "
@@ -323,14 +396,41 @@ bool CStepSave::LinkStepToProcess() {
                          L"VALUES (:process, :processName, :processVersion, :step, :name, "
                          L":version, :order)",
                          {{L"process", int64_t{m_value.ProcessID}},
-                          {L"processName", m_value.ProcessName},
-                          {L"processVersion", m_value.ProcessVersionName},
+                          {L"processName", processName},
+                          {L"processVersion", processVersion},
                           {L"step", int64_t{m_stepID}},
                           {L"name", name},
                           {L"version", version},
                           {L"order", order}});
     });
     return written && linked;
+}
+
+bool WriteStepPagesData(int32_t stepID, const CStepPagesData& pages) {
+    if (!WriteCellTypes(stepID, pages.Cells)) {
+        return false;
+    }
+    intake::CDatabase* step = OpenOrNull(SessionStepDB(stepID));
+    if (pages.Coefficients && step != nullptr &&
+        !ShowingErrors([&] { WriteActiformTable(*step, stepID, *pages.Coefficients); })) {
+        return false;
+    }
+    if (pages.Template) {
+        // It shows its own failures and answers 0 for them as for a template not on the list,
+        // which leaves the row as it is; a full disk or an I/O error ends the transaction,
+        // after which nothing more may be written.
+        const bool inUnit = step != nullptr && sqlite3_get_autocommit(step->Handle()) == 0;
+        ProctextEntry().setOperatingInstructionsTemplate(step, *pages.Template);
+        if (inUnit && sqlite3_get_autocommit(step->Handle()) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CStepSave::WritePagesData() {
+    return WriteStepPagesData(m_stepID, m_value.Pages) &&
+           WriteComments(CommentOwner::Step, m_stepID, m_value.Comments);
 }
 
 bool CStepSave::LinkStartUnitProcedure() {
@@ -383,13 +483,18 @@ std::wstring CStepSave::ConflictWithStoredStep() {
     const CStepRowImage& loaded = *m_value.Loaded;
     CStepSet step;
     std::optional<CStepRowImage> stored;
-    if (step.OpenSet(m_stepID)) {
-        step.Guard([&] {
-            if (!step.IsEOF()) {
-                stored = StepRowImageOf(step);
-            }
-        });
-        step.CloseSet();
+    // A read that fails ends the save (shown by the set): another host's change would be lost.
+    if (!step.OpenSet(m_stepID)) {
+        throw CSaveAborted{};
+    }
+    const bool read = step.Guard([&] {
+        if (!step.IsEOF()) {
+            stored = StepRowImageOf(step);
+        }
+    });
+    step.CloseSet();
+    if (!read) {
+        throw CSaveAborted{};
     }
     if (!stored) {
         return {}; // the save reports a missing row as it always did
@@ -432,5 +537,45 @@ std::wstring CStepSave::ConflictWithStoredStep() {
     if (stored->CleaningFlag != loaded.CleaningFlag && stored->CleaningFlag != (cleaning ? 1 : 0)) {
         changed.push_back(L"its cleaning-step flag");
     }
+    // The Optional page's columns, as this save would write them.
+    const std::wstring basis = cleaning ? std::wstring(L"PureComp")
+                                        : BatchSizeBaseToStore(optional, stored->BatchSizeBase);
+    if (stored->BatchSizeBase != loaded.BatchSizeBase && stored->BatchSizeBase != basis) {
+        changed.push_back(L"its batch size basis");
+    }
+    const int32_t gas = !cleaning && optional.ExcludeGasPhase ? 1 : 0;
+    const int32_t gasFromKey = !cleaning && optional.ExcludeGasPhaseFromKeyOutput ? 1 : 0;
+    if ((stored->ExcludeGasPhase != loaded.ExcludeGasPhase && stored->ExcludeGasPhase != gas) ||
+        (stored->ExcludeGasPhaseFromKeyOutput != loaded.ExcludeGasPhaseFromKeyOutput &&
+         stored->ExcludeGasPhaseFromKeyOutput != gasFromKey)) {
+        changed.push_back(L"its gas phase choice");
+    }
+    if (stored->ActivityCoefficientModel != loaded.ActivityCoefficientModel &&
+        stored->ActivityCoefficientModel != optional.ActivityCoefficientModel) {
+        changed.push_back(L"its activity coefficient model");
+    }
+    const intake::COleDateTime start = StartTimeToStore(optional.StartTime, m_value.OptionalShown,
+                                                        intake::COleDateTime::GetCurrentTime());
+    const double startToStore = start.IsValid() ? start.m_dt : 0.0;
+    if (stored->StartDateTime != loaded.StartDateTime && stored->StartDateTime != startToStore) {
+        changed.push_back(L"its start date and time");
+    }
     return ConflictText(L"step", changed);
+}
+
+std::wstring CStepSave::ConflictWithStoredProcess(intake::CDatabase& project) {
+    const auto stored = QueryRow(project,
+                                 L"SELECT ProcessName, ProcessVersionName FROM Process WHERE "
+                                 L"ProcessID = :id",
+                                 {{L"id", int64_t{m_value.ProcessID}}});
+    if (!stored) {
+        return {}; // no such process: the links are written as they always were
+    }
+    const std::wstring name = TextValue((*stored)[0]);
+    const std::wstring version = TextValue((*stored)[1]);
+    if (name == m_value.ProcessName && version == m_value.ProcessVersionName) {
+        return {};
+    }
+    return ConflictText(L"process",
+                        {L"its name and version are now \"" + name + L"\" \"" + version + L"\""});
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,24 +18,21 @@ class CDatabase;
 class CNewStepFile;
 class CStepSet;
 
-// What the save needs of the sheet's pages, called inside the save's transactions.
+// What the save asks while it runs.
 struct CStepSaveHooks {
-    // The Optional page's own rows (cell types, template, coefficient model) of the step.
-    std::function<void(int32_t stepID)> Finish;
-    // The Comments page's comments of the step.
-    std::function<void(int32_t stepID)> SaveComments;
     // The Yes/No question about deleting a removed output's mixture; empty shows it as a
     // message box.
     std::function<bool(const std::wstring& question)> Confirm;
 };
 
-// Writes a step in one unit of work: a transaction on the project database and one on the
-// step's file, both rolled back on any failure (the failure's message shown first). A new
-// step's file is built under a temporary name and takes its own only after the project's rows
-// are committed; an edited step's links commit first and its file after, with a marker that
-// lets the recovery give the links the file's names back should the process die in between.
-// A mixture the user chose to delete goes after the commits. An edited step whose row another
-// host changed since it was loaded is not written: the conflict's message names what changed.
+// Writes a step in one unit of work: one transaction on the project connection, which attaches
+// the step's file, so that one commit writes the rows of both files or none (the failure's
+// message shown first). The write lock is taken first, waiting for another host's save. A new
+// step's file is made under the project's write lock as a copy of the template and is a step
+// only once its [ProjectStep] row commits; a file without a row is a dead save's leftover, which
+// the next new step of that number replaces. A removed output's mixture the user chose to delete
+// goes in the same unit of work, the materials database attached for it. A step or process another
+// host changed since the sheet loaded it is not written: the conflict's message names what changed.
 class CStepSave {
 public:
     explicit CStepSave(CStepSaveHooks hooks = {});
@@ -45,15 +43,24 @@ public:
     int32_t SavedStepID() const { return m_stepID; }
 
 private:
-    bool AddProjectStep();
+    // One try; `retry` is set when another host took the new step's number meanwhile.
+    CSaveOutcome SaveOnce(intake::CDatabase& project, bool& retry);
+    // Under the write lock: the new step's number and its file, made from the template.
+    bool MakeNewStepFile(intake::CDatabase& project, std::optional<CNewStepFile>& file);
+    bool AddProjectStep(intake::CDatabase& project);
     bool CreateStepFile(CNewStepFile& file);
     bool WriteStepRecord();
     int32_t PrepareStepRecord(CStepSet& record);
     void WriteOptionalColumns(CStepSet& record);
     bool OutputMixtureInUse(int32_t materialID, const std::wstring& name);
+    // Whether the materials database holds a mixture named as an output the step has not
+    // (any more): only then does the file join the unit of work.
+    bool HasOutputMixtureToConsider();
     void DeleteOutputMixture(int32_t mixtureID);
     bool LinkStepToProcess();
     bool LinkStartUnitProcedure();
+    // The pages' rows of the step: cell types, coefficient model, template, comments.
+    bool WritePagesData();
     bool AdvanceStepCounter();
     // Moves the process's links behind the new step's place down by one and answers that
     // place; `exceptRow` is the new link when it exists already (a copied step), else -1.
@@ -62,14 +69,22 @@ private:
     bool UpdateStepOrder();
     // Empty while the step's row is as loaded; else the message naming what changed.
     std::wstring ConflictWithStoredStep();
+    // Empty while the process has the name and version the sheet was opened with.
+    std::wstring ConflictWithStoredProcess(intake::CDatabase& project);
     bool Confirm(const std::wstring& question);
 
     CStepSaveHooks m_hooks;
     CStepValue m_value;
     int32_t m_stepID = -1;
     std::vector<int32_t> m_mixturesToDelete;
-    std::shared_ptr<intake::CDatabase> m_materials; // kept for the save's look-ups
+    // The materials database attached to the save's unit of work when the save may delete an
+    // output mixture; null when it may not (or the file cannot be opened).
+    intake::CDatabase* m_materials = nullptr;
 };
+
+// Writes the Optional page's rows of the step (cell types, coefficient model, template); false
+// when a write failed (shown).
+bool WriteStepPagesData(int32_t stepID, const CStepPagesData& pages);
 
 // The columns of the current row that the save compares with the loaded ones.
 CStepRowImage StepRowImageOf(const CStepSet& row);

@@ -2,8 +2,11 @@
 
 #include "intake/OleDateTime.h"
 #include "intake/ui/PropertyPage.h"
+#include "siblings/ActiformCoefficients.h"
+#include "step/CellTypeWrite.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -21,17 +24,23 @@
 //      the materials database) before the page is first shown;
 //   4. reads Values() and PageShown() into the value the save writes (the save writes
 //      every [Step] column itself; the page writes none);
-//   5. after the [Step] row is written, calls Finish(step) for a new or edited step (cell types,
-//      operating-instructions template, coefficient model). Finish is not called for a copied
-//      or a linked step: a linked step is shared by other processes and the page's state was
-//      never loaded from it.
+//   5. reads PagesData() into that value too (cell types, operating-instructions template,
+//      coefficient model), which the save writes for a new or edited step only: a linked step is
+//      shared by other processes and the page's state was never loaded from it.
 // The Required page reads Values() for its comparisons of the key intermediates with the
 // second and third inputs and outputs.
 //
 // The Comments page (CStepComments, from src/comments/) is expected to offer: construction with
 // the comment folder text, SetStep(step) -> bool, called from InitStepSheet after the Optional
-// page's, and a save with the step identifier after Finish, under the same rule (new or edited
-// step only). It can take the flags to enable its view by DataEntry.
+// page's, and its comments as they stand, which the save writes under the same rule (new or
+// edited step only). It can take the flags to enable its view by DataEntry.
+
+// What the Optional page hands the save besides its values: no page object runs inside it.
+struct CStepPagesData {
+    CStepCells Cells{-1, -1};
+    std::optional<CActiformCoefficients> Coefficients; // confirmed in the model's dialog
+    std::optional<int32_t> Template;                   // the page was shown: the template chosen
+};
 
 // The two flags of the sheet, as 32-bit integers (0 or 1).
 struct CStepSheetFlags {
@@ -82,8 +91,8 @@ public:
     virtual bool SetStep(int32_t stepID) = 0;
     // The page has been displayed at least once.
     virtual bool PageShown() const = 0;
-    // After the [Step] row of `stepID` is written: cell types, template, coefficient model.
-    virtual void Finish(int32_t stepID) = 0;
+    // Cell types, template and coefficient model as the save is to write them.
+    virtual CStepPagesData PagesData() const = 0;
 
 protected:
     CStepSheetFlags& m_flags;

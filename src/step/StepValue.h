@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comments/CommentWorkingCopy.h"
 #include "step/StepSheetContract.h"
 
 #include <cstdint>
@@ -14,6 +15,11 @@ struct CStepRowImage {
     std::wstring Version;
     std::vector<int32_t> Ids; // plant, the six intermediates, both unit-of-measure sets
     int32_t CleaningFlag = 0;
+    std::wstring BatchSizeBase;
+    int32_t ExcludeGasPhase = 0;
+    int32_t ExcludeGasPhaseFromKeyOutput = 0;
+    int32_t ActivityCoefficientModel = -1;
+    double StartDateTime = 0; // 0 for null
 
     bool operator==(const CStepRowImage&) const = default;
 };
@@ -42,4 +48,7 @@ struct CStepValue {
     int32_t ReferenceStepID = -1;
 
     std::optional<CStepRowImage> Loaded; // edit mode
+
+    CStepPagesData Pages;         // the Optional page's own rows
+    CCommentWorkingCopy Comments; // the Comments page's; only touched entries are written
 };

@@ -43,6 +43,7 @@ bool CUPDialog::Load(int32_t unitProcedureID) {
         m_PrimaryEquipmentID = procedures.IsFieldNull(&procedures.m_PrimaryEquipmentID)
                                    ? -1
                                    : procedures.m_PrimaryEquipmentID;
+        m_Loaded = CUPRow{m_Name, m_PrimaryEquipmentID};
     }
     procedures.CloseSet();
     if (!found) {

@@ -2,6 +2,7 @@
 
 #include "forms/MyComboBox.h"
 #include "platform/ui/Dialog.h"
+#include "unitproc/UPSave.h"
 
 #include <cstdint>
 #include <string>
@@ -39,6 +40,7 @@ public:
     std::wstring m_PrimaryEquipmentName;
     int32_t m_SavedUnitProcedureID = -1; // written by Save
     int32_t m_StartOperationID = -1;     // the step's START operation, found by the first save
+    std::optional<CUPRow> m_Loaded;      // the row as Load found it
 
 protected:
     bool OnInitDialog() override;

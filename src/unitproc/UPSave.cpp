@@ -6,6 +6,8 @@
 #include "records/OperationLibrarySet.h"
 #include "records/OperationSet.h"
 #include "records/OperationToUPSet.h"
+#include "records/SaveQueries.h"
+#include "records/SaveUnit.h"
 #include "records/UnitProcedureSet.h"
 #include "records/UnitProcedureToStepSet.h"
 #include "unitproc/RecordWalk.h"
@@ -39,24 +41,64 @@ CSaveOutcome CUPSave::Save(const CUPValue& value) {
         return WriteRows() ? CSaveOutcome::Saved : CSaveOutcome::Failed;
     }
     try {
-        intake::CTransaction unit(*step);
+        CSaveUnit unit(*step);
+        if (!unit.Begin()) {
+            ShowMessage(kProjectBusyText);
+            return CSaveOutcome::Failed;
+        }
+        const std::wstring conflict = ConflictWithStored(*step);
+        if (!conflict.empty()) {
+            ShowMessage(conflict, intake::ui::MessageStyle::Error);
+            return CSaveOutcome::Conflict;
+        }
         if (!WriteRows()) {
             m_savedID = -1;
             return CSaveOutcome::Failed;
         }
-        unit.Commit();
+        if (!unit.Commit()) {
+            m_savedID = -1;
+            return CSaveOutcome::Failed;
+        }
         return CSaveOutcome::Saved;
     } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
+        ShowMessage(IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text());
         m_savedID = -1;
         return CSaveOutcome::Failed;
     }
 }
 
+std::wstring CUPSave::ConflictWithStored(intake::CDatabase& step) {
+    if (m_value.IsNew() || !m_value.Loaded) {
+        return {};
+    }
+    const auto row = QueryRow(step,
+                              L"SELECT UnitProcedureName, PrimaryEquipmentID FROM UnitProcedure "
+                              L"WHERE UnitProcedureID = :id",
+                              {{L"id", int64_t{m_value.UnitProcedureID}}});
+    if (!row) {
+        return {}; // the save reports a missing row as it always did
+    }
+    const CUPRow& loaded = *m_value.Loaded;
+    const std::wstring name = TextValue((*row)[0]);
+    const int32_t equipment = IdValue((*row)[1]);
+    // What this save writes: a value someone else set to the same loses nothing.
+    const int32_t intendedEquipment =
+        m_value.PrimaryEquipmentID == -1 ? equipment : m_value.PrimaryEquipmentID;
+    std::vector<std::wstring> changed;
+    if (name != loaded.Name && name != m_value.Name) {
+        changed.push_back(L"its name is now \"" + name + L"\"");
+    }
+    if (equipment != loaded.PrimaryEquipmentID && equipment != intendedEquipment) {
+        changed.push_back(L"its primary equipment unit");
+    }
+    // The dialog has closed by the time its save runs.
+    return ConflictText(L"unit procedure", changed, false);
+}
+
 bool CUPDialog::Save() {
     CUPSave save;
-    if (save.Save({m_StepID, m_UnitProcedureID, m_Name, m_PrimaryEquipmentID,
-                   m_StartOperationID}) != CSaveOutcome::Saved) {
+    if (save.Save({m_StepID, m_UnitProcedureID, m_Name, m_PrimaryEquipmentID, m_StartOperationID,
+                   m_Loaded}) != CSaveOutcome::Saved) {
         return false;
     }
     m_SavedUnitProcedureID = save.SavedUnitProcedureID();

@@ -1,9 +1,18 @@
 #pragma once
 
+#include "intake/Database.h"
 #include "records/SaveOutcome.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+// The columns of an existing unit procedure that the dialog loads and the save may write, as
+// loaded, so that the save can tell a change made meanwhile by someone else.
+struct CUPRow {
+    std::wstring Name;
+    int32_t PrimaryEquipmentID = -1;
+};
 
 // What the user entered on the unit procedure dialog, checked by it.
 struct CUPValue {
@@ -12,13 +21,15 @@ struct CUPValue {
     std::wstring Name;
     int32_t PrimaryEquipmentID = -1; // -1: none (the stored one stays)
     int32_t StartOperationID = -1;   // -1: looked up in the step's file
+    std::optional<CUPRow> Loaded;    // edit mode
 
     bool IsNew() const { return UnitProcedureID == -1; }
 };
 
-// Writes a unit procedure in one transaction of its step's database: its row and, for a new
-// one, its links to the step and to the step's START operation. A failure shows its message
-// and writes nothing.
+// Writes a unit procedure in one transaction of its step's database, begun with the write lock
+// (waiting for another host's save): its row and, for a new one, its links to the step and to
+// the step's START operation. A failure shows its message and writes nothing; so does a unit
+// procedure another host changed since the dialog loaded it (a conflict).
 class CUPSave {
 public:
     CSaveOutcome Save(const CUPValue& value);
@@ -27,6 +38,8 @@ public:
 
 private:
     bool WriteRows();
+    // Empty while the stored row is as loaded; else the message naming what changed.
+    std::wstring ConflictWithStored(intake::CDatabase& step);
     bool FindStartOperation();
 
     CUPValue m_value;

@@ -3,6 +3,7 @@
 
 #include "intake/MaterialSet.h"
 #include "intake/Text.h"
+#include "records/SaveUnit.h"
 #include "support/RecordingMessages.h"
 #include "support/SampleProjectFixture.h"
 
@@ -77,7 +78,7 @@ TEST_F(MaterialFaults, ASaveWhileAnotherConnectionHoldsTheLockChangesNothing) {
     materials->Description = L"changed while locked";
     EXPECT_NO_THROW(materials->Update());
     Materials().Execute(L"ROLLBACK");
-    EXPECT_TRUE(Mentions(messages.Texts(), L"locked"));
+    EXPECT_TRUE(Mentions(messages.Texts(), kProjectBusyText));
     const auto stored = project.Value(
         Materials(), L"SELECT Description FROM KZMaterial WHERE MaterialName = 'NITROGEN'");
     EXPECT_EQ(stored, before.empty() ? intake::CDbValue{} : intake::CDbValue(before));

@@ -77,18 +77,47 @@ TEST_F(StepFaults, ACorruptTemplateLeavesNothing) {
     EXPECT_EQ(Number(L"SELECT StepCounter FROM Project"), 1);
 }
 
-TEST_F(StepFaults, AFullDiskDuringTheCopyLeavesNothing) {
-    // The template is copied to the step file's temporary name first; the disk fills up once
-    // the sheet is open (a leftover of that name is cleaned before).
-    ui.Then([&](intake::ui::CScriptedUi&) {
-        std::filesystem::create_symlink("/dev/full", StepFile() + ".part");
-    });
+TEST_F(StepFaults, ALinkPlantedWhereTheStepFileGoesIsNotWrittenThrough) {
+    // A folder from someone else holds a link where the next step's file goes.
+    const std::string target = project.Folder() + "/somefile";
+    std::ofstream(target) << "keep";
+    std::filesystem::create_symlink(target, StepFile());
+    std::filesystem::create_symlink(target, StepFile() + "-journal");
+    EXPECT_EQ(NewStep(L"Filter"), 2);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{});
+    std::ifstream kept(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(StepFile())));
+    EXPECT_EQ(ProjectSteps(), 2);
+}
+
+TEST_F(StepFaults, AFolderWhereTheStepFileGoesLeavesNothing) {
+    std::filesystem::create_directory(StepFile());
     EXPECT_EQ(NewStep(L"Filter"), 0);
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_NE(ui.Messages()[0].text.find(kCopyFailed), std::wstring::npos);
     EXPECT_EQ(ProjectSteps(), 1);
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(StepFile() + ".part")));
-    EXPECT_FALSE(std::filesystem::exists(StepFile()));
+    EXPECT_EQ(Links(), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(StepFile()));
+}
+
+TEST_F(StepFaults, MaterialsThatCannotBeOpenedAreReportedOnce) {
+    const std::string bad = project.Folder() + "/Corrupt.db";
+    std::ofstream(bad) << std::string(8192, '\x5a');
+    project.Host().MaterialsDBFile = intake::FromUtf8(bad);
+    ui.Type(L"Step Name:", L"Filter").Ok().Cancel(); // OK is refused: the sheet stays
+    int32_t id = -1;
+    std::wstring stepName, version;
+    EXPECT_EQ(exporter.NewOrEditStep(process, L"Dry", L"1.0", -1, &id, &stepName, &version,
+                                     project.WFile(""), 2, -1),
+              0);
+    ASSERT_FALSE(ui.MessageTexts().empty());
+    EXPECT_NE(ui.MessageTexts()[0].find(L"Corrupt.db"), std::wstring::npos)
+        << testing::PrintToString(ui.MessageTexts());
+    for (const std::wstring& text : ui.MessageTexts()) {
+        EXPECT_EQ(text.find(L"Please select Key"), std::wstring::npos) << intake::ToUtf8(text);
+    }
+    EXPECT_EQ(ProjectSteps(), 1);
 }
 
 TEST_F(StepFaults, AProjectDirectoryWhereNoFileCanBeMadeLeavesNothing) {

@@ -46,6 +46,10 @@ target_link_libraries(qt_consumer PRIVATE Intake::QtUi)
 
 const char* const kConsumerMain = R"(#include "intake/HostSession.h"
 #include "intake/IntakeExport.h"
+#include "intake/ScriptedUi.h"
+#include "intake/Units.h"
+#include "intake/ui/DialogTemplate.h"
+#include "intake/ui/RtfDocument.h"
 
 #include <cstdio>
 
@@ -60,7 +64,20 @@ int main() {
     }
     HostApp::Install(nullptr);
     std::printf("AddOperation %d, out %d, cursor %d\n", result, out, host.WaitCursorCount());
-    return result == 1 ? 0 : 1;
+
+    // The out-of-line members of the installed plain structs link too.
+    const intake::ui::CRunReport report;
+    intake::ui::CDialogTemplate form;
+    form.controls.emplace_back(7, intake::ui::ControlKind::Label, L"Seven");
+    intake::ui::CRtfParagraph paragraph;
+    paragraph.runs.push_back({L"text"});
+    std::vector<std::wstring> unknown;
+    UserToInternal(L"no such unit", 1.0, 1.0, 1.0, unknown);
+    const bool linked = !report.Form().shown && report.Page(3).controls.empty() &&
+                        form.Find(7) != nullptr && paragraph.Text() == L"text" &&
+                        UnknownUnitsText(unknown).find(L"no such unit") != std::wstring::npos;
+    std::printf("members %d\n", linked ? 1 : 0);
+    return result == 1 && linked ? 0 : 1;
 }
 )";
 
@@ -165,7 +182,7 @@ TEST(PackageTest, AHostBuildsAgainstTheInstalledPackage) {
 
     const std::string runLog = dir.File("run.log");
     ASSERT_EQ(RunCommand(Quote(build + "/consumer"), runLog), 0) << ReadFileText(runLog);
-    EXPECT_EQ(ReadFileText(runLog), "AddOperation 1, out -1, cursor 0\n");
+    EXPECT_EQ(ReadFileText(runLog), "AddOperation 1, out -1, cursor 0\nmembers 1\n");
     ASSERT_EQ(RunCommand("QT_QPA_PLATFORM=offscreen " + Quote(build + "/qt_consumer"), runLog), 0)
         << ReadFileText(runLog);
     EXPECT_NE(ReadFileText(runLog).find("dialogs 0\n"), std::string::npos) << ReadFileText(runLog);
@@ -223,7 +240,7 @@ TEST(PackageTest, AHostBuildsWithPkgConfigAndTheDependenciesStayPrivate) {
         << ReadFileText(buildLog);
     const std::string runLog = dir.File("run.log");
     ASSERT_EQ(RunCommand(Quote(program), runLog), 0) << ReadFileText(runLog);
-    EXPECT_EQ(ReadFileText(runLog), "AddOperation 1, out -1, cursor 0\n");
+    EXPECT_EQ(ReadFileText(runLog), "AddOperation 1, out -1, cursor 0\nmembers 1\n");
 }
 
 // Every installed header lies under include/intake/ and compiles on its own, from the installed

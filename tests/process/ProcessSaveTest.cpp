@@ -3,6 +3,7 @@
 #include "ProcessFixture.h"
 #include "SampleProject.h"
 #include "intake/Text.h"
+#include "records/SaveUnit.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -133,14 +134,56 @@ TEST_F(ProcessSaveTest, TheServiceSavesAValueWithoutASheet) {
     value.Version = L"1.0";
     value.KeyRawMaterialID = kNitrogen;
     value.FinalProductID = kWater;
-    int32_t commentsFor = -1;
-    CProcessSave save([&](int32_t id) { commentsFor = id; });
+    value.Comments.Entries.push_back({1, L"{\\rtf1 Dry first}", L"Dry first", 1});
+    value.Comments.Entries.push_back({2, L"{\\rtf1 Untouched}", L"Untouched", 0});
+    CProcessSave save;
     ASSERT_EQ(save.Save(value), CSaveOutcome::Saved);
-    EXPECT_EQ(commentsFor, save.SavedProcessID());
+    EXPECT_EQ(Int(L"SELECT COUNT(*) FROM TblProcessCommentData WHERE CommentTypeID = 1 AND "
+                  L"CommentText = 'Dry first' AND ProcessID = " +
+                  std::to_wstring(save.SavedProcessID())),
+              1);
+    EXPECT_EQ(Count(L"TblProcessCommentData"), 1);
     EXPECT_EQ(Int(L"SELECT COUNT(*) FROM \"Step-To-Process\" WHERE StepOrder = 0 AND ProcessID = " +
                   std::to_wstring(save.SavedProcessID())),
               1);
     EXPECT_EQ(Int(L"SELECT ProcessCounter FROM Project"), 2);
+}
+
+TEST_F(ProcessSaveTest, AFailedReadOfTheDefaultUnitSetAbortsTheSave) {
+    // The preferred sets cannot be read: the engine fails while the save reads them.
+    Execute(L"DROP TABLE \"PREFER-UnitsOfMeasureSet\"");
+    Execute(L"CREATE VIEW \"PREFER-UnitsOfMeasureSet\" AS SELECT 1 AS InputUOMSetID, "
+            L"abs(-9223372036854775807 - 1) AS OutputUOMSetID");
+    ui.Type(1047, L"Mixer").Ok();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{L"integer overflow"});
+    EXPECT_EQ(Count(L"Process"), 0);
+    EXPECT_EQ(Count(L"Step-To-Process"), 0);
+}
+
+TEST_F(ProcessSaveTest, ARefusedCommentWriteRollsTheProcessBack) {
+    CProcessValue value;
+    value.Name = L"Process1";
+    value.Version = L"1.0";
+    value.Comments.Entries.push_back({1, L"{\\rtf1 Refused}", L"Refused", 1});
+    Execute(L"CREATE TRIGGER NoComments BEFORE INSERT ON TblProcessCommentData "
+            L"BEGIN SELECT RAISE(ABORT, 'comments are refused'); END");
+    CProcessSave save;
+    EXPECT_EQ(save.Save(value), CSaveOutcome::Failed);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{L"comments are refused"});
+    EXPECT_EQ(Count(L"Process"), 0);
+    EXPECT_EQ(Count(L"Process-To-Project"), 0);
+}
+
+TEST_F(ProcessSaveTest, AProjectThatStaysLockedIsAnotherUsersSave) {
+    ui.Type(1047, L"Mixer")
+        .Then([&](CScriptedUi&) { OtherHost().Execute(L"BEGIN IMMEDIATE"); })
+        .Ok()
+        .Cancel();
+    EXPECT_EQ(Run(), 0);
+    OtherHost().Execute(L"ROLLBACK");
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{kProjectBusyText});
+    EXPECT_EQ(Count(L"Process"), 0);
 }
 
 } // namespace

@@ -4,12 +4,18 @@
 #include <string>
 #include <vector>
 
-// Kills this process (SIGKILL, as a power cut or a kill from the desktop would end it) when the
-// given number of engine statements or file renames has been reached, counted from Arm. The
-// counting wraps sqlite3_step and rename in this test program, so the database layer is not
-// touched.
+// Counts the engine's statements and the program's file operations that write (creating opens,
+// writes, syncs, truncations, renames, links, removals) from Arm on, and at the given one
+// either kills this process (SIGKILL, as a power cut or a kill from the desktop would end it)
+// or makes that one operation fail: a statement with the engine's I/O error, a write with
+// ENOSPC, any other file operation with EIO. The counting wraps the engine's and the C
+// library's functions in this test program, so the database layer is not touched.
+enum class CFault { Kill, Fail };
 void ArmKillAt(int64_t operation);
-// The statements and renames counted since Arm.
+void ArmFaultAt(int64_t operation, CFault fault);
+// Stops counting (what the test itself writes afterwards is no part of the save).
+void Disarm();
+// The statements and file operations counted since Arm.
 int64_t CountedSinceArm();
 // The files of the database connections opened since Arm, in order.
 const std::vector<std::string>& OpenedSinceArm();

@@ -52,14 +52,16 @@ int64_t Int(const CDbValue& value) {
 }
 
 // The files of the folder, the engine's journals aside: one that is not hot (a dead writer's
-// that was emptied, or of a transaction that only read) holds nothing of the project. The
-// step copy's work file (the work folder is the project's here) is no part of it either.
+// that was emptied, or of a transaction that only read) holds nothing of the project, nor does a
+// multi-file commit's master journal ("<main file>-mj<hex>") that no hot journal names any more.
+// The step copy's work file (the work folder is the project's here) is no part of it either.
 std::vector<std::string> DatabaseFiles(const std::string& folder) {
+    static const std::regex masterJournal(R"(.*-mj[0-9A-F]+)");
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         std::string name = entry.path().filename().string();
         if ((name.size() < 8 || name.compare(name.size() - 8, 8, "-journal") != 0) &&
-            name != "COPY_S.TMP") {
+            !std::regex_match(name, masterJournal) && name != "COPY_S.TMP") {
             names.push_back(std::move(name));
         }
     }
@@ -73,11 +75,23 @@ std::unique_ptr<intake::CDatabase> OpenPlain(const std::string& path) {
     return db;
 }
 
+// A step file without its [ProjectStep] row: a dead save's new file, which no reader opens and
+// the next new step of that number replaces; it is no part of the project.
+bool IsLeftOverStepFile(const std::string& folder, const std::string& name) {
+    static const std::regex stepFile(R"(STEP_(\d+)\.WC)");
+    std::smatch match;
+    if (!std::regex_match(name, match, stepFile)) {
+        return false;
+    }
+    auto project = OpenPlain(folder + "/" + intake::ToUtf8(intake::kSampleProjectFile));
+    return Rows(*project, "SELECT 1 FROM ProjectStep WHERE StepID = " + match[1].str()).empty();
+}
+
 } // namespace
 
-CProjectOnDisk::CProjectOnDisk(const std::string& folder) {
+CProjectOnDisk::CProjectOnDisk(const std::string& folder, const std::wstring& password) {
     const std::wstring wide = intake::FromUtf8(folder) + L"/";
-    m_project.OpenFile(wide + intake::kSampleProjectFile, L"");
+    m_project.OpenFile(wide + intake::kSampleProjectFile, password);
     m_host.ProjectDB = &m_project;
     m_host.ProjectDirectory = wide;
     m_host.WorkFolder = wide;
@@ -93,7 +107,7 @@ CProjectOnDisk::CProjectOnDisk(const std::string& folder) {
             continue; // the host skips a step without its file
         }
         auto db = std::make_unique<intake::CDatabase>();
-        db->OpenFile(path, L"");
+        db->OpenFile(path, password);
         m_host.StepRegistry.Append(id, db.get(), path);
         m_steps.push_back(std::move(db));
     }
@@ -109,6 +123,9 @@ CProjectOnDisk::~CProjectOnDisk() {
 std::string ProjectContent(const std::string& folder) {
     std::ostringstream text;
     for (const std::string& name : DatabaseFiles(folder)) {
+        if (IsLeftOverStepFile(folder, name)) {
+            continue;
+        }
         text << "file " << name << "\n";
         if (name.find(".db") == std::string::npos && name.find(".WC") == std::string::npos) {
             continue;
@@ -189,9 +206,6 @@ std::vector<std::string> ProjectFaults(const std::string& folder) {
                 .empty()) {
             fault("step in no process: " + std::to_string(id));
         }
-    }
-    for (int64_t orphan : files) {
-        fault("step file without row: " + std::to_string(orphan));
     }
     std::map<int64_t, std::pair<std::string, std::string>> processNames;
     for (const auto& row :

@@ -1,6 +1,7 @@
-// A child process runs one save and is killed at its first, second, ... statement (or file
-// rename); after each kill the project, as the next host finds it, must hold either nothing of
-// the save or all of it, and be sound.
+// A child process runs one save and is killed at its first, second, ... statement or file
+// operation, or has that one operation fail (an engine error, a full disk, an I/O error); after
+// each, the project, as the next host finds it, must hold either nothing of the save or all of
+// it, and be sound.
 
 #include "KillSwitch.h"
 #include "ProjectOnDisk.h"
@@ -10,8 +11,10 @@
 #include "intake/ScriptedUi.h"
 #include "intake/Text.h"
 #include "step/StepDatabaseFile.h"
+#include "step/StepSave.h"
 #include "support/TempDir.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -31,6 +34,8 @@ using CSave = std::function<void(CScriptedUi& ui, CIntakeExport& exporter,
 constexpr int32_t kProcess = 1;
 constexpr int32_t kStepA = 2;
 constexpr int32_t kStepB = 3;
+constexpr int32_t kOtherProcess = 2;
+constexpr int32_t kProcedureOfA = 2; // START is the first
 
 int32_t NewStep(CScriptedUi& ui, CIntakeExport& exporter, const std::wstring& name,
                 int32_t position, int32_t reference, const std::function<void(CScriptedUi&)>& arm) {
@@ -58,7 +63,24 @@ void PrepareProject(const std::string& folder) {
     for (const wchar_t* step : {L"A", L"B", L"C"}) {
         ASSERT_EQ(NewStep(ui, exporter, step, 2, -1, none), 2) << intake::ToUtf8(step);
     }
+    // A second process, R (2), for a link of A; and a unit procedure of A to edit.
+    ui.Type(1047, L"R").Ok();
+    ASSERT_EQ(exporter.NewOrEditProcess(-1, &id, &name, &version, L""), 1);
+    ASSERT_EQ(id, kOtherProcess);
+    ui.Type(L"Name :", L"Charge").Choose(L"Primary Equipment Unit :", L"R-101").Ok();
+    ASSERT_EQ(exporter.NewOrEditUnitProcedure(kStepA, -1, &id, &name), 1);
+    ASSERT_EQ(id, kProcedureOfA);
     ASSERT_TRUE(ui.MessageTexts().empty());
+    // A's second output, a mixture of the materials database.
+    intake::CDatabase materials;
+    materials.OpenFile(intake::FromUtf8(folder + "/") + intake::kSampleMaterialsFile, L"");
+    materials.Execute(L"INSERT INTO KZMaterial (MaterialID, MaterialName, MaterialTypeID) "
+                      L"VALUES (40, 'A (1.0) - Output 2', 2)");
+    materials.Execute(L"INSERT INTO MixtureComponent (MaterialID, ComponentID, Amount) "
+                      L"VALUES (40, 1, 0.5)");
+    intake::CDatabase stepA;
+    stepA.OpenFile(intake::FromUtf8(folder + "/STEP_" + std::to_string(kStepA) + ".WC"), L"");
+    stepA.Execute(L"UPDATE Step SET OutputIntermediate2ID = 40");
 }
 
 // What the next opener of each file does first: a journal left by a dead writer is rolled back.
@@ -73,9 +95,10 @@ void SettleJournals(const std::string& folder) {
     }
 }
 
-// Runs the save in a child killed at `killAt` (0: never); answers the operations it counted
-// when it was not killed, -1 when it was.
-int64_t RunChild(const std::string& folder, const CSave& save, int64_t killAt) {
+// Runs the save in a child with `fault` at operation `at` (0: never); answers the operations it
+// counted when it was not killed, -1 when it was.
+int64_t RunChild(const std::string& folder, const CSave& save, int64_t at,
+                 CFault fault = CFault::Kill) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) {
         ADD_FAILURE() << "pipe";
@@ -88,7 +111,8 @@ int64_t RunChild(const std::string& folder, const CSave& save, int64_t killAt) {
             CProjectOnDisk project(folder);
             CScriptedUi ui;
             CIntakeExport exporter;
-            save(ui, exporter, [killAt](CScriptedUi&) { ArmKillAt(killAt); });
+            save(ui, exporter, [at, fault](CScriptedUi&) { ArmFaultAt(at, fault); });
+            Disarm();
             const int64_t counted = CountedSinceArm();
             [[maybe_unused]] const auto written = ::write(pipeEnds[1], &counted, sizeof counted);
         }
@@ -125,7 +149,7 @@ void CopyFolder(const std::string& from, const std::string& to) {
 // Kill points are dealt round to shards, so that the shards of one save run side by side.
 constexpr int kShards = 4;
 
-void KillAtEveryStatement(const CSave& save, int shard) {
+void FaultAtEveryOperation(const CSave& save, int shard, CFault fault) {
     CTempDir dir;
     const std::string pristine = dir.File("pristine");
     const std::string work = dir.File("work");
@@ -145,10 +169,10 @@ void KillAtEveryStatement(const CSave& save, int shard) {
     int tried = 0;
     for (int64_t at = 1 + shard; at <= operations; at += kShards) {
         ++tried;
-        SCOPED_TRACE("killed at operation " + std::to_string(at) + " of " +
-                     std::to_string(operations));
+        SCOPED_TRACE(std::string(fault == CFault::Kill ? "killed" : "failed") + " at operation " +
+                     std::to_string(at) + " of " + std::to_string(operations));
         CopyFolder(pristine, work);
-        kills += RunChild(work, save, at) == -1 ? 1 : 0;
+        kills += RunChild(work, save, at, fault) == -1 ? 1 : 0;
         const std::string found = Reopened(work);
         EXPECT_TRUE(found == before || found == after) << found;
         EXPECT_EQ(ProjectFaults(work), std::vector<std::string>{});
@@ -156,7 +180,7 @@ void KillAtEveryStatement(const CSave& save, int shard) {
             return;
         }
     }
-    EXPECT_EQ(kills, tried);
+    EXPECT_EQ(kills, fault == CFault::Kill ? tried : 0);
 }
 
 struct CKillCase {
@@ -205,6 +229,62 @@ const CKillCase kKillCases[] = {
          std::wstring version;
          e.NewOrEditStep(kProcess, L"P", L"1.0", kStepA, &id, &name, &version, L"", 2, -1);
      }},
+    {"LinkStep",
+     [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
+         ui.Click(L"Link an Existing Step").Choose(1013, L"A (1.0)").Then(arm).Ok();
+         int32_t id = -1;
+         std::wstring name;
+         std::wstring version;
+         e.NewOrEditStep(kOtherProcess, L"R", L"1.0", -1, &id, &name, &version, L"", 2, -1);
+     }},
+    {"StepEditWithAComment",
+     [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
+         // The user writes a comment in the editor (a stand-in that saves a given file). Its
+         // files and the comment's work file stay beside the project's folder, in the test's
+         // own temporary folder, one folder for each run.
+         const std::string folder = intake::ToUtf8(SessionProjectDirectory()) + "../editor-" +
+                                    std::to_string(::getpid()) + "/";
+         fs::create_directories(folder);
+         const std::string data = INTAKE_TEST_DATA_DIR;
+         const std::string editor = "\"" + data + "/comment-editor/fake-comment-editor.sh\" " +
+                                    folder + "seen.rtf " + data + "/rtf/plain.rtf";
+         ::setenv("INTAKE_COMMENT_EDITOR", editor.c_str(), 1);
+         ui.Type(L"Step Name :", L"A commented")
+             .SwitchPage(L"Comments")
+             .Click(L"Edit Comment")
+             .Then(arm)
+             .Ok();
+         int32_t id = -1;
+         std::wstring name;
+         std::wstring version;
+         e.NewOrEditStep(kProcess, L"P", L"1.0", kStepA, &id, &name, &version,
+                         intake::FromUtf8(folder), 2, -1);
+     }},
+    {"UnitProcedureEdit",
+     [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
+         ui.Type(L"Name :", L"Charge 2")
+             .Choose(L"Primary Equipment Unit :", L"R-102")
+             .Then(arm)
+             .Ok();
+         int32_t id = -1;
+         std::wstring name;
+         e.NewOrEditUnitProcedure(kStepA, kProcedureOfA, &id, &name);
+     }},
+    {"StepDropsItsOutputMixture",
+     [](CScriptedUi& ui, CIntakeExport&, const auto& arm) {
+         CStepValue value;
+         value.OutcomeCode = 2;
+         value.EditedStepID = kStepA;
+         value.StepName = L"A";
+         value.StepVersionName = L"1.0";
+         value.ProcessID = kProcess;
+         value.ProcessName = L"P";
+         value.ProcessVersionName = L"1.0";
+         value.Optional.OutputIntermediate2ID = -1; // removed: its mixture goes too
+         CStepSave save({[](const std::wstring&) { return true; }});
+         arm(ui);
+         save.Save(value);
+     }},
     {"UnitProcedure",
      [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
          ui.Type(L"Name :", L"Charge").Choose(L"Primary Equipment Unit :", L"R-101").Then(arm).Ok();
@@ -237,7 +317,11 @@ class SaveKillTest : public ::testing::TestWithParam<std::tuple<CKillCase, int>>
 } // namespace
 
 TEST_P(SaveKillTest, AKilledSaveLeavesNothingOrEverything) {
-    KillAtEveryStatement(std::get<0>(GetParam()).save, std::get<1>(GetParam()));
+    FaultAtEveryOperation(std::get<0>(GetParam()).save, std::get<1>(GetParam()), CFault::Kill);
+}
+
+TEST_P(SaveKillTest, AFailedOperationLeavesNothingOrEverything) {
+    FaultAtEveryOperation(std::get<0>(GetParam()).save, std::get<1>(GetParam()), CFault::Fail);
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, SaveKillTest,

@@ -130,11 +130,11 @@ TEST_F(CopyLinkTest, LinkWritesNothingOfTheOtherPagesIntoTheSharedStep) {
 
 TEST_F(CopyLinkTest, AFailedPlacementOfTheCopyLeavesNothingAndBlocksNothing) {
     const int32_t next = static_cast<int32_t>(ProjectSteps()) + 1;
-    const std::string part = project.Folder() + "/STEP_" + std::to_string(next) + ".WC.part";
-    // The disk is full by the time the copy goes to its place.
+    const std::string place = project.Folder() + "/STEP_" + std::to_string(next) + ".WC";
+    // Something that is no file stands where the copy goes by the time it goes there.
     ui.Click(L"Copy an Existing Step")
         .Choose(1011, L"A (1.0)")
-        .Then([&](intake::ui::CScriptedUi&) { std::filesystem::create_symlink("/dev/full", part); })
+        .Then([&](intake::ui::CScriptedUi&) { std::filesystem::create_directory(place); })
         .Ok()
         .Cancel();
     EXPECT_EQ(NewStep(other).code, 0);
@@ -142,8 +142,8 @@ TEST_F(CopyLinkTest, AFailedPlacementOfTheCopyLeavesNothingAndBlocksNothing) {
               (std::vector<std::wstring>{L"Failed to copy the step to " + StepFile(next) + L" !"}));
     EXPECT_EQ(ProjectSteps(), 3);
     EXPECT_EQ(Order(other), (Placed{{L"START", 0}, {L"B", 1}}));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(part)));
-    EXPECT_FALSE(intake::FileExists(StepFile(next)));
+    EXPECT_TRUE(std::filesystem::is_directory(place)); // what was there is left as it was
+    std::filesystem::remove(place);
 
     // The next new step is neither blocked nor confused by what the failure could have left.
     ui.ClearMessages();

@@ -3,6 +3,7 @@
 #include "StepEditorFixture.h"
 #include "intake/Files.h"
 #include "intake/Text.h"
+#include "records/SaveUnit.h"
 
 #include <filesystem>
 #include <fstream>
@@ -208,7 +209,7 @@ TEST_F(StepSaveTest, WhatADeadSaveLeftIsCompletedOrRemoved) {
     EXPECT_EQ(Order(process), (Placed{{L"START", 0}, {L"A2", 1}, {L"B", 2}, {L"C", 3}, {L"D", 4}}));
 }
 
-TEST_F(StepSaveTest, AStepFileThatCannotCommitTakesTheRenamedLinksBack) {
+TEST_F(StepSaveTest, AStepFileThatCannotCommitLeavesBothFilesAsTheyWere) {
     // Another program reads the step's file in a long transaction: its commit cannot happen.
     intake::CDatabase reader;
     reader.OpenFile(StepFile(a), L"");
@@ -217,14 +218,12 @@ TEST_F(StepSaveTest, AStepFileThatCannotCommitTakesTheRenamedLinksBack) {
     ui.Type(L"Step Name :", L"A renamed").Ok();
     EXPECT_EQ(EditStep(process, a).code, 0);
     reader.Execute(L"COMMIT");
-    ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_NE(ui.Messages()[0].text.find(L"locked"), std::wstring::npos);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{kProjectBusyText});
     EXPECT_EQ(Text(StepDB(a), L"SELECT StepName FROM Step"), L"A");
     EXPECT_EQ(
         Text(project.ProjectDB(),
              L"SELECT StepName FROM \"Step-To-Process\" WHERE StepID = " + std::to_wstring(a)),
         L"A");
-    EXPECT_FALSE(intake::FileExists(StepFile(a) + L".saving"));
 }
 
 TEST_F(StepSaveTest, TheFileOfAnotherHostsLiveSaveIsLeftAlone) {
@@ -267,16 +266,14 @@ TEST_F(StepSaveTest, TheServiceSavesAValueAndDeletesAMixtureOnlyOnceCommitted) {
         SCOPED_TRACE(c.title);
         ui.ClearMessages();
         std::vector<std::wstring> asked;
-        CStepSave save({[&](int32_t) {
-                            if (c.failLate) {
-                                throw intake::CDbError(L"disk I/O error");
-                            }
-                        },
-                        {},
-                        [&](const std::wstring& question) {
-                            asked.push_back(question);
-                            return true;
-                        }});
+        // A write after the question is refused in the failing case.
+        StepDB(a).Execute(c.failLate ? L"CREATE TRIGGER NoCells BEFORE UPDATE ON CellType BEGIN "
+                                       L"SELECT RAISE(ABORT, 'disk I/O error'); END"
+                                     : L"DROP TRIGGER IF EXISTS NoCells");
+        CStepSave save({[&](const std::wstring& question) {
+            asked.push_back(question);
+            return true;
+        }});
         EXPECT_EQ(save.Save(value), c.outcome);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_NE(asked[0].find(L"second step output"), std::wstring::npos);

@@ -24,7 +24,7 @@ const std::set<std::string, std::less<>> kPublic = {
     "intake::COleDateTime",
     // Materials and units.
     "CMaterialSet", "CMaterialSetSubClass", "CMixtureSet", "ShowOutOfBoundsMessage", "FindUnit",
-    "UserToInternal",
+    "UserToInternal", "UnknownUnitsText",
     // What the host program uses besides: texts, the settings file, secrets, files, statements.
     "intake::ToUtf8", "intake::FromUtf8", "intake::WideToAnsi", "intake::AnsiToWide",
     "intake::XdgFolder", "intake::SettingsFilePath", "intake::ParseSettings",
@@ -46,7 +46,8 @@ const std::set<std::string, std::less<>> kPublic = {
     "intake::ui::CRichTextView", "intake::ui::CRtfDocument", "intake::ui::CFormWindow",
     "intake::ui::CModal", "intake::ui::CPropertySheet", "intake::ui::CPropertyPage",
     "intake::ui::CControlRef", "intake::ui::CControlState", "intake::ui::CFormState",
-    "intake::ui::CaptureForm"};
+    "intake::ui::CaptureForm", "intake::ui::CRunReport", "intake::ui::CDialogTemplate",
+    "intake::ui::CRtfParagraph"};
 
 bool StartsWith(std::string_view text, std::string_view start) {
     return text.substr(0, start.size()) == start;

@@ -1,5 +1,6 @@
 #include "intake/IntakeExport.h"
 #include "intake/ScriptedUi.h"
+#include "intake/Text.h"
 #include "platform/ui/DataExchange.h"
 #include "support/SampleProjectFixture.h"
 #include "unitproc/UPChecks.h"
@@ -122,6 +123,42 @@ TEST_F(UnitProcedureTest, EditingRewritesOnlyTheUnitProcedureRow) {
     EXPECT_EQ(Count(L"\"UnitProcedure-To-Step\""), stepLinks);
     EXPECT_EQ(Count(L"\"Operation-To-UnitProcedure\""), operationLinks);
     EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(UnitProcedureTest, AnotherHostsChangeOfWhatTheDialogLoadedIsAConflict) {
+    struct Case {
+        const char* title;
+        const wchar_t* change;
+        const wchar_t* named;
+    };
+    const Case cases[] = {
+        {"renamed",
+         L"UPDATE UnitProcedure SET UnitProcedureName = 'Cool' WHERE "
+         L"UnitProcedureID = 5",
+         L"its name is now \"Cool\""},
+        {"other equipment",
+         L"UPDATE UnitProcedure SET PrimaryEquipmentID = 1 WHERE "
+         L"UnitProcedureID = 5",
+         L"its primary equipment unit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Step().Execute(L"DELETE FROM UnitProcedure WHERE UnitProcedureID = 5");
+        AddProcedure(5, L"Heat", 2);
+        ui.ClearMessages();
+        intake::CDatabase other;
+        other.OpenFile(sample.Host().StepRegistry.Paths[0], L"");
+        ui.Type(kName, L"Heat up")
+            .Choose(kEquipment, L"V-201")
+            .Then([&](CScriptedUi&) { other.Execute(c.change); })
+            .Ok();
+        // The dialog has closed when the save runs: the message says to open it again.
+        EXPECT_EQ(exporter.NewOrEditUnitProcedure(kStep, 5, nullptr, nullptr), 0);
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        EXPECT_NE(ui.Messages()[0].text.find(c.named), std::wstring::npos)
+            << intake::ToUtf8(ui.Messages()[0].text);
+        EXPECT_NE(std::get<1>(Procedures().back()), L"Heat up");
+    }
 }
 
 TEST_F(UnitProcedureTest, EquipmentOutsideTheListOpensWithNothingSelected) {
@@ -306,7 +343,7 @@ namespace {
 
 TEST_F(UnitProcedureTest, TheServiceSavesAValueWithoutADialog) {
     CUPSave save;
-    ASSERT_EQ(save.Save({kStep, -1, L"Charge", 2, -1}), CSaveOutcome::Saved);
+    ASSERT_EQ(save.Save({kStep, -1, L"Charge", 2, -1, {}}), CSaveOutcome::Saved);
     const int32_t id = save.SavedUnitProcedureID();
     EXPECT_EQ(Procedures().back(),
               std::make_tuple(int64_t{id}, std::wstring(L"Charge"), int64_t{2}));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/Export.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -55,7 +57,7 @@ struct CControlTemplate {
     uint32_t flags = NoFlags;
 };
 
-struct CDialogTemplate {
+struct INTAKE_EXPORT CDialogTemplate {
     int32_t id = 0; // the resource number, for reference
     std::wstring title;
     std::vector<CControlTemplate> controls;

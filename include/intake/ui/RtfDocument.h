@@ -19,7 +19,7 @@ struct CRtfRun {
     int32_t color = -1;  // 0xRRGGBB, -1 for the default colour
 };
 
-struct CRtfParagraph {
+struct INTAKE_EXPORT CRtfParagraph {
     std::vector<CRtfRun> runs;
     std::wstring Text() const;
 };

@@ -216,6 +216,10 @@ std::shared_ptr<CStatement> CDatabase::ReusedFromFile(const std::string& sql,
 void CDatabase::Close() {
     m_statements.clear();
     m_fileStatements.clear();
+    if (m_owner != nullptr) {
+        m_db = nullptr; // the owner's handle
+        return;
+    }
     if (m_gate) {
         m_gate->Uninstall();
         m_gate.reset();
@@ -230,6 +234,81 @@ void CDatabase::Close() {
 void CDatabase::BeginTrans() {
     Execute(L"BEGIN");
     m_inTransaction = true;
+}
+
+void CDatabase::BeginWrite() {
+    Execute(L"BEGIN IMMEDIATE");
+    m_inTransaction = true;
+}
+
+void CDatabase::Attach(const std::wstring& path, const CSecretText& password,
+                       const std::string& schema) {
+    if (m_db == nullptr) {
+        throw CDbError(L"The database is not open.");
+    }
+    // A save spans files through the engine's multi-file commit, which is atomic only with
+    // the rollback journal (with WAL each file commits on its own): an attached file is kept
+    // in that mode whatever it was left in.
+    CStatement attach(m_db, "ATTACH ? AS " + QuoteIdentifier(FromUtf8(schema)) + " KEY ?");
+    attach.Bind(1, path);
+    CSecret key;
+    if (!password.empty()) {
+        KeepOutOfCoreDumps();
+        CSecret secret(ToUtf8(password.Text()));
+        CSalt salt{};
+        if (!FileSalt(path, salt)) {
+            throw CDbError(L"Cannot open the database file \"" + path + L"\".");
+        }
+        RawKeyText(secret.Text(), salt, key);
+    }
+    if (sqlite3_bind_text(attach.Handle(), 2, key.Text().data(),
+                          static_cast<int>(key.Text().size()), SQLITE_TRANSIENT) != SQLITE_OK) {
+        ThrowEngineError(m_db);
+    }
+    try {
+        attach.Step();
+    } catch (const CDbError& error) {
+        throw CDbError(L"Cannot open the database file \"" + path + L"\": " + error.Text() + L".",
+                       error.Code());
+    }
+    attach.Reset();
+    sqlite3_clear_bindings(attach.Handle());
+    try {
+        const std::string prefix = QuoteIdentifier(FromUtf8(schema)) + ".";
+        // Reading its schema proves the file is a database and the key is right.
+        Execute(FromUtf8("SELECT count(*) FROM " + prefix + "sqlite_master"));
+        Execute(FromUtf8("PRAGMA " + prefix + "journal_mode = DELETE"));
+    } catch (const CDbError& error) {
+        Detach(schema);
+        throw CDbError(L"Cannot open the database file \"" + path + L"\": " + error.Text() +
+                       (password.empty() ? L"." : L" (or the password is wrong)."));
+    }
+}
+
+void CDatabase::Detach(const std::string& schema) {
+    if (m_db != nullptr) {
+        CStatement detach(m_db, "DETACH ?");
+        detach.Bind(1, FromUtf8(schema));
+        detach.Step();
+    }
+}
+
+std::unique_ptr<CDatabase> CDatabase::SchemaView(const std::string& schema) {
+    auto view = std::make_unique<CDatabase>();
+    view->m_db = m_db;
+    view->m_owner = this;
+    view->m_schema = schema;
+    view->m_gate = m_gate; // the owner's handle, with the guard installed on it
+    if (m_db != nullptr) {
+        if (const char* file = sqlite3_db_filename(m_db, schema.c_str())) {
+            view->m_path = FromUtf8(file);
+        }
+    }
+    return view;
+}
+
+std::string CDatabase::SchemaPrefix() const {
+    return m_schema.empty() ? std::string() : "\"" + m_schema + "\".";
 }
 
 void CDatabase::CommitTrans() {
@@ -267,7 +346,9 @@ CQueryDefinition CDatabase::GetQueryDef(const std::wstring& name) {
         throw CDbError(L"The database is not open.");
     }
     const std::wstring bare = StripBrackets(name);
-    const char* sql = "SELECT Sql, BaseTable FROM StoredQuery WHERE Name = ?";
+    const std::string text =
+        "SELECT Sql, BaseTable FROM " + SchemaPrefix() + "StoredQuery WHERE Name = ?";
+    const char* sql = text.c_str();
     sqlite3_stmt* probe = nullptr;
     const bool hasTable = sqlite3_prepare_v2(m_db, sql, -1, &probe, nullptr) == SQLITE_OK;
     sqlite3_finalize(probe);

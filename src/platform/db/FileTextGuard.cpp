@@ -47,7 +47,7 @@ int CFileTextGate::Authorize(void* gate, int action, const char* first, const ch
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
     case SQLITE_READ:
-        if (database != nullptr && ::strcasecmp(database, "main") == 0) {
+        if (database != nullptr && ::strcasecmp(database, run.schema.c_str()) == 0) {
             return SQLITE_OK;
         }
         return deny(L"it reads a table of another database.");

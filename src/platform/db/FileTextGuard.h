@@ -14,6 +14,7 @@ inline constexpr std::chrono::seconds kFileTextTimeLimit{3};
 // What the guard of a file's text saw: why the engine was refused (empty while nothing was) and
 // how long the statement has run since its last reset.
 struct CFileTextRun {
+    std::string schema = "main"; // the file the text came from: the only one it may read
     std::wstring refusal;
     std::chrono::steady_clock::duration used{};
     std::chrono::steady_clock::time_point started{};

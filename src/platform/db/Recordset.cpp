@@ -398,8 +398,9 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
     std::optional<CFileTextOrigin> fromFile; // a stored query's text, read out of the file
     if (text.size() >= 2 && text.front() == L'[' && text.back() == L']') {
         const std::wstring name = StripBrackets(text);
-        CStatement& probe = *m_pDatabase->Shared(
-            "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+        CStatement& probe =
+            *m_pDatabase->Shared("SELECT name FROM " + m_pDatabase->SchemaPrefix() +
+                                 "sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
         probe.Bind(1, name);
         const bool isTable = probe.Step();
         if (isTable) {
@@ -426,8 +427,10 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
     std::string listSql;
     const std::string order = SortClause(m_strSort);
     if (source->isTable) {
-        const std::string table = QuoteIdentifier(source->baseTable);
-        CStatement& info = *m_pDatabase->Shared("PRAGMA table_info(" + table + ")");
+        const std::string table = m_pDatabase->SchemaPrefix() + QuoteIdentifier(source->baseTable);
+        CStatement& info =
+            *m_pDatabase->Shared("PRAGMA " + m_pDatabase->SchemaPrefix() + "table_info(" +
+                                 QuoteIdentifier(source->baseTable) + ")");
         std::vector<std::pair<int64_t, std::wstring>> keys;
         while (info.Step()) {
             if (info.ColumnInt(5) > 0) {
@@ -482,8 +485,8 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
         for (size_t k = 0; k < Source::kWindow; ++k) {
             placeholders += k ? ", ?" : "?";
         }
-        const std::string select =
-            "SELECT rowid AS _rowid_, * FROM " + QuoteIdentifier(source->baseTable);
+        const std::string select = "SELECT rowid AS _rowid_, * FROM " +
+                                   m_pDatabase->SchemaPrefix() + QuoteIdentifier(source->baseTable);
         source->fetchSql = select + " WHERE rowid IN (" + placeholders + ")";
         source->fetchOne = m_pDatabase->Shared(select + " WHERE rowid = ?");
         for (int c = 1; c < source->fetchOne->ColumnCount(); ++c) {
@@ -595,7 +598,7 @@ void CRecordset::ListRows() {
 
 void CRecordset::OpenUnlisted() {
     Source& source = *m_source;
-    const std::string table = QuoteIdentifier(source.baseTable);
+    const std::string table = m_pDatabase->SchemaPrefix() + QuoteIdentifier(source.baseTable);
     if (!source.firstRow) {
         source.maxRowid = m_pDatabase->Shared("SELECT max(rowid) FROM " + table);
         source.firstRow = m_pDatabase->Shared("SELECT rowid AS _rowid_, * FROM " + table +
@@ -669,8 +672,9 @@ void CRecordset::EnsureListed() {
             right += (k ? ", ?" : "?") + std::to_string(k + 2);
         }
         source.countBefore =
-            m_pDatabase->Shared("SELECT count(*) FROM " + QuoteIdentifier(source.baseTable) +
-                                " WHERE rowid <= ?1 AND (" + left + ") < (" + right + ")");
+            m_pDatabase->Shared("SELECT count(*) FROM " + m_pDatabase->SchemaPrefix() +
+                                QuoteIdentifier(source.baseTable) + " WHERE rowid <= ?1 AND (" +
+                                left + ") < (" + right + ")");
     }
     CStatement& count = *source.countBefore;
     count.Reset();
@@ -1108,8 +1112,8 @@ bool CRecordset::Seek(const std::wstring& comparison, const std::vector<CDbValue
     }
     auto& statement = source.seek[keys.size()];
     if (!statement) {
-        std::string sql =
-            "SELECT rowid AS _rowid_, * FROM " + QuoteIdentifier(source.baseTable) + " WHERE ";
+        std::string sql = "SELECT rowid AS _rowid_, * FROM " + m_pDatabase->SchemaPrefix() +
+                          QuoteIdentifier(source.baseTable) + " WHERE ";
         for (size_t k = 0; k < keys.size(); ++k) {
             sql += (k ? " AND " : "") + QuoteIdentifier(source.keyColumns[k]) + " = ?" +
                    std::to_string(k + 1);
@@ -1247,7 +1251,7 @@ void CRecordset::Update() {
         }
         return MemberValue(f);
     };
-    const std::string table = QuoteIdentifier(m_source->baseTable);
+    const std::string table = m_pDatabase->SchemaPrefix() + QuoteIdentifier(m_source->baseTable);
     sqlite3* db = m_pDatabase->Handle();
     std::string sql;
     if (m_editMode == EditMode::add) {
@@ -1315,9 +1319,9 @@ void CRecordset::Delete() {
     RequireUpdatable();
     RequireCurrent();
     CancelUpdate();
-    CStatement& remove = m_source->Statement(m_source->writes,
-                                             "DELETE FROM " + QuoteIdentifier(m_source->baseTable) +
-                                                 " WHERE rowid = ?");
+    CStatement& remove = m_source->Statement(
+        m_source->writes, "DELETE FROM " + m_pDatabase->SchemaPrefix() +
+                              QuoteIdentifier(m_source->baseTable) + " WHERE rowid = ?");
     remove.Reset();
     if (!m_source->listed) {
         m_source->currentKeyValues = m_source->CurrentKeyValues();

@@ -40,10 +40,12 @@ std::wstring Named(const CFileTextOrigin& origin) {
 
 } // namespace
 
-CDbError::CDbError(std::wstring text) : std::runtime_error(ToUtf8(text)), m_text(std::move(text)) {}
+CDbError::CDbError(std::wstring text, int code)
+    : std::runtime_error(ToUtf8(text)), m_text(std::move(text)), m_code(code) {}
 
 void ThrowEngineError(sqlite3* db) {
-    throw CDbError(FromUtf8(db ? sqlite3_errmsg(db) : "The database is not open."));
+    throw CDbError(FromUtf8(db ? sqlite3_errmsg(db) : "The database is not open."),
+                   db ? sqlite3_errcode(db) & 0xff : 0);
 }
 
 CStatement::CStatement(sqlite3* db, const std::string& sql) : m_db(db) {
@@ -65,6 +67,9 @@ CStatement::CStatement(CDatabase& database, const std::string& sql, const CFileT
     sqlite3* db = m_db;
     if (db == nullptr || !m_gate || !m_gate->Installed()) {
         throw CDbError(L"The database is not open.");
+    }
+    if (!database.m_schema.empty()) {
+        m_run->schema = database.m_schema; // a file attached to a save's connection
     }
     const char* tail = nullptr;
     int rc = SQLITE_OK;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "comments/CommentWorkingCopy.h"
+
+#include <cstdint>
+
+// Whose comments an area shows, and so where they are read and written.
+enum class CommentOwner {
+    Process, // [TblProcessCommentData] of the project database, through CProcessCommentDataSet
+    Step,    // the step's own database, through CQryTblCommentDataForCommentTypeSet
+};
+
+// Writes the touched entries of `copy` as the comments of the process or step `ownerID`, an
+// emptied one by deleting its row; stops at the first failure (shown) and answers false, so that
+// the save it is part of writes nothing.
+bool WriteComments(CommentOwner owner, int32_t ownerID, const CCommentWorkingCopy& copy);

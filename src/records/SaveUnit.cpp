@@ -1,0 +1,79 @@
+#include "records/SaveUnit.h"
+
+#include <sqlcipher/sqlite3.h>
+
+const wchar_t* const kProjectBusyText =
+    L"Another user is saving in this project. Nothing was saved; try again.";
+const wchar_t* const kSaveEndedText =
+    L"The database ended the save after an error. Nothing was saved; try again.";
+
+CSaveUnit::CSaveUnit(intake::CDatabase& connection) : m_connection(connection) {}
+
+CSaveUnit::~CSaveUnit() {
+    try {
+        if (m_begun) {
+            m_connection.Rollback();
+        }
+    } catch (const intake::CDbError&) {
+        // A destructor must not throw; the engine rolls back on close in any case.
+    }
+    // The views' statements go before their schema does.
+    for (auto at = m_attached.rbegin(); at != m_attached.rend(); ++at) {
+        at->second.reset();
+        try {
+            m_connection.Detach(at->first);
+        } catch (const intake::CDbError&) {
+            // Detached when the connection closes.
+        }
+    }
+}
+
+intake::CDatabase& CSaveUnit::Attach(const std::wstring& path, const std::string& schema) {
+    try {
+        // A file an earlier save could not detach (the engine refuses while a read is open)
+        // would hold the name: it goes first.
+        m_connection.Detach(schema);
+    } catch (const intake::CDbError&) {
+        // none of that name: the usual case
+    }
+    m_connection.Attach(path, intake::DatabasePassword(), schema);
+    m_attached.emplace_back(schema, m_connection.SchemaView(schema));
+    return *m_attached.back().second;
+}
+
+bool CSaveUnit::Begin() {
+    try {
+        m_connection.BeginWrite();
+    } catch (const intake::CDbError& error) {
+        if (IsBusyError(error)) {
+            return false;
+        }
+        throw;
+    }
+    m_begun = true;
+    return true;
+}
+
+bool CSaveUnit::Commit() {
+    if (!Active()) {
+        m_connection.Rollback(); // only the flag: the engine has ended it
+        m_begun = false;
+        return false;
+    }
+    m_connection.CommitTrans();
+    m_begun = false;
+    return true;
+}
+
+bool CSaveUnit::Active() const {
+    return m_connection.IsOpen() && sqlite3_get_autocommit(m_connection.Handle()) == 0;
+}
+
+void CSaveUnit::Rollback() {
+    m_connection.Rollback();
+    m_begun = false;
+}
+
+bool IsBusyError(const intake::CDbError& error) {
+    return error.Code() == SQLITE_BUSY || error.Code() == SQLITE_LOCKED;
+}

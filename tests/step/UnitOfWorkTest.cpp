@@ -1,0 +1,229 @@
+// A step save as one unit of work: what another host does meanwhile, and writes the database
+// refuses half-way.
+
+#include "StepEditorFixture.h"
+#include "intake/Files.h"
+#include "intake/Statement.h"
+#include "intake/Text.h"
+#include "records/SaveUnit.h"
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+class UnitOfWorkTest : public CStepEditorTest {
+protected:
+    UnitOfWorkTest() {
+        a = AddStep(process, L"A");
+        ui.ClearMessages();
+    }
+
+    // Another host: its own connection to a file of the project.
+    intake::CDatabase& Other(const std::wstring& path) {
+        others.push_back(std::make_unique<intake::CDatabase>());
+        others.back()->OpenFile(path, L"");
+        return *others.back();
+    }
+    std::wstring ProjectFile() const { return project.WFile("Project.db"); }
+    std::wstring LinkName(int32_t step) {
+        return Text(project.ProjectDB(),
+                    L"SELECT StepName FROM \"Step-To-Process\" WHERE StepID = " +
+                        std::to_wstring(step));
+    }
+
+    int32_t a = -1;
+    std::vector<std::unique_ptr<intake::CDatabase>> others;
+};
+
+TEST_F(UnitOfWorkTest, ARefusedCellTypeWriteRollsTheWholeSaveBack) {
+    StepDB(a).Execute(L"CREATE TRIGGER NoCells BEFORE UPDATE ON CellType "
+                      L"BEGIN SELECT RAISE(ABORT, 'cell types are refused'); END");
+    ui.Type(L"Step Name :", L"A renamed").Ok();
+    EXPECT_EQ(EditStep(process, a).code, 0);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{L"cell types are refused"});
+    EXPECT_EQ(Text(StepDB(a), L"SELECT StepName FROM Step"), L"A");
+    EXPECT_EQ(LinkName(a), L"A");
+}
+
+TEST_F(UnitOfWorkTest, ARefusedCommentWriteRollsTheWholeSaveBack) {
+    const std::string folder = project.Folder() + "/comments/";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "replacement.rtf") << "{\\rtf1 A new comment}";
+    const std::string editor = "\"" + std::string(INTAKE_TEST_DATA_DIR) +
+                               "/comment-editor/fake-comment-editor.sh\" " + folder + "seen.rtf " +
+                               folder + "replacement.rtf";
+    ::setenv("INTAKE_COMMENT_EDITOR", editor.c_str(), 1);
+    StepDB(a).Execute(L"CREATE TRIGGER NoComments BEFORE INSERT ON TblCommentData "
+                      L"BEGIN SELECT RAISE(ABORT, 'comments are refused'); END");
+    ui.Type(L"Step Name :", L"A renamed").SwitchPage(L"Comments").Click(L"Edit Comment").Ok();
+    const CResult result = EditStep(process, a);
+    ::unsetenv("INTAKE_COMMENT_EDITOR");
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{L"comments are refused"});
+    EXPECT_EQ(Number(StepDB(a), L"SELECT count(*) FROM TblCommentData"), 0);
+    EXPECT_EQ(Text(StepDB(a), L"SELECT StepName FROM Step"), L"A");
+    EXPECT_EQ(LinkName(a), L"A");
+}
+
+TEST_F(UnitOfWorkTest, AnotherHostReadingTheMaterialsDoesNotHoldUpAStepSave) {
+    // Another host in the middle of a walk of the materials, its read open throughout.
+    intake::CDatabase& materials = Other(project.WFile("Materials.db"));
+    intake::CStatement walk(materials.Handle(), "SELECT MaterialName FROM KZMaterial");
+    ASSERT_TRUE(walk.Step());
+    EXPECT_GT(AddStep(process, L"B"), 0);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{});
+    ui.Type(L"Step Name :", L"A renamed").Ok();
+    EXPECT_EQ(EditStep(process, a).code, 2);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{});
+    EXPECT_EQ(LinkName(a), L"A renamed");
+}
+
+TEST_F(UnitOfWorkTest, AnotherHostHoldingTheWriteLockDelaysTheSaveAndDoesNotFailIt) {
+    std::atomic<bool> holding = false;
+    std::atomic<bool> released = false;
+    std::thread other([&] {
+        intake::CDatabase db;
+        db.OpenFile(ProjectFile(), L"");
+        db.Execute(L"BEGIN IMMEDIATE");
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        released = true;
+        db.Execute(L"COMMIT");
+    });
+    while (!holding) {
+        std::this_thread::yield();
+    }
+    ui.Type(L"Step Name :", L"A renamed").Ok();
+    const CResult result = EditStep(process, a);
+    const bool afterRelease = released;
+    other.join();
+    EXPECT_EQ(result.code, 2) << testing::PrintToString(ui.MessageTexts());
+    EXPECT_TRUE(afterRelease);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{});
+    EXPECT_EQ(Text(StepDB(a), L"SELECT StepName FROM Step"), L"A renamed");
+    EXPECT_EQ(LinkName(a), L"A renamed");
+}
+
+TEST_F(UnitOfWorkTest, AProjectThatStaysLockedIsAnotherUsersSave) {
+    intake::CDatabase& other = Other(ProjectFile());
+    ui.Type(L"Step Name :", L"A renamed")
+        .Then([&](intake::ui::CScriptedUi&) { other.Execute(L"BEGIN IMMEDIATE"); })
+        .Ok()
+        .Cancel();
+    EXPECT_EQ(EditStep(process, a).code, 0);
+    other.Execute(L"ROLLBACK");
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{kProjectBusyText});
+    EXPECT_EQ(Text(StepDB(a), L"SELECT StepName FROM Step"), L"A");
+}
+
+TEST_F(UnitOfWorkTest, AProcessRenamedByAnotherHostIsAConflictForANewStep) {
+    intake::CDatabase& other = Other(ProjectFile());
+    ui.Type(L"Step Name:", L"N")
+        .Then([&](intake::ui::CScriptedUi&) {
+            other.Execute(L"UPDATE Process SET ProcessName = 'Renamed' WHERE ProcessID = " +
+                          std::to_wstring(process));
+        })
+        .Ok()
+        .Cancel();
+    EXPECT_EQ(NewStep(process).code, 0);
+    ASSERT_EQ(ui.MessageTexts().size(), 1u);
+    EXPECT_NE(ui.MessageTexts()[0].find(L"its name and version are now \"Renamed\" \"1.0\""),
+              std::wstring::npos)
+        << intake::ToUtf8(ui.MessageTexts()[0]);
+    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT count(*) FROM ProjectStep"), 2);
+}
+
+struct CColumnCase {
+    const char* title;
+    const wchar_t* change;
+    const wchar_t* named;
+};
+
+// Columns the sheet loads and writes beyond names, identifiers and the cleaning flag.
+const CColumnCase kColumns[] = {
+    {"GasPhase", L"UPDATE Step SET ExcludeGasPhase = 1", L"its gas phase choice"},
+    {"BatchBasis", L"UPDATE Step SET BatchSizeBase = 'TotalStream'", L"its batch size basis"},
+    {"ActivityModel", L"UPDATE Step SET ActivityCoefficientModel = 7",
+     L"its activity coefficient model"},
+    {"StartTime", L"UPDATE Step SET StartDateTime = 40000.5", L"its start date and time"},
+};
+
+class ColumnConflictTest : public UnitOfWorkTest,
+                           public ::testing::WithParamInterface<CColumnCase> {};
+
+TEST_P(ColumnConflictTest, AnotherHostsChangeIsAConflictNotReverted) {
+    const CColumnCase& c = GetParam();
+    intake::CDatabase& other = Other(StepFile(a));
+    ui.Type(L"Step Name :", L"A renamed")
+        .Then([&](intake::ui::CScriptedUi&) { other.Execute(c.change); })
+        .Ok()
+        .Cancel();
+    EXPECT_EQ(EditStep(process, a).code, 0);
+    ASSERT_EQ(ui.MessageTexts().size(), 1u);
+    EXPECT_NE(ui.MessageTexts()[0].find(c.named), std::wstring::npos)
+        << intake::ToUtf8(ui.MessageTexts()[0]);
+    EXPECT_EQ(Text(StepDB(a), L"SELECT StepName FROM Step"), L"A");
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, ColumnConflictTest, ::testing::ValuesIn(kColumns),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(UnitOfWorkTest, ADeadSavesStepFileIsReplacedByTheNextNewStep) {
+    const int32_t next = a + 1;
+    const std::string leftover = intake::ToUtf8(StepFile(next));
+    std::ofstream(leftover) << std::string(4096, '\x5a');
+    std::ofstream(leftover + "-journal") << std::string(512, '\x5a');
+    const int32_t n = AddStep(process, L"N");
+    EXPECT_EQ(n, next);
+    EXPECT_EQ(Text(StepDB(n), L"SELECT StepName FROM Step"), L"N");
+    EXPECT_FALSE(std::filesystem::exists(leftover + "-journal"));
+}
+
+TEST_F(UnitOfWorkTest, ANewStepFileHasTheProjectsPermissionBits) {
+    std::filesystem::permissions(project.Folder() + "/Project.db",
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::owner_write);
+    const int32_t n = AddStep(process, L"N");
+    EXPECT_EQ(std::filesystem::status(intake::ToUtf8(StepFile(n))).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(UnitOfWorkTest, LeftoversOfEarlierVersionsNeitherReplaceAStepNorFollowALink) {
+    const std::string folder = project.Folder() + "/";
+    const std::string target = folder + "somefile";
+    std::ofstream(target) << "keep";
+    // A stray built copy of a registered step, and links planted under leftover names.
+    std::ofstream(intake::ToUtf8(StepFile(a)) + ".part") << std::string(4096, '\x5a');
+    std::filesystem::create_symlink(target, intake::ToUtf8(StepFile(a)) + ".saving");
+    std::filesystem::create_symlink(target, folder + "STEP_1000000000.WC.part");
+    std::filesystem::create_symlink(target, folder + "STEP_99999999999999.WC.saving");
+    ui.Cancel();
+    NewStep(process);
+    EXPECT_EQ(Text(StepDB(a), L"SELECT StepName FROM Step"), L"A");
+    std::ifstream kept(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+    for (const std::string& left :
+         {intake::ToUtf8(StepFile(a)) + ".part", intake::ToUtf8(StepFile(a)) + ".saving",
+          folder + "STEP_1000000000.WC.part", folder + "STEP_99999999999999.WC.saving"}) {
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(left))) << left;
+    }
+}
+
+TEST_F(UnitOfWorkTest, AStepFileDeletedUnderTheOpenFormReadsAsMissing) {
+    const std::string file = intake::ToUtf8(StepFile(a));
+    ui.Type(L"Step Name :", L"A renamed")
+        .Then([&](intake::ui::CScriptedUi&) { std::filesystem::remove(file); })
+        .Ok();
+    EXPECT_EQ(EditStep(process, a).code, 0);
+    EXPECT_EQ(ui.MessageTexts(),
+              std::vector<std::wstring>{L"The database file of the step \"" + StepFile(a) +
+                                        L"\" is missing. Nothing was saved."});
+    EXPECT_EQ(LinkName(a), L"A");
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+} // namespace
