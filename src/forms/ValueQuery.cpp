@@ -5,6 +5,7 @@
 #include "intake/Text.h"
 #include "intake/ui/MessageBox.h"
 #include "materials/MaterialConnection.h"
+#include "platform/db/StoredQueryCheck.h"
 
 #include <memory>
 #include <new>
@@ -24,7 +25,10 @@ bool RunQuery(intake::CDatabase* db, std::string sql, const std::wstring& stored
     }
     try {
         if (!stored.empty()) {
-            sql = intake::ToUtf8(db->GetQueryDef(stored).sql);
+            // The query's text comes from the file: it runs only when it merely reads.
+            const intake::CQueryDefinition definition = db->GetQueryDef(stored);
+            intake::CheckStoredQuery(db->Handle(), definition, db->GetName());
+            sql = intake::ToUtf8(definition.sql);
         }
         const std::shared_ptr<intake::CStatement> statement = db->Reused(sql);
         for (const auto& [name, value] : params) {
@@ -71,6 +75,25 @@ std::wstring ColumnText(const intake::CStatement& row, int column) {
     return text ? *text : std::wstring();
 }
 
+bool QueryMaterialRows(const std::wstring& sql,
+                       const std::map<std::wstring, intake::CDbValue>& params,
+                       const std::function<void(const intake::CStatement&)>& row) {
+    try {
+        const std::wstring path = SessionMaterialsDBFile();
+        const std::shared_ptr<intake::CDatabase> materials = MaterialsConnection(path);
+        if (!materials->IsOpen()) {
+            materials->Open(intake::CConnectString::Make(path, intake::DatabasePassword()));
+        }
+        return QueryRows(materials.get(), sql, params, row);
+    } catch (const intake::CDbError& error) {
+        ShowDatabaseError(error);
+        return false;
+    } catch (const std::bad_alloc&) {
+        intake::ui::ShowMessage(kNotEnoughMemoryText);
+        return false;
+    }
+}
+
 bool ReadMaterialNames(const std::vector<int32_t>& ids, std::map<int32_t, std::wstring>& names) {
     names.clear();
     std::wstring in;
@@ -86,22 +109,8 @@ bool ReadMaterialNames(const std::vector<int32_t>& ids, std::map<int32_t, std::w
     if (params.empty()) {
         return true;
     }
-    try {
-        const std::wstring path = SessionMaterialsDBFile();
-        const std::shared_ptr<intake::CDatabase> materials = MaterialsConnection(path);
-        if (!materials->IsOpen()) {
-            materials->Open(intake::CConnectString::Make(path, intake::DatabasePassword()));
-        }
-        return QueryRows(
-            materials.get(),
-            L"SELECT MaterialID, MaterialName FROM KZMaterial WHERE MaterialID IN (" + in + L")",
-            params,
-            [&](const intake::CStatement& row) { names[ColumnId(row, 0)] = ColumnText(row, 1); });
-    } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
-        return false;
-    } catch (const std::bad_alloc&) {
-        intake::ui::ShowMessage(kNotEnoughMemoryText);
-        return false;
-    }
+    return QueryMaterialRows(
+        L"SELECT MaterialID, MaterialName FROM KZMaterial WHERE MaterialID IN (" + in + L")",
+        params,
+        [&](const intake::CStatement& row) { names[ColumnId(row, 0)] = ColumnText(row, 1); });
 }

@@ -33,6 +33,12 @@ bool QueryRows(intake::CDatabase* db, const std::string& sql,
 int32_t ColumnId(const intake::CStatement& row, int column);
 std::wstring ColumnText(const intake::CStatement& row, int column);
 
+// QueryRows on the host's materials database, on the connection the material sets share (opened
+// when none is); a failure to open it is shown as the database's text.
+bool QueryMaterialRows(const std::wstring& sql,
+                       const std::map<std::wstring, intake::CDbValue>& params,
+                       const std::function<void(const intake::CStatement&)>& row);
+
 // The names of the materials `ids` in the host's materials database, by one statement on the
 // connection the material sets share; -1 and identifiers without a material are left out, a
 // null name reads empty. False when the database cannot be read (its error shown).
