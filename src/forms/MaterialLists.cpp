@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 namespace {
 
@@ -28,35 +29,51 @@ struct CListColumns {
     }
 };
 
-bool ReadListing(int32_t materialID,
-                 const std::function<void(int32_t id, std::wstring name, int32_t type)>& row) {
+bool ReadListing(int32_t materialID, std::optional<int32_t> type,
+                 const std::function<bool(int32_t type)>& wanted,
+                 const std::function<void(int32_t id, std::wstring name)>& row) {
     const std::wstring query = CMaterialCommonSet::GetShared()->ListingQuery(L"");
     std::optional<CListColumns> columns;
-    return QueryMaterialRows(query, {{L"pMaterialID", intake::CDbValue{int64_t{materialID}}}},
-                             [&](const intake::CStatement& statement) {
-                                 if (!columns) {
-                                     columns.emplace(statement);
-                                 }
-                                 const auto& at = columns->at;
-                                 row(at[0] < 0 ? -1 : ColumnId(statement, at[0]),
-                                     at[1] < 0 ? std::wstring() : ColumnText(statement, at[1]),
-                                     at[2] < 0 ? -1 : ColumnId(statement, at[2]));
-                             });
+    const auto take = [&](const intake::CStatement& statement) {
+        if (!columns) {
+            columns.emplace(statement);
+        }
+        const auto& at = columns->at;
+        if (!wanted(at[2] < 0 ? -1 : ColumnId(statement, at[2]))) {
+            return;
+        }
+        row(at[0] < 0 ? -1 : ColumnId(statement, at[0]),
+            at[1] < 0 ? std::wstring() : ColumnText(statement, at[1]));
+    };
+    std::map<std::wstring, intake::CDbValue> params{
+        {L"pMaterialID", intake::CDbValue{int64_t{materialID}}}};
+    std::wstring where;
+    if (type) {
+        params.emplace(L"intakeListType", intake::CDbValue{int64_t{*type}});
+        where = L"MaterialTypeID = :intakeListType";
+    }
+    return OnMaterialsDatabase([&](intake::CDatabase* materials) {
+        return QueryStoredColumns(materials, query, L"MaterialID, MaterialName, MaterialTypeID",
+                                  where, params, take);
+    });
 }
 
 } // namespace
 
-bool ReadMaterialList(const std::function<void(int32_t id, std::wstring name, int32_t type)>& row) {
-    return ReadListing(-1, row);
+bool ReadMaterialList(std::optional<int32_t> type, const std::function<bool(int32_t type)>& wanted,
+                      const std::function<void(int32_t id, std::wstring name)>& row) {
+    return ReadListing(-1, type, wanted, row);
 }
 
 bool FindListedMaterial(int32_t materialID, std::optional<std::wstring>& name) {
     name.reset();
-    return ReadListing(materialID, [&](int32_t id, std::wstring text, int32_t) {
-        if (!name && id == materialID) {
-            name = std::move(text);
-        }
-    });
+    return ReadListing(
+        materialID, std::nullopt, [](int32_t) { return true; },
+        [&](int32_t id, std::wstring text) {
+            if (!name && id == materialID) {
+                name = std::move(text);
+            }
+        });
 }
 
 bool FillListsAtOnce(std::span<intake::ui::CComboBox* const> lists,

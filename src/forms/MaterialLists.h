@@ -14,10 +14,12 @@
 
 // The materials of the host's materials database in the order of the query the shared
 // material-common set runs for all of them (CMaterialCommonSet::ListingQuery), by one statement
-// on the connection the material sets share: identifier, name (null reads empty) and type
-// (null reads -1) of each. False when they cannot be read, the database's text shown; rows
-// handed over before stay with the caller.
-bool ReadMaterialList(const std::function<void(int32_t id, std::wstring name, int32_t type)>& row);
+// on the connection the material sets share; with `type`, only those of that [MaterialTypeID].
+// Each row's type (null reads -1) is given to `wanted`; the identifier and name (null reads
+// empty) of a wanted one to `row`. False when they cannot be read, the database's text shown;
+// rows handed over before stay with the caller.
+bool ReadMaterialList(std::optional<int32_t> type, const std::function<bool(int32_t type)>& wanted,
+                      const std::function<void(int32_t id, std::wstring name)>& row);
 
 // The name of `materialID` when the listing query holds it (none otherwise): one row read. False
 // when the materials cannot be read (shown as above).

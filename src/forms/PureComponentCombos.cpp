@@ -26,11 +26,11 @@ bool FillPureComponentCombos(const std::vector<CComboBox*>& lists,
     // The names and identifiers of the pure components, by one statement; the lists are then
     // filled at once, each sorting once.
     std::vector<CComboBox::Entry> entries;
-    const bool read = ReadMaterialList([&](int32_t id, std::wstring name, int32_t type) {
-        if (type == kPureComponent) {
+    const bool read = ReadMaterialList(
+        kPureComponent, [](int32_t type) { return type == kPureComponent; },
+        [&](int32_t id, std::wstring name) {
             entries.push_back({std::move(name), id});
-        }
-    });
+        });
     // The shared set goes as it did when the fill read through it, with nothing left of the
     // fill on it.
     CMaterialCommonSet::ReleaseShared();

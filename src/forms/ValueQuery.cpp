@@ -67,24 +67,51 @@ int32_t ColumnId(const intake::CStatement& row, int column) {
 }
 
 std::wstring ColumnText(const intake::CStatement& row, int column) {
-    const intake::CDbValue value = row.Column(column);
+    intake::CDbValue value = row.Column(column);
     if (const auto* number = std::get_if<int64_t>(&value)) {
         return std::to_wstring(*number);
     }
-    const auto* text = std::get_if<std::wstring>(&value);
-    return text ? *text : std::wstring();
+    auto* text = std::get_if<std::wstring>(&value);
+    return text ? std::move(*text) : std::wstring();
 }
 
-bool QueryMaterialRows(const std::wstring& sql,
-                       const std::map<std::wstring, intake::CDbValue>& params,
-                       const std::function<void(const intake::CStatement&)>& row) {
+bool QueryStoredColumns(intake::CDatabase* db, const std::wstring& stored,
+                        const std::wstring& columns, const std::wstring& where,
+                        const std::map<std::wstring, intake::CDbValue>& params,
+                        const std::function<void(const intake::CStatement&)>& row) {
+    if (db == nullptr || !db->IsOpen()) {
+        return QueryRows(db, stored, params, row);
+    }
+    std::string sql;
+    try {
+        const intake::CQueryDefinition definition = db->GetQueryDef(intake::StripBrackets(stored));
+        intake::CheckStoredQuery(db->Handle(), definition, db->GetName());
+        sql = intake::ToUtf8(definition.sql);
+        // The text must be one whole statement of its own before it is read as a subquery; one
+        // that a semicolon or a block comment could end early is run as it is.
+        const intake::CStatement alone(db->Handle(), sql);
+        sql.erase(sql.find_last_not_of(" \t\r\n") + 1);
+        if (sql.find(';') != std::string::npos || sql.find("/*") != std::string::npos) {
+            return QueryRows(db, stored, params, row);
+        }
+    } catch (const intake::CDbError& error) {
+        ShowDatabaseError(error);
+        return false;
+    }
+    return QueryRows(db,
+                     "SELECT " + intake::ToUtf8(columns) + " FROM (" + sql + "\n)" +
+                         (where.empty() ? "" : " WHERE " + intake::ToUtf8(where)),
+                     params, row);
+}
+
+bool OnMaterialsDatabase(const std::function<bool(intake::CDatabase* materials)>& read) {
     try {
         const std::wstring path = SessionMaterialsDBFile();
         const std::shared_ptr<intake::CDatabase> materials = MaterialsConnection(path);
         if (!materials->IsOpen()) {
             materials->Open(intake::CConnectString::Make(path, intake::DatabasePassword()));
         }
-        return QueryRows(materials.get(), sql, params, row);
+        return read(materials.get());
     } catch (const intake::CDbError& error) {
         ShowDatabaseError(error);
         return false;
@@ -109,8 +136,11 @@ bool ReadMaterialNames(const std::vector<int32_t>& ids, std::map<int32_t, std::w
     if (params.empty()) {
         return true;
     }
-    return QueryMaterialRows(
-        L"SELECT MaterialID, MaterialName FROM KZMaterial WHERE MaterialID IN (" + in + L")",
-        params,
-        [&](const intake::CStatement& row) { names[ColumnId(row, 0)] = ColumnText(row, 1); });
+    return OnMaterialsDatabase([&](intake::CDatabase* materials) {
+        return QueryRows(
+            materials,
+            L"SELECT MaterialID, MaterialName FROM KZMaterial WHERE MaterialID IN (" + in + L")",
+            params,
+            [&](const intake::CStatement& row) { names[ColumnId(row, 0)] = ColumnText(row, 1); });
+    });
 }

@@ -36,17 +36,23 @@ bool FillMaterialCombos(std::span<intake::ui::CComboBox* const> lists,
     std::vector<intake::ui::CComboBox::Entry> entries;
     std::optional<intake::ui::CComboBox::Entry> first; // the walk's first row, when listed
     bool any = false;
-    ReadMaterialList([&](int32_t id, std::wstring name, int32_t type) {
-        const bool wanted =
-            materialType.empty() || intake::ui::EqualsNoCase(materialType, TypeNameOf(type));
-        if (wanted) {
+    ReadMaterialList(
+        std::nullopt,
+        [&](int32_t type) {
+            const bool wanted =
+                materialType.empty() || intake::ui::EqualsNoCase(materialType, TypeNameOf(type));
+            if (!any && wanted) {
+                first.emplace(); // the walk's first row: filled in by the row itself
+            }
+            any = true;
+            return wanted;
+        },
+        [&](int32_t id, std::wstring name) {
             entries.push_back({std::move(name), id});
-            if (!any) {
+            if (first && entries.size() == 1) {
                 first = entries.back();
             }
-        }
-        any = true;
-    });
+        });
     if (!any) {
         // Nothing to list: the table cannot be read, or holds no material.
         ShowMessage(L"Can't open the Materials table in the database to initialize combo boxes!");
