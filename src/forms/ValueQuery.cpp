@@ -87,13 +87,10 @@ bool QueryStoredColumns(intake::CDatabase* db, const std::wstring& stored,
         const intake::CQueryDefinition definition = db->GetQueryDef(intake::StripBrackets(stored));
         intake::CheckStoredQuery(db->Handle(), definition, db->GetName());
         sql = intake::ToUtf8(definition.sql);
-        // The text must be one whole statement of its own before it is read as a subquery; one
-        // that a semicolon or a block comment could end early is run as it is.
+        // The text must be one whole statement of its own before it is read as a subquery,
+        // without the semicolon that may end it; a line comment at its end ends at the newline.
         const intake::CStatement alone(db->Handle(), sql);
-        sql.erase(sql.find_last_not_of(" \t\r\n") + 1);
-        if (sql.find(';') != std::string::npos || sql.find("/*") != std::string::npos) {
-            return QueryRows(db, stored, params, row);
-        }
+        sql.erase(sql.find_last_not_of(" \t\r\n;") + 1);
     } catch (const intake::CDbError& error) {
         ShowDatabaseError(error);
         return false;

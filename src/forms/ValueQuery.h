@@ -36,8 +36,8 @@ std::wstring ColumnText(const intake::CStatement& row, int column);
 // QueryRows over `columns` alone (a select list of the query's own column names), and those
 // satisfying `where` (a condition over them, empty for all), of the rows of
 // the stored query `stored` ("[Name]"), in its order, so that the engine takes no other column
-// of them. The query's text is checked as any stored query is; one that is not a whole
-// statement of its own is not run.
+// of them. The query's text is checked as any stored query is, and must be one whole statement
+// of its own; otherwise it is not run, and the database's text is shown.
 bool QueryStoredColumns(intake::CDatabase* db, const std::wstring& stored,
                         const std::wstring& columns, const std::wstring& where,
                         const std::map<std::wstring, intake::CDbValue>& params,
