@@ -72,21 +72,33 @@ public:
         }
     }
 
+    // `name` is the criteria's own text of a column; each is compared by name once, then
+    // known by where it lies, so that a row is matched without comparing names.
     int IndexOf(const std::wstring& name) const {
-        for (const auto& [known, index] : m_names) {
-            if (known == name) {
-                if (index < 0) {
+        int index = -1;
+        const auto seen = std::find_if(m_seen.begin(), m_seen.end(),
+                                       [&](const auto& entry) { return entry.first == &name; });
+        if (seen != m_seen.end()) {
+            index = seen->second;
+        } else {
+            for (const auto& [known, at] : m_names) {
+                if (known == name) {
+                    index = at;
                     break;
                 }
-                return index;
             }
+            m_seen.emplace_back(&name, index);
         }
-        throw CDbError(L"The criteria names the column [" + name +
-                       L"], which this record set does not have.");
+        if (index < 0) {
+            throw CDbError(L"The criteria names the column [" + name +
+                           L"], which this record set does not have.");
+        }
+        return index;
     }
 
 private:
     std::vector<std::pair<std::wstring, int>> m_names;
+    mutable std::vector<std::pair<const std::wstring*, int>> m_seen;
 };
 
 } // namespace
@@ -399,7 +411,15 @@ CRecordset::CRecordset(CDatabase* database) : m_pDatabase(database) {}
 
 CRecordset::~CRecordset() = default;
 
+// The members' bindings, taken from DoFieldExchange once for the set: its members stay where
+// they are for its life.
 void CRecordset::Bind() {
+    if (m_bound) {
+        m_null.assign(m_fields.size(), true);
+        m_nullSet.assign(m_fields.size(), false);
+        return;
+    }
+    m_bound = true;
     CFieldExchange fx;
     DoFieldExchange(fx);
     m_fields.clear();
