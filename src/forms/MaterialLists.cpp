@@ -4,46 +4,20 @@
 #include "forms/ValueQuery.h"
 #include "intake/Statement.h"
 #include "materials/MaterialCommonSet.h"
-#include "platform/os/CaseFold.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
 
 namespace {
-
-// The columns a list needs, found by name in the listing query's columns once per read.
-struct CListColumns {
-    std::array<int, 3> at{-1, -1, -1}; // MaterialID, MaterialName, MaterialTypeID
-
-    explicit CListColumns(const intake::CStatement& row) {
-        constexpr const wchar_t* kNames[] = {L"MaterialID", L"MaterialName", L"MaterialTypeID"};
-        for (int c = 0; c < row.ColumnCount(); ++c) {
-            const std::wstring name = row.ColumnName(c);
-            for (size_t k = 0; k < at.size(); ++k) {
-                if (at[k] < 0 && intake::EqualsFolded(name, kNames[k])) {
-                    at[k] = c;
-                }
-            }
-        }
-    }
-};
 
 bool ReadListing(int32_t materialID, std::optional<int32_t> type,
                  const std::function<bool(int32_t type)>& wanted,
                  const std::function<void(int32_t id, std::wstring name)>& row) {
     const std::wstring query = CMaterialCommonSet::GetShared()->ListingQuery(L"");
-    std::optional<CListColumns> columns;
     const auto take = [&](const intake::CStatement& statement) {
-        if (!columns) {
-            columns.emplace(statement);
+        if (wanted(ColumnId(statement, 2))) {
+            row(ColumnId(statement, 0), ColumnText(statement, 1));
         }
-        const auto& at = columns->at;
-        if (!wanted(at[2] < 0 ? -1 : ColumnId(statement, at[2]))) {
-            return;
-        }
-        row(at[0] < 0 ? -1 : ColumnId(statement, at[0]),
-            at[1] < 0 ? std::wstring() : ColumnText(statement, at[1]));
     };
     std::map<std::wstring, intake::CDbValue> params{
         {L"pMaterialID", intake::CDbValue{int64_t{materialID}}}};

@@ -239,8 +239,10 @@ public:
             return;
         }
         CStatement& mode = *database->Shared("PRAGMA journal_mode");
-        const bool wal = mode.Step() && SameName(std::get<std::wstring>(mode.Column(0)), L"wal");
+        const CDbValue value = mode.Step() ? mode.Column(0) : CDbValue{};
         mode.Reset();
+        const auto* name = std::get_if<std::wstring>(&value);
+        const bool wal = name == nullptr || SameName(*name, L"wal");
         if (!wal) {
             headerFile = file;
         }
