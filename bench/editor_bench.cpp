@@ -77,10 +77,10 @@ int64_t Int(intake::CDatabase& db, const std::string& sql) {
 // it besides START, entered through the editor. Installed as the session while it lives.
 class CBenchProject {
 public:
-    explicit CBenchProject(int steps) {
+    explicit CBenchProject(int steps, const std::string& tag = "") {
         m_folder =
-            (fs::temp_directory_path() /
-             ("intake-editor-bench-" + std::to_string(::getpid()) + "-" + std::to_string(steps)))
+            (fs::temp_directory_path() / ("intake-editor-bench-" + std::to_string(::getpid()) +
+                                          "-" + std::to_string(steps) + tag))
                 .string();
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
@@ -520,6 +520,119 @@ void BM_StepEdit100kMaterials(benchmark::State& state) {
         }
     }
 }
+
+// A project of one step whose materials database holds `materials` materials, a fifth of them
+// pure components, for the new-step sheet's lists.
+class CSheetMaterialsProject {
+public:
+    explicit CSheetMaterialsProject(int materials)
+        : m_project(1, "-sheet-" + std::to_string(materials)) {
+        intake::CDatabase db;
+        db.OpenFile(m_project.Host().MaterialsDBFile, L"");
+        db.Execute(L"BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                   L"i < " +
+                   std::to_wstring(materials) +
+                   L") INSERT INTO KZMaterial (MaterialID, MaterialName, MaterialTypeID, Alias, "
+                   L"CASCode, Description, DataSource) SELECT 1000 + i, 'MATERIAL ' || i, 1 + i "
+                   L"% 5, 'M' || i, i || '-00-0', 'Material number ' || i, 'Thermova Pure "
+                   L"Components' FROM n; COMMIT;");
+        m_reads = std::make_unique<CPlainSheetReads>(m_project);
+    }
+    CBenchProject& Project() { return m_project; }
+    CPlainSheetReads& Reads() { return *m_reads; }
+
+private:
+    CBenchProject m_project;
+    std::unique_ptr<CPlainSheetReads> m_reads;
+};
+
+CSheetMaterialsProject& SheetMaterials(int materials) {
+    static std::map<int, std::unique_ptr<CSheetMaterialsProject>> projects;
+    auto& project = projects[materials];
+    if (!project) {
+        project = std::make_unique<CSheetMaterialsProject>(materials);
+    }
+    HostApp::Install(&project->Project().Host());
+    return *project;
+}
+
+// The new-step sheet opened through the exported editor (its pages built, its lists filled),
+// then cancelled by the scripted user.
+bool OpenNewStepSheet(CBenchProject& project) {
+    intake::ui::CScriptedUi ui;
+    CIntakeExport exporter;
+    ui.Cancel();
+    int32_t id = -1;
+    std::wstring name;
+    std::wstring version;
+    return exporter.NewOrEditStep(project.ProcessID(), L"P", L"1.0", -1, &id, &name, &version, L"",
+                                  2, -1) == 0 &&
+           ui.Problems().empty() && ui.MessageTexts().empty();
+}
+
+void BM_NewStepSheet_ours(benchmark::State& state) {
+    CSheetMaterialsProject& project = SheetMaterials(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (!OpenNewStepSheet(project.Project())) {
+            state.SkipWithError("the sheet did not open and close");
+            break;
+        }
+    }
+    state.SetLabel("New-step sheet opened with " + std::to_string(state.range(0)) +
+                   " materials, vs its reads in plain SQL");
+}
+
+// What the sheet reads for its lists, in plain SQL on connections kept open.
+void BM_NewStepSheet_baseline(benchmark::State& state) {
+    CSheetMaterialsProject& project = SheetMaterials(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(project.Reads().Read(project.Project().ProjectDB()));
+    }
+}
+
+// Both sizes opened alternately, so a slow moment falls on both alike: what 100 000 materials
+// cost beyond 100, in milliseconds (goal: at most 5), beside the same for the plain reads.
+void BM_NewStepSheetGrowth(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    std::map<int, std::vector<double>> ours;
+    std::map<int, std::vector<double>> plain;
+    for (auto _ : state) {
+        for (const int materials : {100, 100000}) {
+            CSheetMaterialsProject& project = SheetMaterials(materials);
+            auto begin = Clock::now();
+            if (!OpenNewStepSheet(project.Project())) {
+                state.SkipWithError("the sheet did not open and close");
+                return;
+            }
+            ours[materials].push_back(std::chrono::duration<double>(Clock::now() - begin).count());
+            begin = Clock::now();
+            benchmark::DoNotOptimize(project.Reads().Read(project.Project().ProjectDB()));
+            plain[materials].push_back(std::chrono::duration<double>(Clock::now() - begin).count());
+        }
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+    state.counters["ratio"] = (median(ours[100000]) - median(ours[100])) * 1e3;
+    state.counters["goal"] = 5;
+    state.counters["baseline_ratio"] = (median(plain[100000]) - median(plain[100])) * 1e3;
+    state.counters["ms_100"] = median(ours[100]) * 1e3;
+    state.counters["ms_100000"] = median(ours[100000]) * 1e3;
+    state.SetLabel("New-step sheet, 100 000 materials against 100: milliseconds more");
+}
+
+BENCHMARK(BM_NewStepSheet_ours)
+    ->Name("BM_NewStepSheet/ours")
+    ->Arg(100)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewStepSheet_baseline)
+    ->Name("BM_NewStepSheet/baseline")
+    ->Arg(100)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewStepSheetGrowth)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 BENCHMARK(BM_StepSave100kMaterials_ours)
     ->Name("BM_StepSave100kMaterials/ours")

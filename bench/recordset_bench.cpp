@@ -7,6 +7,7 @@
 // goal as "peak_goal".
 
 #include "intake/Database.h"
+#include "intake/OleDateTime.h"
 #include "intake/Recordset.h"
 
 #include <atomic>
@@ -69,13 +70,17 @@ struct CBenchDatabase {
         db.Execute(L"CREATE TABLE Item (ItemID INTEGER PRIMARY KEY, Name TEXT, Qty INTEGER, "
                    L"Price REAL);"
                    L"CREATE TABLE Property (ItemID INTEGER, PropertyID INTEGER, Value REAL, "
-                   L"PRIMARY KEY (ItemID, PropertyID)); BEGIN;"
+                   L"PRIMARY KEY (ItemID, PropertyID));"
+                   L"CREATE TABLE Wide (WideID INTEGER PRIMARY KEY, Name TEXT, Code TEXT, Qty "
+                   L"INTEGER, Price REAL, Flag INTEGER, Made REAL, Note TEXT); BEGIN;"
                    L"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
                    std::to_wstring(kRows) +
                    L") INSERT INTO Item SELECT i, 'Material ' || i, i % 97, i * 0.5 FROM n;"
                    L"WITH RECURSIVE p(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM p WHERE k < " +
                    std::to_wstring(kPropertiesPerItem) +
                    L") INSERT INTO Property SELECT ItemID, k, ItemID + k FROM Item, p;"
+                   L"INSERT INTO Wide SELECT ItemID, Name, 'C-' || (ItemID % 1000), Qty, Price, "
+                   L"ItemID % 2, 45000 + ItemID / 100.0, 'Note on item ' || ItemID FROM Item;"
                    L"COMMIT;");
         db.CreateQueryDef({L"QryItems", kQuerySql, L"Item"});
     }
@@ -176,7 +181,7 @@ void DynasetOurs(benchmark::State& state) {
         set.Open(intake::CRecordset::dbOpenDynaset);
         benchmark::DoNotOptimize(WalkSet(set));
     }
-    Ours(state, "Dynaset open + walk, 100 000 rows x 4 columns, text decoded", 2.0);
+    Ours(state, "Dynaset open + walk, 100 000 rows x 4 columns, text decoded", 1.5);
 }
 
 void DynasetBaseline(benchmark::State& state) {
@@ -192,7 +197,7 @@ void QueryOurs(benchmark::State& state) {
         set.Open(intake::CRecordset::dbOpenDynaset);
         benchmark::DoNotOptimize(WalkSet(set));
     }
-    Ours(state, "Dynaset open + walk, stored-query path", 2.0);
+    Ours(state, "Dynaset open + walk, stored-query path", 1.5);
 }
 
 void QueryBaseline(benchmark::State& state) {
@@ -244,6 +249,86 @@ void SnapshotBaseline(benchmark::State& state) {
         peak = std::max(peak, g_peak - before);
     }
     state.counters["peak_bytes"] = static_cast<double>(peak);
+}
+
+// Eight columns of every member type, 100 000 rows.
+class CWideSet : public intake::CRecordset {
+public:
+    using CRecordset::CRecordset;
+    int32_t m_WideID = 0, m_Qty = 0, m_Flag = 0;
+    std::wstring m_Name, m_Code, m_Note;
+    double m_Price = 0;
+    intake::COleDateTime m_Made;
+
+protected:
+    std::wstring GetDefaultSQL() override { return L"[Wide]"; }
+    void DoFieldExchange(intake::CFieldExchange& fx) override {
+        fx.Long(L"[WideID]", m_WideID);
+        fx.Text(L"[Name]", m_Name);
+        fx.Text(L"[Code]", m_Code);
+        fx.Long(L"[Qty]", m_Qty);
+        fx.Double(L"[Price]", m_Price);
+        fx.Bool(L"[Flag]", m_Flag);
+        fx.DateTime(L"[Made]", m_Made);
+        fx.Text(L"[Note]", m_Note);
+    }
+};
+
+template <typename Row> int64_t UseWide(const Row& row) {
+    return row.m_WideID + row.m_Qty + row.m_Flag + static_cast<int64_t>(row.m_Price) +
+           static_cast<int64_t>(row.m_Made.m_dt) +
+           static_cast<int64_t>(row.m_Name.size() + row.m_Code.size() + row.m_Note.size());
+}
+
+void WideSnapshotOurs(benchmark::State& state) {
+    for (auto _ : state) {
+        CWideSet set(&Database().db);
+        set.Open(intake::CRecordset::dbOpenSnapshot);
+        int64_t sum = 0;
+        for (; !set.IsEOF(); set.MoveNext()) {
+            sum += UseWide(set);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    Ours(state, "Snapshot open + walk, 100 000 rows x 8 columns, into the members", 1.5);
+}
+
+// The same members, filled by one prepared statement row by row: texts widened, the flag made
+// 0 or 1, the date a date.
+struct CWideMembers {
+    int32_t m_WideID = 0, m_Qty = 0, m_Flag = 0;
+    std::wstring m_Name, m_Code, m_Note;
+    double m_Price = 0;
+    intake::COleDateTime m_Made;
+};
+
+void AssignText(std::wstring& member, sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    member.assign(text, text + sqlite3_column_bytes(stmt, column));
+}
+
+void WideSnapshotBaseline(benchmark::State& state) {
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(Database().db.Handle(),
+                           "SELECT WideID, Name, Code, Qty, Price, Flag, Made, Note FROM Wide", -1,
+                           &stmt, nullptr);
+        CWideMembers row;
+        int64_t sum = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            row.m_WideID = sqlite3_column_int(stmt, 0);
+            AssignText(row.m_Name, stmt, 1);
+            AssignText(row.m_Code, stmt, 2);
+            row.m_Qty = sqlite3_column_int(stmt, 3);
+            row.m_Price = sqlite3_column_double(stmt, 4);
+            row.m_Flag = sqlite3_column_int(stmt, 5) != 0 ? 1 : 0;
+            row.m_Made = intake::COleDateTime(sqlite3_column_double(stmt, 6));
+            AssignText(row.m_Note, stmt, 7);
+            sum += UseWide(row);
+        }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(sum);
+    }
 }
 
 // One row a time, spread over the table.
@@ -422,6 +507,7 @@ const int kRegistered = [] {
         {"dynaset_walk", DynasetOurs, DynasetBaseline, benchmark::kMillisecond},
         {"query_walk", QueryOurs, QueryBaseline, benchmark::kMillisecond},
         {"snapshot_walk", SnapshotOurs, SnapshotBaseline, benchmark::kMillisecond},
+        {"snapshot_wide_walk", WideSnapshotOurs, WideSnapshotBaseline, benchmark::kMillisecond},
         {"seek", SeekOurs, SeekBaseline, benchmark::kMicrosecond},
         {"seek_update", SeekUpdateOurs, SeekUpdateBaseline, benchmark::kMicrosecond},
         {"seek_delete", SeekDeleteOurs, SeekDeleteBaseline, benchmark::kMicrosecond},

@@ -164,6 +164,7 @@ private:
     bool Find(const std::wstring& criteria, long from);
 
     bool m_open = false;
+    bool m_bound = false;
     int m_openType = dbOpenDynaset;
     std::wstring m_sourceText;
     std::unique_ptr<Source> m_source;

@@ -5,16 +5,19 @@
 #include "intake/Text.h"
 #include "intake/ui/MessageBox.h"
 #include "materials/MaterialConnection.h"
+#include "platform/db/StoredQueryCheck.h"
 
 #include <memory>
 #include <new>
 
 namespace {
 
-// `sql` is UTF-8, or empty with `stored` naming a stored query of the database.
+// `sql` is UTF-8, or empty with `stored` naming a stored query of the database. A text built
+// around a file's text runs as the file's (`fromFile`).
 bool RunQuery(intake::CDatabase* db, const std::string& sql, const std::wstring& stored,
               const std::map<std::wstring, intake::CDbValue>& params,
-              const std::function<void(const intake::CStatement&)>& row, NotOpenText notOpen) {
+              const std::function<void(const intake::CStatement&)>& row, NotOpenText notOpen,
+              const intake::CFileTextOrigin* fromFile = nullptr) {
     if (db == nullptr) {
         return false;
     }
@@ -24,7 +27,9 @@ bool RunQuery(intake::CDatabase* db, const std::string& sql, const std::wstring&
     }
     try {
         std::shared_ptr<intake::CStatement> statement;
-        if (stored.empty()) {
+        if (fromFile != nullptr) {
+            statement = db->ReusedFromFile(sql, *fromFile);
+        } else if (stored.empty()) {
             statement = db->Reused(sql);
         } else {
             // The text is the file's: it runs as such, under the file-text guard.
@@ -68,12 +73,57 @@ int32_t ColumnId(const intake::CStatement& row, int column) {
 }
 
 std::wstring ColumnText(const intake::CStatement& row, int column) {
-    const intake::CDbValue value = row.Column(column);
+    intake::CDbValue value = row.Column(column);
     if (const auto* number = std::get_if<int64_t>(&value)) {
         return std::to_wstring(*number);
     }
-    const auto* text = std::get_if<std::wstring>(&value);
-    return text ? *text : std::wstring();
+    auto* text = std::get_if<std::wstring>(&value);
+    return text ? std::move(*text) : std::wstring();
+}
+
+bool QueryStoredColumns(intake::CDatabase* db, const std::wstring& stored,
+                        const std::wstring& columns, const std::wstring& where,
+                        const std::map<std::wstring, intake::CDbValue>& params,
+                        const std::function<void(const intake::CStatement&)>& row) {
+    if (db == nullptr || !db->IsOpen()) {
+        return QueryRows(db, stored, params, row);
+    }
+    std::string sql;
+    intake::CFileTextOrigin origin;
+    try {
+        const intake::CQueryDefinition definition = db->GetQueryDef(intake::StripBrackets(stored));
+        origin = {definition.name, db->GetName()};
+        // The text must be one whole statement of its own that only reads, checked as the
+        // file's, before it is read as a subquery, without the semicolon that may end it; a
+        // line comment at its end ends at the newline.
+        intake::CheckStoredQuery(*db, definition, db->GetName());
+        sql = intake::ToUtf8(definition.sql);
+        sql.erase(sql.find_last_not_of(" \t\r\n;") + 1);
+    } catch (const intake::CDbError& error) {
+        ShowDatabaseError(error);
+        return false;
+    }
+    return RunQuery(db,
+                    "SELECT " + intake::ToUtf8(columns) + " FROM (" + sql + "\n)" +
+                        (where.empty() ? "" : " WHERE " + intake::ToUtf8(where)),
+                    {}, params, row, NotOpenText::Opened, &origin);
+}
+
+bool OnMaterialsDatabase(const std::function<bool(intake::CDatabase* materials)>& read) {
+    try {
+        const std::wstring path = SessionMaterialsDBFile();
+        const std::shared_ptr<intake::CDatabase> materials = MaterialsConnection(path);
+        if (!materials->IsOpen()) {
+            materials->Open(intake::CConnectString::Make(path, intake::DatabasePassword()));
+        }
+        return read(materials.get());
+    } catch (const intake::CDbError& error) {
+        ShowDatabaseError(error);
+        return false;
+    } catch (const std::bad_alloc&) {
+        intake::ui::ShowMessage(kNotEnoughMemoryText);
+        return false;
+    }
 }
 
 bool ReadMaterialNames(const std::vector<int32_t>& ids, std::map<int32_t, std::wstring>& names) {
@@ -91,22 +141,11 @@ bool ReadMaterialNames(const std::vector<int32_t>& ids, std::map<int32_t, std::w
     if (params.empty()) {
         return true;
     }
-    try {
-        const std::wstring path = SessionMaterialsDBFile();
-        const std::shared_ptr<intake::CDatabase> materials = MaterialsConnection(path);
-        if (!materials->IsOpen()) {
-            materials->Open(intake::CConnectString::Make(path, intake::DatabasePassword()));
-        }
+    return OnMaterialsDatabase([&](intake::CDatabase* materials) {
         return QueryRows(
-            materials.get(),
+            materials,
             L"SELECT MaterialID, MaterialName FROM KZMaterial WHERE MaterialID IN (" + in + L")",
             params,
             [&](const intake::CStatement& row) { names[ColumnId(row, 0)] = ColumnText(row, 1); });
-    } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
-        return false;
-    } catch (const std::bad_alloc&) {
-        intake::ui::ShowMessage(kNotEnoughMemoryText);
-        return false;
-    }
+    });
 }

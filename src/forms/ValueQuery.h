@@ -33,6 +33,20 @@ bool QueryRows(intake::CDatabase* db, const std::string& sql,
 int32_t ColumnId(const intake::CStatement& row, int column);
 std::wstring ColumnText(const intake::CStatement& row, int column);
 
+// QueryRows over `columns` alone (a select list of the query's own column names), and those
+// satisfying `where` (a condition over them, empty for all), of the rows of
+// the stored query `stored` ("[Name]"), in its order, so that the engine takes no other column
+// of them. The query's text is checked as any stored query is, and must be one whole statement
+// of its own; otherwise it is not run, and the database's text is shown.
+bool QueryStoredColumns(intake::CDatabase* db, const std::wstring& stored,
+                        const std::wstring& columns, const std::wstring& where,
+                        const std::map<std::wstring, intake::CDbValue>& params,
+                        const std::function<void(const intake::CStatement&)>& row);
+
+// Runs `read` on the host's materials database, on the connection the material sets share
+// (opened when none is); a failure to open it is shown as the database's text, and false.
+bool OnMaterialsDatabase(const std::function<bool(intake::CDatabase* materials)>& read);
+
 // The names of the materials `ids` in the host's materials database, by one statement on the
 // connection the material sets share; -1 and identifiers without a material are left out, a
 // null name reads empty. False when the database cannot be read (its error shown).

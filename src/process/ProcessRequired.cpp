@@ -1,6 +1,7 @@
 #include "process/ProcessRequired.h"
 
 #include "forms/ErrorMessages.h"
+#include "forms/MaterialLists.h"
 #include "forms/NameCheck.h"
 #include "forms/PureComponentCombos.h"
 #include "forms/SelectStored.h"
@@ -9,7 +10,6 @@
 #include "intake/Statement.h"
 #include "intake/ui/Edit.h"
 #include "intake/ui/MessageBox.h"
-#include "materials/MaterialCommonSet.h"
 #include "platform/ui/DataExchange.h"
 #include "process/ProcessChecks.h"
 #include "process/ProcessHelp.h"
@@ -156,20 +156,14 @@ void CProcessRequired::PickMaterial(CMyComboBox& list, CMyComboBox& other,
     list.ResetContent();
     FillPureComponentCombos({&list});
 
-    CMaterialCommonSet* materials = CMaterialCommonSet::GetShared();
-    if (!materials->OpenForMaterial(-1, L"", L"")) {
+    std::optional<std::wstring> name;
+    if (!FindListedMaterial(picked, name)) {
         ShowMessage(failureText);
         return;
     }
-    materials->Guard([&] {
-        for (; !materials->IsEOF(); materials->MoveNext()) {
-            if (materials->GetMaterialID() == picked) {
-                list.SelectString(-1, materials->GetMaterialName());
-                break;
-            }
-        }
-    });
-    materials->CloseIfOpen();
+    if (name) {
+        list.SelectString(-1, *name);
+    }
 
     const int32_t otherID = other.GetSelectedValue();
     other.ResetContent();

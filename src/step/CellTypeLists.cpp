@@ -1,13 +1,15 @@
 #include "step/CellTypeLists.h"
 
 #include "forms/ListNotify.h"
+#include "forms/MaterialLists.h"
 #include "intake/HostSession.h"
 #include "intake/ui/ComboBox.h"
 #include "intake/ui/MessageBox.h"
-#include "materials/MaterialCommonSet.h"
 #include "platform/ui/TextCompare.h"
 
 #include <iterator>
+#include <optional>
+#include <vector>
 
 using intake::ui::ShowMessage;
 
@@ -24,47 +26,39 @@ std::wstring TypeNameOf(int32_t materialTypeID) {
 
 } // namespace
 
-// Only names, identifiers and types are needed, so the lists read the common material rows and
-// none of the properties a full material load brings.
+// Only names, identifiers and types are needed, so the lists read those columns of the common
+// material rows, by one statement, and none of the properties a full material load brings.
 bool FillMaterialCombos(std::span<intake::ui::CComboBox* const> lists,
                         const std::wstring& materialType, std::span<const int32_t> preselect) {
     if (lists.empty()) {
         return false;
     }
-    CMaterialCommonSet* materials = CMaterialCommonSet::GetShared();
-    if (!materials->OpenForMaterial(-1, L"", L"") || materials->IsEOF()) {
+    std::vector<intake::ui::CComboBox::Entry> entries;
+    std::optional<intake::ui::CComboBox::Entry> first; // the walk's first row, when listed
+    bool any = false;
+    ReadMaterialList(
+        std::nullopt,
+        [&](int32_t type) {
+            const bool wanted =
+                materialType.empty() || intake::ui::EqualsNoCase(materialType, TypeNameOf(type));
+            if (!any && wanted) {
+                first.emplace(); // the walk's first row: filled in by the row itself
+            }
+            any = true;
+            return wanted;
+        },
+        [&](int32_t id, std::wstring name) {
+            entries.push_back({std::move(name), id});
+            if (first && entries.size() == 1) {
+                first = entries.back();
+            }
+        });
+    if (!any) {
+        // Nothing to list: the table cannot be read, or holds no material.
         ShowMessage(L"Can't open the Materials table in the database to initialize combo boxes!");
-        materials->CloseIfOpen();
         return false;
     }
-    bool walked = true;
-    while (walked && !materials->IsEOF()) {
-        const bool wanted =
-            materialType.empty() ||
-            intake::ui::EqualsNoCase(materialType, TypeNameOf(materials->GetMaterialTypeID()));
-        const std::wstring name = materials->GetMaterialName();
-        const int32_t materialID = materials->GetMaterialID();
-        for (size_t i = 0; i < lists.size(); ++i) {
-            intake::ui::CComboBox* list = lists[i];
-            if (!ListIsAlive(list)) {
-                materials->CloseIfOpen();
-                return false;
-            }
-            if (!wanted) {
-                continue;
-            }
-            const int index = list->AddEntry(name, materialID);
-            if (i < preselect.size() && preselect[i] == materialID) {
-                list->SetCurSel(index);
-            }
-        }
-        walked = materials->Guard([&] { materials->MoveNext(); });
-    }
-    materials->CloseIfOpen();
-    for (intake::ui::CComboBox* list : lists) {
-        NotifyListFilled(list);
-    }
-    return true;
+    return FillListsAtOnce(lists, std::move(entries), first, preselect);
 }
 
 void PickCell(intake::ui::CComboBox* list) {
@@ -76,22 +70,16 @@ void PickCell(intake::ui::CComboBox* list) {
     SendHostMessage(HostPickCellMaterial, picked);
     list->ResetContent();
     intake::ui::CComboBox* const lists[] = {list};
-    FillMaterialCombos(lists, L"Cell");
+    const bool filled = FillMaterialCombos(lists, L"Cell");
 
-    CMaterialCommonSet* materials = CMaterialCommonSet::GetShared();
-    if (!materials->OpenForMaterial(-1, L"", L"") || materials->IsEOF()) {
+    // A table without any material is reported here too, as the walk for the choice found none.
+    std::optional<std::wstring> found;
+    const bool none = !filled && ListIsAlive(list) && list->GetCount() == 0;
+    if (!FindListedMaterial(picked, found) || none) {
         ShowMessage(L"Can't open the KZMaterial table to select a cell!");
-        materials->CloseIfOpen();
         return;
     }
-    while (!materials->IsEOF()) {
-        if (materials->GetMaterialID() == picked) {
-            list->SelectValue(picked);
-            break;
-        }
-        if (!materials->Guard([&] { materials->MoveNext(); })) {
-            break;
-        }
+    if (found) {
+        list->SelectValue(picked);
     }
-    materials->CloseIfOpen();
 }

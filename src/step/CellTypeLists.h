@@ -8,8 +8,8 @@ namespace intake::ui {
 class CComboBox;
 }
 
-// The cell lists of the cell types dialog, filled from the materials' common rows (the shared
-// CMaterialCommonSet, closed after each use).
+// The cell lists of the cell types dialog, filled from the identifiers, names and types of the
+// materials' common rows, read by one statement.
 
 // Fills every list in one pass over the materials whose type equals `materialType` ignoring
 // case (every material when it is empty): display text the name, item value the identifier.

@@ -135,12 +135,13 @@ CStepNameRow ReadStepName(int32_t stepID) {
 } // namespace
 
 void CNewStepRequired::FillExistingStepLists() {
-    // Every link of the project, then the steps already in this process, each read once.
+    // Every link of the project, then the steps already in this process, each read once and
+    // only for the columns the lists need.
     std::vector<std::pair<int32_t, int32_t>> links; // step, process
-    if (!QueryRows(SessionProjectDB(), L"[QryStepInProject]", {},
-                   [&](const intake::CStatement& row) {
-                       links.emplace_back(ColumnId(row, 0), ColumnId(row, 2));
-                   })) {
+    if (!QueryStoredColumns(SessionProjectDB(), L"[QryStepInProject]", L"StepID, ProcessID", {}, {},
+                            [&](const intake::CStatement& row) {
+                                links.emplace_back(ColumnId(row, 0), ColumnId(row, 1));
+                            })) {
         ShowMessage(L"Can't open ProjectStep table to set up existing step list!");
         return;
     }
@@ -169,10 +170,10 @@ void CNewStepRequired::FillExistingStepLists() {
         if (processID != m_ProcessID) {
             if (!inProcessRead) {
                 inProcessRead = true;
-                QueryRows(
-                    SessionProjectDB(), L"[QryStepInProcessVersion]",
+                QueryStoredColumns(
+                    SessionProjectDB(), L"[QryStepInProcessVersion]", L"StepID", {},
                     {{L"pProcessID", intake::CDbValue{int64_t{m_ProcessID}}}},
-                    [&](const intake::CStatement& row) { inProcess.insert(ColumnId(row, 2)); });
+                    [&](const intake::CStatement& row) { inProcess.insert(ColumnId(row, 0)); });
             }
             if (inProcess.count(stepID) == 0) {
                 linkable.push_back({step.entry, step.stepID});

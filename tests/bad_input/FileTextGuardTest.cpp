@@ -59,6 +59,13 @@ std::vector<CPath> Paths() {
          [](CSampleProject& p) { return Borrowed(p.ProjectDB()); }, L"QryStepInProject",
          L"\"Process-To-Project\"",
          [] { return ReadAll(SessionProjectDB(), L"QryStepInProject"); }},
+        {"columns read around a stored query, as the forms' lists read them",
+         [](CSampleProject& p) { return Borrowed(p.ProjectDB()); }, L"QryStepInProject",
+         L"\"Process-To-Project\"",
+         [] {
+             return QueryStoredColumns(SessionProjectDB(), L"[QryStepInProject]", L"StepID", {}, {},
+                                       [](const intake::CStatement&) {});
+         }},
         {"value query of the comment area",
          [](CSampleProject& p) { return Borrowed(*p.StepDB(1)); },
          L"QryTblCommentDataForCommentTypeID", L"TblCommentData",
@@ -233,3 +240,28 @@ TEST(FileTextGuard, AnEndlessRecursiveQueryIsStoppedWithAMessage) {
 }
 
 } // namespace
+
+TEST(FileTextGuard, AStoredQueryOfAFileAttachedToASaveReadsThatFileAlone) {
+    CSampleProject project;
+    CScriptedUi ui;
+    const std::wstring query = L"QryTblCommentDataForCommentTypeID";
+    // The step's file as a save attaches it to the project's connection.
+    intake::CDatabase& connection = project.ProjectDB();
+    connection.Attach(project.WFile("STEP_1.WC"), L"", "step");
+    {
+        const std::unique_ptr<intake::CDatabase> step = connection.SchemaView("step");
+        SetStoredQuery(*project.StepDB(1), query, L"SELECT StepName FROM Step");
+        std::vector<std::wstring> names;
+        EXPECT_TRUE(
+            QueryRows(step.get(), L"[" + query + L"]", {},
+                      [&](const intake::CStatement& row) { names.push_back(ColumnText(row, 0)); }));
+        EXPECT_EQ(names, std::vector<std::wstring>{L"START"});
+
+        SetStoredQuery(*project.StepDB(1), query, L"SELECT * FROM main.\"Process-To-Project\"");
+        EXPECT_FALSE(ReadAll(step.get(), query));
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        EXPECT_NE(ui.Messages()[0].text.find(L"another database"), std::wstring::npos)
+            << intake::ToUtf8(ui.Messages()[0].text);
+    }
+    connection.Detach("step");
+}

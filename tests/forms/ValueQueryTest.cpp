@@ -64,3 +64,56 @@ TEST_F(ValueQueryTest, AKeptStatementHoldsNoReadOpenAfterTheWalk) {
 }
 
 } // namespace
+
+namespace {
+
+// Some columns of a stored query's rows, in its order, whatever the text around its statement;
+// a text that is not one reading statement is not run.
+TEST_F(ValueQueryTest, SomeColumnsOfAStoredQueryComeInItsOrder) {
+    db.Execute(L"CREATE TABLE StoredQuery (Name TEXT, Sql TEXT, BaseTable TEXT)");
+    const struct {
+        const char* name;
+        const wchar_t* sql;
+        std::vector<int32_t> rows; // empty: refused
+        size_t messages;
+    } cases[] = {
+        {"plain", L"SELECT X, X * 10 AS Y FROM T WHERE X >= :from ORDER BY X DESC", {3, 2}, 0},
+        {"trailing semicolon",
+         L"SELECT X, X * 10 AS Y FROM T WHERE X >= :from ORDER BY X DESC; ",
+         {3, 2},
+         0},
+        {"line comment at the end",
+         L"SELECT X, X * 10 AS Y FROM T WHERE X >= :from ORDER BY X DESC -- newest first",
+         {3, 2},
+         0},
+        {"block comment",
+         L"SELECT X, X * 10 AS Y /* ) */ FROM T WHERE X >= :from ORDER BY X DESC",
+         {3, 2},
+         0},
+        {"a write after it", L"SELECT X, X * 10 AS Y FROM T; DELETE FROM T", {}, 1},
+        {"a write", L"DELETE FROM T", {}, 1},
+        {"no statement of its own", L"SELECT X FROM T) UNION SELECT (1", {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.ClearMessages();
+        db.Execute(L"DELETE FROM StoredQuery");
+        db.Execute(L"INSERT INTO StoredQuery VALUES ('Q', :sql, '')",
+                   {{L"sql", intake::CDbValue{std::wstring(c.sql)}}});
+        std::vector<int32_t> rows;
+        const bool read = QueryStoredColumns(&db, L"[Q]", L"Y, X", L"X > 1",
+                                             {{L"from", intake::CDbValue{int64_t{2}}}},
+                                             [&](const intake::CStatement& row) {
+                                                 EXPECT_EQ(ColumnId(row, 0), ColumnId(row, 1) * 10);
+                                                 rows.push_back(ColumnId(row, 1));
+                                             });
+        EXPECT_EQ(read, !c.rows.empty());
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(ui.MessageTexts().size(), c.messages);
+        intake::CStatement count(db.Handle(), "SELECT count(*) FROM T");
+        ASSERT_TRUE(count.Step());
+        EXPECT_EQ(count.ColumnInt(0), 3);
+    }
+}
+
+} // namespace

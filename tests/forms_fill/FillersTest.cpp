@@ -5,6 +5,7 @@
 #include "forms/StepDatabaseRegistry.h"
 #include "intake/Database.h"
 #include "intake/HostSession.h"
+#include "intake/Statement.h"
 #include "intake/ui/ComboBox.h"
 #include "materials/MaterialCommonSet.h"
 #include "platform/ui/Dialog.h"
@@ -244,6 +245,46 @@ TEST_F(FillersTest, PickPureComponentReportsMaterialsThatCannotBeRead) {
     EXPECT_EQ(window.received.front(),
               std::make_pair(uint32_t{HostPickPureComponent}, intptr_t{-1}));
     EXPECT_EQ(sample.Host().WaitCursorCount(), 0);
+}
+
+// The lists show what the shared material set would list for all materials: the rows of the
+// query it is open with (a bank's, here) in that query's order, only their type deciding.
+TEST_F(FillersTest, PureComponentsAreThoseTheSharedSetListsInItsOrder) {
+    intake::CDatabase materials;
+    materials.OpenFile(sample.Host().MaterialsDBFile, L"");
+    materials.Execute(L"DELETE FROM KZMaterial; INSERT INTO KZMaterial (MaterialID, MaterialName, "
+                      L"MaterialTypeID, DataSource) VALUES (9, 'zinc', 1, 'Thermova Solids'), "
+                      L"(3, 'Argon', 1, 'Thermova Solids'), (4, 'Brine', 2, 'Thermova Solids'), "
+                      L"(5, 'Carbon', NULL, 'Thermova Solids'), (6, NULL, 1, 'Thermova Solids'), "
+                      L"(7, 'Xenon', 1, 'Thermova Inorganics')");
+    CMaterialCommonSet* shared = CMaterialCommonSet::GetShared();
+    ASSERT_TRUE(shared->OpenForMaterial(-1, L"", L"Thermova Solids"));
+    ASSERT_TRUE(FillPureComponentCombos({&form.First()}, {9}));
+    EXPECT_EQ(Texts(form.First()), (std::vector<std::wstring>{L"", L"Argon", L"zinc"}));
+    EXPECT_EQ(form.First().GetSelectedValue(), 9);
+    // Released as before: the next fill reads the materials of every bank.
+    form.First().ResetContent();
+    ASSERT_TRUE(FillPureComponentCombos({&form.First()}));
+    EXPECT_EQ(Texts(form.First()), (std::vector<std::wstring>{L"", L"Argon", L"Xenon", L"zinc"}));
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+// A stored query comes from the file: one that would write is not run by a list's read.
+TEST_F(FillersTest, AStoredQueryThatWritesIsNotRunForAList) {
+    intake::CDatabase materials;
+    materials.OpenFile(sample.Host().MaterialsDBFile, L"");
+    materials.Execute(L"UPDATE StoredQuery SET Sql = 'DELETE FROM KZMaterial' WHERE Name = "
+                      L"'QryMaterialCommonSet'");
+    EXPECT_FALSE(FillPureComponentCombos({&form.First()}));
+    EXPECT_EQ(form.First().GetCount(), 0);
+    ASSERT_EQ(messages.Texts().size(), 2u);
+    EXPECT_NE(messages.Texts().front().find(L"is not run: it does not only read rows."),
+              std::wstring::npos);
+    EXPECT_EQ(messages.Texts().back(),
+              L"Can't open the Pure Component table in the database to initialize combo boxes!");
+    intake::CStatement count(materials.Handle(), "SELECT count(*) FROM KZMaterial");
+    ASSERT_TRUE(count.Step());
+    EXPECT_GT(count.ColumnInt(0), 0);
 }
 
 TEST(RegisterOpenStepDatabase, AppendsToTheHostsStepRegistry) {

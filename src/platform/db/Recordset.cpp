@@ -6,9 +6,12 @@
 #include "platform/db/RowStore.h"
 #include "platform/db/StoredQueryCheck.h"
 #include "platform/os/CaseFold.h"
+#include "platform/os/Utf8Assign.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -69,21 +72,33 @@ public:
         }
     }
 
+    // `name` is the criteria's own text of a column; each is compared by name once, then
+    // known by where it lies, so that a row is matched without comparing names.
     int IndexOf(const std::wstring& name) const {
-        for (const auto& [known, index] : m_names) {
-            if (known == name) {
-                if (index < 0) {
+        int index = -1;
+        const auto seen = std::find_if(m_seen.begin(), m_seen.end(),
+                                       [&](const auto& entry) { return entry.first == &name; });
+        if (seen != m_seen.end()) {
+            index = seen->second;
+        } else {
+            for (const auto& [known, at] : m_names) {
+                if (known == name) {
+                    index = at;
                     break;
                 }
-                return index;
             }
+            m_seen.emplace_back(&name, index);
         }
-        throw CDbError(L"The criteria names the column [" + name +
-                       L"], which this record set does not have.");
+        if (index < 0) {
+            throw CDbError(L"The criteria names the column [" + name +
+                           L"], which this record set does not have.");
+        }
+        return index;
     }
 
 private:
     std::vector<std::pair<std::wstring, int>> m_names;
+    mutable std::vector<std::pair<const std::wstring*, int>> m_seen;
 };
 
 } // namespace
@@ -200,14 +215,37 @@ public:
         windowPosition.clear();
         windowChanges = -1;
         listedValid = false;
+        listedMark.reset();
     }
+
+    // Called while the list pass holds its read of the file (after its first row): the mark of
+    // the commits its values are those of.
+    void TakeListedMark() { listedMark = CommitMark(); }
 
     // The list pass read every row's values: they hold while nothing writes.
     void ListedValues() {
         listedValid = listHasValues;
         listedChanges = sqlite3_total_changes(db);
-        listedVersion = DataVersion();
         checkedFrom = checkedTo = 0;
+    }
+
+    // Where the commits of any connection show without a read transaction: the connection's
+    // own handle of its main file, unless the file is in memory or keeps a write-ahead log
+    // (whose commits leave the file's header as it is).
+    void FindHeaderFile() {
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+            file == nullptr || file->pMethods == nullptr) {
+            return;
+        }
+        CStatement& mode = *database->Shared("PRAGMA journal_mode");
+        const CDbValue value = mode.Step() ? mode.Column(0) : CDbValue{};
+        mode.Reset();
+        const auto* name = std::get_if<std::wstring>(&value);
+        const bool wal = name == nullptr || SameName(*name, L"wal");
+        if (!wal) {
+            headerFile = file;
+        }
     }
 
     // Reads the row at `position`; false when others deleted it since the set opened. Rows are
@@ -286,7 +324,7 @@ private:
             return false;
         }
         if (position < checkedFrom || position >= checkedTo) {
-            if (DataVersion() != listedVersion) {
+            if (!listedMark || CommitMark() != listedMark) {
                 listedValid = false;
                 return false;
             }
@@ -296,14 +334,30 @@ private:
         return true;
     }
 
-    int64_t DataVersion() {
+    using Mark = std::array<unsigned char, 16>;
+
+    // The file's mark of commits: bytes 24 to 39 of its header, where every commit of any
+    // connection, in any process, moves the change counter (an encrypted file's first page is
+    // written anew, salt and all, with each commit). Read as the engine reads it when a read
+    // begins, without the read's locks: a commit under way may show early, which only makes
+    // the set read its rows again. Without such a file, PRAGMA data_version, a read of its own.
+    std::optional<Mark> CommitMark() {
+        Mark mark{};
+        if (headerFile != nullptr) {
+            if (headerFile->pMethods->xRead(headerFile, mark.data(), mark.size(), 24) !=
+                SQLITE_OK) {
+                return std::nullopt;
+            }
+            return mark;
+        }
         if (!dataVersion) {
             dataVersion = database->Shared("PRAGMA data_version");
         }
         dataVersion->Reset();
         const int64_t version = dataVersion->Step() ? dataVersion->ColumnInt(0) : 0;
         dataVersion->Reset();
-        return version;
+        std::memcpy(mark.data(), &version, sizeof version);
+        return mark;
     }
 
     void ReadWindow(size_t position, int direction) {
@@ -346,7 +400,8 @@ private:
     std::unordered_map<int64_t, size_t> positionOfKey;
     bool listedValid = false;
     int listedChanges = -1;
-    int64_t listedVersion = -1;
+    std::optional<Mark> listedMark;
+    sqlite3_file* headerFile = nullptr; // lives with the connection, which the statements keep
     size_t checkedFrom = 0, checkedTo = 0;
 
     CRowStore window;
@@ -358,7 +413,15 @@ CRecordset::CRecordset(CDatabase* database) : m_pDatabase(database) {}
 
 CRecordset::~CRecordset() = default;
 
+// The members' bindings, taken from DoFieldExchange once for the set: its members stay where
+// they are for its life.
 void CRecordset::Bind() {
+    if (m_bound) {
+        m_null.assign(m_fields.size(), true);
+        m_nullSet.assign(m_fields.size(), false);
+        return;
+    }
+    m_bound = true;
     CFieldExchange fx;
     DoFieldExchange(fx);
     m_fields.clear();
@@ -515,6 +578,9 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
         source->listHasValues = type != dbOpenTable &&
                                 std::find(source->listColumnOf.begin(), source->listColumnOf.end(),
                                           -1) == source->listColumnOf.end();
+        if (source->listHasValues) {
+            source->FindHeaderFile();
+        }
     } else {
         source->baseTable.clear(); // rows read once are not written back
         source->columns = source->listColumns;
@@ -571,8 +637,14 @@ void CRecordset::ListRows() {
     const auto lookup = [&](const std::wstring& column) -> CDbValue {
         return list.Column(filterColumns->IndexOf(column));
     };
+    const bool marked = source.keyed && source.listHasValues;
+    bool first = true;
     try {
         while (list.Step()) {
+            if (first && marked) {
+                source.TakeListedMark();
+            }
+            first = false;
             if (source.filter && !source.filter->Matches(lookup)) {
                 continue;
             }
@@ -832,19 +904,6 @@ int32_t ToLong(const CRowStore& store, const CRowStore::Cell& cell, const std::w
                    L"] is out of the range of a long integer.");
 }
 
-// Decodes UTF-8 into `out`, reusing its storage; plain ASCII, the usual case, byte by byte.
-void AssignText(std::wstring& out, std::string_view text) {
-    out.resize(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80) {
-            out = FromUtf8(text);
-            return;
-        }
-        out[i] = static_cast<wchar_t>(c);
-    }
-}
-
 } // namespace
 
 // Gives a member the value of its cell (none for a column the source lacks: null).
@@ -875,7 +934,7 @@ void CRecordset::SetMember(size_t field, const Cell* cell) {
         auto& m = *static_cast<std::wstring*>(b.member);
         switch (value.type) {
         case Type::Text:
-            AssignText(m, store.Text(value));
+            AssignFromUtf8(m, store.Text(value));
             break;
         case Type::Integer:
             m = std::to_wstring(CRowStore::Integer(value));

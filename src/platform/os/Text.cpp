@@ -1,5 +1,7 @@
 #include "intake/Text.h"
 
+#include "platform/os/Utf8Assign.h"
+
 namespace intake {
 
 namespace {
@@ -50,51 +52,70 @@ std::string ToUtf8(std::wstring_view text) {
     return out;
 }
 
-std::wstring FromUtf8(std::string_view text) {
-    std::wstring out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t c = 0;
+namespace {
+
+// The byte range a continuation may take after a lead byte: the narrower ranges after E0, ED,
+// F0 and F4 keep out overlong forms, surrogates and what lies beyond U+10FFFF.
+struct CLead {
+    int extra;
+    unsigned char low, high; // of the first continuation byte
+};
+
+CLead LeadOf(unsigned char b) {
+    if (b >= 0xC2 && b <= 0xDF) {
+        return {1, 0x80, 0xBF};
+    }
+    if (b >= 0xE0 && b <= 0xEF) {
+        return {2, static_cast<unsigned char>(b == 0xE0 ? 0xA0 : 0x80),
+                static_cast<unsigned char>(b == 0xED ? 0x9F : 0xBF)};
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        return {3, static_cast<unsigned char>(b == 0xF0 ? 0x90 : 0x80),
+                static_cast<unsigned char>(b == 0xF4 ? 0x8F : 0xBF)};
+    }
+    return {0, 0, 0}; // a continuation byte, C0, C1 or F5 to FF: no character starts here
+}
+
+} // namespace
+
+// One pass into storage of the text's byte length, which no decoding exceeds. What is not
+// UTF-8 becomes U+FFFD, one for each longest start of a sequence that breaks off, and decoding
+// goes on at the byte that broke it, so that nothing after a bad byte is lost.
+void AssignFromUtf8(std::wstring& out, std::string_view text) {
+    out.resize(text.size());
+    wchar_t* const begin = out.data();
+    wchar_t* at = begin;
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = in + text.size();
+    while (in < end) {
+        const unsigned char b = *in;
         if (b < 0x80) {
-            c = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            c = b & 0x1F;
-            extra = 1;
-        } else if ((b & 0xF0) == 0xE0) {
-            c = b & 0x0F;
-            extra = 2;
-        } else if ((b & 0xF8) == 0xF0) {
-            c = b & 0x07;
-            extra = 3;
-        } else {
-            out.push_back(L'\xFFFD');
-            ++i;
+            *at++ = static_cast<wchar_t>(b);
+            ++in;
             continue;
         }
-        if (i + extra >= text.size()) {
-            out.push_back(L'\xFFFD');
-            break;
-        }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            const auto cb = static_cast<unsigned char>(text[i + k]);
-            if ((cb & 0xC0) != 0x80) {
-                ok = false;
+        const CLead lead = LeadOf(b);
+        char32_t c = b & (0x3F >> lead.extra);
+        const unsigned char* next = in + 1;
+        bool whole = lead.extra > 0;
+        for (int k = 0; k < lead.extra; ++k, ++next) {
+            const unsigned char low = k == 0 ? lead.low : 0x80;
+            const unsigned char high = k == 0 ? lead.high : 0xBF;
+            if (next == end || *next < low || *next > high) {
+                whole = false;
                 break;
             }
-            c = (c << 6) | (cb & 0x3F);
+            c = (c << 6) | (*next & 0x3F);
         }
-        if (!ok) {
-            out.push_back(L'\xFFFD');
-            ++i;
-            continue;
-        }
-        out.push_back(static_cast<wchar_t>(c));
-        i += extra + 1;
+        *at++ = whole ? static_cast<wchar_t>(c) : L'\xFFFD';
+        in = lead.extra > 0 ? next : in + 1;
     }
+    out.resize(static_cast<size_t>(at - begin));
+}
+
+std::wstring FromUtf8(std::string_view text) {
+    std::wstring out;
+    AssignFromUtf8(out, text);
     return out;
 }
 

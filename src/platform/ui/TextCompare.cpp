@@ -11,6 +11,9 @@ wchar_t FoldCase(wchar_t c) {
 int CompareNoCase(std::wstring_view a, std::wstring_view b) {
     const size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i]) {
+            continue; // the same character folds the same: sorted names share long beginnings
+        }
         const wchar_t x = FoldCase(a[i]);
         const wchar_t y = FoldCase(b[i]);
         if (x != y) {

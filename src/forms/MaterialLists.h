@@ -1,0 +1,36 @@
+#pragma once
+
+#include "intake/ui/ComboBox.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// What the material lists of the forms read and how they are filled: the columns they show, by
+// one statement, and every list at once.
+
+// The materials of the host's materials database in the order of the query the shared
+// material-common set runs for all of them (CMaterialCommonSet::ListingQuery), by one statement
+// on the connection the material sets share; with `type`, only those of that [MaterialTypeID].
+// Each row's type (null reads -1) is given to `wanted`; the identifier and name (null reads
+// empty) of a wanted one to `row`. False when they cannot be read, the database's text shown;
+// rows handed over before stay with the caller.
+bool ReadMaterialList(std::optional<int32_t> type, const std::function<bool(int32_t type)>& wanted,
+                      const std::function<void(int32_t id, std::wstring name)>& row);
+
+// The name of `materialID` when the listing query holds it (none otherwise): one row read. False
+// when the materials cannot be read (shown as above).
+bool FindListedMaterial(int32_t materialID, std::optional<std::wstring>& name);
+
+// Fills `lists` with `entries` at once, as a walk that adds each row to each list in turn would
+// have left them: when a list is missing or has no window, the lists before it got `first` (the
+// walk's first row, when it was one to list) and the result is false. Otherwise list i selects
+// the entry of preselect[i] (when given and listed), the host is told of every list
+// (HostComboFilled), and the result is true.
+bool FillListsAtOnce(std::span<intake::ui::CComboBox* const> lists,
+                     std::vector<intake::ui::CComboBox::Entry> entries,
+                     const std::optional<intake::ui::CComboBox::Entry>& first,
+                     std::span<const int32_t> preselect);
