@@ -63,8 +63,9 @@ TEST(Mnemonics, EveryLabelAndButtonOfEveryFormHasItsOwn) {
         {"cell types", cellTypes.Template()},
         {"unit procedure", UPDialogTemplate()},
     };
-    for (const auto& [name, form] : forms) {
-        CDrawnForm drawn(form);
+    for (const auto& entry : forms) {
+        const auto& name = entry.first; // named, not bound: a lambda below reports it
+        CDrawnForm drawn(entry.second);
         const CQtFormView view(drawn);
         QString letters;
         int marked = 0;
