@@ -49,7 +49,24 @@ size_t WideCopies() {
     return copies;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 TEST(SecretCopies, NoWideCopyOfThePasswordOutlivesTheCallsThatUseIt) {
+    if (kAddressSanitizer) {
+        // Its shadow memory is mapped writable and in part unreadable, and its quarantine keeps
+        // freed blocks apart: the scan says nothing about the component there.
+        GTEST_SKIP() << "not under AddressSanitizer";
+    }
     const CScopedEnv password("INTAKE_DATABASE_PASSWORD", kPassword);
     CTempDir dir;
     const std::wstring path = dir.WFile("secret.db");
