@@ -22,7 +22,8 @@ CFlowPanel::CFlowPanel(QWidget* parent)
 
 CFlowPanel::~CFlowPanel() = default;
 
-intake::CDatabase* CFlowPanel::Materials(CProjectSession& session, const std::wstring& password) {
+intake::CDatabase* CFlowPanel::Materials(CProjectSession& session,
+                                         const intake::CSecretText& password) {
     const std::wstring& path = session.Files().Materials;
     if (path != m_materialsPath) {
         m_materials.reset();
@@ -39,7 +40,7 @@ intake::CDatabase* CFlowPanel::Materials(CProjectSession& session, const std::ws
 }
 
 void CFlowPanel::Show(CProjectSession* session, const CProjectTree& tree, int32_t processID,
-                      int32_t stepID, const std::wstring& password) {
+                      int32_t stepID, const intake::CSecretText& password) {
     CProcessFlow flow;
     if (session != nullptr && processID >= 0) {
         try {

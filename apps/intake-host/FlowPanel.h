@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FlowView.h"
+#include "intake/Secrets.h"
 
 #include <QWidget>
 #include <memory>
@@ -27,14 +28,14 @@ public:
     // Shows `processID` of `tree` (-1: none) with `stepID` selected. The materials database is
     // opened with `password` once per file.
     void Show(CProjectSession* session, const CProjectTree& tree, int32_t processID, int32_t stepID,
-              const std::wstring& password);
+              const intake::CSecretText& password);
     CFlowView* View() const { return m_view; }
 
 signals:
     void StepClicked(int32_t processID, int32_t stepID);
 
 private:
-    intake::CDatabase* Materials(CProjectSession& session, const std::wstring& password);
+    intake::CDatabase* Materials(CProjectSession& session, const intake::CSecretText& password);
 
     CFlowView* m_view;
     QScrollArea* m_scroll;

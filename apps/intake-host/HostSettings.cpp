@@ -128,7 +128,7 @@ CHostSettings LoadSettings(const std::string& path) {
 }
 
 bool SaveSettings(const std::string& path, const CHostSettings& settings, std::string& error) {
-    const std::wstring* texts[] = {&settings.CommentEditor, &settings.DatabasePassword};
+    const std::wstring* texts[] = {&settings.CommentEditor, &settings.DatabasePassword.Text()};
     for (const std::wstring* text : texts) {
         if (text->find_first_of(L"\r\n") != std::wstring::npos) {
             error = "A setting cannot hold a line break.";
@@ -151,7 +151,7 @@ bool SaveSettings(const std::string& path, const CHostSettings& settings, std::s
 
     std::string values[] = {
         ToUtf8(settings.CommentEditor),
-        ToUtf8(settings.DatabasePassword),
+        ToUtf8(settings.DatabasePassword.Text()),
         FormatPressure(settings.AtmosphericPressure),
     };
     // A value from the environment leaves the file's own lines of its key alone.

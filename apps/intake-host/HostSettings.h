@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/Secrets.h"
+
 #include <string>
 
 // The host's settings file, $XDG_CONFIG_HOME/intake/intake.conf (~/.config/intake/intake.conf):
@@ -14,7 +16,7 @@ struct CHostSettings {
     // Program that edits comments (an RTF editor); empty for the component's default.
     std::wstring CommentEditor;
     // Password of protected database files; empty for plain files. Never shown or logged.
-    std::wstring DatabasePassword;
+    intake::CSecretText DatabasePassword;
     // Atmospheric pressure in Pa, added to gauge pressures by the unit conversion.
     double AtmosphericPressure = 101325.0;
     // Set when the value came from its environment variable: it is used, but never written into

@@ -215,16 +215,16 @@ bool CProjectSession::ChangedElsewhere() {
 
 namespace intake::host {
 
-bool EnsureSampleProject(const std::wstring& folder, const std::wstring& password) {
+bool EnsureSampleProject(const std::wstring& folder, const intake::CSecretText& password) {
     if (FileExists(CProjectFiles::In(folder).Project)) {
         return false;
     }
-    intake::CreateDemoProject(folder, password, false);
+    intake::CreateDemoProject(folder, password.Text(), false);
     return true;
 }
 
-void CreateBlankProject(const std::wstring& folder, const std::wstring& password) {
-    intake::CreateSampleProject(folder, password, false);
+void CreateBlankProject(const std::wstring& folder, const intake::CSecretText& password) {
+    intake::CreateSampleProject(folder, password.Text(), false);
     const CProjectFiles files = CProjectFiles::In(folder);
     const size_t cut = files.Folder.find_last_of(L'/');
     CDatabase project;

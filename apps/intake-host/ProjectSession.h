@@ -115,11 +115,11 @@ namespace intake::host {
 
 // Creates the sample project in `folder` unless the folder holds a project database already;
 // answers whether it created one. Raises CDbError when it cannot.
-bool EnsureSampleProject(const std::wstring& folder, const std::wstring& password);
+bool EnsureSampleProject(const std::wstring& folder, const intake::CSecretText& password);
 
 // Makes a blank project in `folder` as intake-db makes one (the step START, the comment types,
 // the unit sets, the operations library and the reference materials and equipment), named
 // after the folder. A folder that holds a project's files already is refused (CDbError).
-void CreateBlankProject(const std::wstring& folder, const std::wstring& password);
+void CreateBlankProject(const std::wstring& folder, const intake::CSecretText& password);
 
 } // namespace intake::host

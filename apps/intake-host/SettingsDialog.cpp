@@ -125,7 +125,7 @@ CHostSettings CSettingsDialog::Settings() const {
     }
     if (!settings.DatabasePasswordFromEnvironment) {
         if (m_noPassword->isChecked()) {
-            settings.DatabasePassword.clear();
+            settings.DatabasePassword = intake::CSecretText();
         } else if (!m_password->text().isEmpty()) {
             settings.DatabasePassword = m_password->text().toStdWString();
         }
