@@ -217,6 +217,9 @@ CMainWindow::CMainWindow(CHostApplication& host, CHostConfig config)
     splitter->addWidget(m_details);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    // The tree's columns ask for more than their share: the details keep two fifths, so that
+    // their paths and names are not broken into a word a line beside the flow view.
+    splitter->setSizes({3000, 2000});
     setCentralWidget(splitter);
 
     statusBar()->setObjectName(QStringLiteral("statusBar"));
