@@ -274,7 +274,7 @@ void CMainWindow::BuildActions() {
     AddAction(file, tr("Open &Sample Project"), {}, &CMainWindow::OpenSampleProject);
     m_reload = AddAction(file, tr("&Reload"), QKeySequence(Qt::Key_F5), &CMainWindow::Reload);
     file->addSeparator();
-    QMenu* exports = file->addMenu(tr("&Export"));
+    QMenu* exports = file->addMenu(tr("E&xport")); // E is Open Recent's
     m_exportPicture =
         AddAction(exports, tr("Process &Flow Picture (SVG, PNG)..."),
                   QKeySequence(tr("Ctrl+Shift+S")), &CMainWindow::ExportFlowPictureAs);

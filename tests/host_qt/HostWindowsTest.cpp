@@ -22,6 +22,8 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -314,6 +316,30 @@ TEST_F(DemoWindowTest, TheStatusBarAndDetailsSpeakTheUsersWords) {
     window->Reload();
     ASSERT_TRUE(window->SelectItem(9));
     EXPECT_TRUE(Details().contains(QStringLiteral(": 1 step<"))) << Details().toStdString();
+}
+
+// Every entry of every menu, the menu bar's included, has a mnemonic of its own in its menu
+// (QKeySequence::mnemonic ignores a doubled "&&").
+void ExpectMnemonicsOfTheirOwn(const QList<QAction*>& actions, const QString& where) {
+    QString letters;
+    for (const QAction* action : actions) {
+        if (action->isSeparator() || action->text().isEmpty()) {
+            continue;
+        }
+        const QKeySequence key = QKeySequence::mnemonic(action->text());
+        EXPECT_FALSE(key.isEmpty()) << (where + " > " + action->text()).toStdString();
+        const QString letter = key.toString().right(1).toLower();
+        EXPECT_FALSE(!key.isEmpty() && letters.contains(letter))
+            << (where + " > " + action->text()).toStdString();
+        letters += letter;
+        if (action->menu() != nullptr) {
+            ExpectMnemonicsOfTheirOwn(action->menu()->actions(), where + " > " + action->text());
+        }
+    }
+}
+
+TEST_F(DemoWindowTest, EveryMenuEntryHasAMnemonicOfItsOwnInItsMenu) {
+    ExpectMnemonicsOfTheirOwn(window->menuBar()->actions(), QStringLiteral("menu bar"));
 }
 
 TEST_F(DemoWindowTest, TheWindowHasItsIconAndRemembersItsPlace) {
