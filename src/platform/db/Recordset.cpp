@@ -205,6 +205,11 @@ public:
         return at->second;
     }
 
+    void UseStorage(const std::shared_ptr<CListingStorage>& storage) {
+        rows.UseStorage(storage);
+        window.UseStorage(storage);
+    }
+
     // Forgets what the last listing knew.
     void Restart() {
         keys.clear();
@@ -522,6 +527,7 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
     }
     source->database = m_pDatabase;
     source->db = db;
+    source->UseStorage(m_pDatabase->ListingStorage());
     source->keyed = !source->baseTable.empty() && type != dbOpenSnapshot;
     if (!m_strFilter.empty()) {
         source->filter.emplace(m_strFilter);
