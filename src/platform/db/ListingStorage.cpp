@@ -17,4 +17,17 @@ void CListingStorage::Give(Block block) {
     }
 }
 
+std::vector<int64_t> CListingStorage::TakeKeys() {
+    std::vector<int64_t> keys = std::move(m_keys);
+    m_keys = {};
+    keys.clear();
+    return keys;
+}
+
+void CListingStorage::GiveKeys(std::vector<int64_t> keys) {
+    if (keys.capacity() > m_keys.capacity() && keys.capacity() <= kKeptKeys) {
+        m_keys = std::move(keys);
+    }
+}
+
 } // namespace intake

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace intake {
 class CListingStorage {
 public:
     static constexpr size_t kBlockBytes = 64 * 1024;
-    static constexpr size_t kKeptBlocks = 512; // 32 MiB
+    static constexpr size_t kKeptBlocks = 512;           // 32 MiB
+    static constexpr size_t kKeptKeys = 4 * 1024 * 1024; // 32 MiB
 
     using Block = std::unique_ptr<std::byte[]>;
 
@@ -20,8 +22,13 @@ public:
     Block Take();
     void Give(Block block);
 
+    // An empty list of keys, with the room of the last one given back.
+    std::vector<int64_t> TakeKeys();
+    void GiveKeys(std::vector<int64_t> keys);
+
 private:
     std::vector<Block> m_free;
+    std::vector<int64_t> m_keys;
 };
 
 } // namespace intake

@@ -52,19 +52,34 @@ void CRowStore::Clear(size_t width) {
     GiveBack(m_texts, 1);
     m_width = width;
     m_blockRows = blockRows;
+    m_next = m_end = nullptr;
+    m_lastRows = 0;
     m_rows = 0;
     m_text = m_texts.empty() ? nullptr : reinterpret_cast<char*>(m_texts.front().data.get());
     m_textUsed = 0;
     m_textCapacity = m_texts.empty() ? 0 : m_texts.front().bytes;
 }
 
+const CRowStore::Cell* CRowStore::FindRow(size_t row) const {
+    const size_t block = row / m_blockRows;
+    m_lastFirst = block * m_blockRows;
+    m_lastBlock = m_cells[block];
+    m_lastRows = m_blockRows;
+    return m_lastBlock + (row - m_lastFirst) * m_width;
+}
+
 CRowStore::Cell* CRowStore::NewRow() {
-    const size_t block = m_rows / m_blockRows;
-    if (block == m_blocks.size()) {
-        m_blocks.push_back(NewBlock(m_blockRows * m_width * sizeof(Cell)));
-        m_cells.push_back(reinterpret_cast<Cell*>(m_blocks.back().data.get()));
+    if (m_next == m_end) {
+        const size_t block = m_rows / m_blockRows;
+        if (block == m_blocks.size()) {
+            m_blocks.push_back(NewBlock(m_blockRows * m_width * sizeof(Cell)));
+            m_cells.push_back(reinterpret_cast<Cell*>(m_blocks.back().data.get()));
+        }
+        m_next = m_cells[block];
+        m_end = m_next + m_blockRows * m_width;
     }
-    Cell* row = m_cells[block] + (m_rows % m_blockRows) * m_width;
+    Cell* row = m_next;
+    m_next += m_width;
     ++m_rows;
     return row;
 }
@@ -122,18 +137,6 @@ void CRowStore::Append(CStatement& statement, const std::vector<int>& columnOf) 
     for (size_t c = 0; c < columnOf.size(); ++c) {
         Store(row[c], statement.Handle(), columnOf[c]);
     }
-}
-
-std::string_view CRowStore::Text(const Cell& cell) const {
-    if (cell.size == 0) {
-        return {};
-    }
-    const auto* block = reinterpret_cast<const char*>(m_texts[cell.bits >> 32].data.get());
-    return {block + (cell.bits & 0xFFFFFFFFu), cell.size};
-}
-
-double CRowStore::Real(const Cell& cell) {
-    return std::bit_cast<double>(cell.bits);
 }
 
 CDbValue CRowStore::Value(const Cell& cell) const {

@@ -3,6 +3,7 @@
 #include "intake/Database.h"
 #include "platform/db/ListingStorage.h"
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -41,15 +42,28 @@ public:
     // Appends the current row of `statement`, column c of the store from column columnOf[c].
     void Append(CStatement& statement, const std::vector<int>& columnOf);
 
-    const Cell& At(size_t row, size_t column) const {
-        return m_cells[row / m_blockRows][(row % m_blockRows) * m_width + column];
+    const Cell& At(size_t row, size_t column) const { return Row(row)[column]; }
+    // The cells of a row. A walk goes from row to row in one block, so the block of the last
+    // row asked for is kept: the division that finds a block is made once per block.
+    const Cell* Row(size_t row) const {
+        const size_t inBlock = row - m_lastFirst;
+        if (inBlock >= m_lastRows) {
+            return FindRow(row);
+        }
+        return m_lastBlock + inBlock * m_width;
     }
-    std::string_view Text(const Cell& cell) const;
+    std::string_view Text(const Cell& cell) const {
+        if (cell.size == 0) {
+            return {};
+        }
+        const auto* block = reinterpret_cast<const char*>(m_texts[cell.bits >> 32].data.get());
+        return {block + (cell.bits & 0xFFFFFFFFu), cell.size};
+    }
     // The cell as a value, texts widened (for criteria).
     CDbValue Value(const Cell& cell) const;
 
     static int64_t Integer(const Cell& cell) { return static_cast<int64_t>(cell.bits); }
-    static double Real(const Cell& cell);
+    static double Real(const Cell& cell) { return std::bit_cast<double>(cell.bits); }
 
 private:
     struct Block {
@@ -57,6 +71,7 @@ private:
         size_t bytes; // the storage's size of block, or larger for a wide row or a long text
     };
 
+    const Cell* FindRow(size_t row) const;
     Cell* NewRow();
     char* NewTextBlock(size_t size);
     Block NewBlock(size_t bytes);
@@ -66,7 +81,12 @@ private:
     std::shared_ptr<CListingStorage> m_storage;
     size_t m_width = 0;
     size_t m_rows = 0;
-    size_t m_blockRows = 1; // rows of a block
+    size_t m_blockRows = 1;         // rows of a block
+    Cell* m_next = nullptr;         // where the next row goes in the last block
+    Cell* m_end = nullptr;          // ... and where that block ends
+    mutable size_t m_lastFirst = 0; // the first row of the block last read
+    mutable size_t m_lastRows = 0;  // its rows; none until a row is read
+    mutable const Cell* m_lastBlock = nullptr;
     std::vector<Block> m_blocks;
     std::vector<Cell*> m_cells; // the rows of each of m_blocks
     std::vector<Block> m_texts;
