@@ -575,11 +575,19 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
         }
         // The list pass can take the values when it selects each column of the base table
         // itself (the same value a read by rowid gives).
+        // Each list column's origin asked of the engine once (empty when it is not a column of
+        // the base table), not once per column of the table.
+        std::vector<std::wstring> origins(static_cast<size_t>(count));
+        for (int l = 0; l < count; ++l) {
+            if (l != source->rowidColumn && SameName(list.ColumnTable(l), source->baseTable)) {
+                origins[static_cast<size_t>(l)] = list.ColumnOrigin(l);
+            }
+        }
         source->listColumnOf.assign(source->columns.size(), -1);
         for (size_t c = 0; c < source->columns.size(); ++c) {
             for (int l = 0; l < count; ++l) {
-                if (l != source->rowidColumn && SameName(list.ColumnTable(l), source->baseTable) &&
-                    SameName(list.ColumnOrigin(l), source->columns[c])) {
+                const std::wstring& origin = origins[static_cast<size_t>(l)];
+                if (!origin.empty() && SameName(origin, source->columns[c])) {
                     source->listColumnOf[c] = l;
                     break;
                 }
