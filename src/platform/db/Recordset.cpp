@@ -135,8 +135,8 @@ public:
 
     std::shared_ptr<CListingStorage> storage; // the connection's, for the next listing
     std::vector<int64_t> keys;
-    std::vector<bool> deleted;
-    CRowStore rows; // a snapshot's values, or a dynaset's as the list pass read them
+    std::vector<uint8_t> deleted; // a byte a row: read and set as one, no bit masks
+    CRowStore rows;               // a snapshot's values, or a dynaset's as the list pass read them
 
     std::shared_ptr<CStatement> list; // lists the rows, in order
     int rowidColumn = -1;
