@@ -208,18 +208,27 @@ void QueryBaseline(benchmark::State& state) {
 }
 
 // A snapshot holds every row, so its baseline keeps them too: the rows read into a vector of
-// plain structs, then walked.
+// plain structs, then walked. A connection keeps the storage of its last listing for the next, so
+// the set's peak is taken on a connection of its own that has listed nothing yet.
 void SnapshotOurs(benchmark::State& state) {
-    size_t peak = 0;
     for (auto _ : state) {
+        CItemSet set(&Database().db);
+        set.Open(intake::CRecordset::dbOpenSnapshot);
+        benchmark::DoNotOptimize(WalkSet(set));
+    }
+    size_t peak = 0;
+    {
+        intake::CDatabase fresh;
+        const std::string& path = Database().path;
+        fresh.OpenFile(std::wstring(path.begin(), path.end()), L"");
         g_peak = g_live.load();
         const size_t before = g_live;
         {
-            CItemSet set(&Database().db);
+            CItemSet set(&fresh);
             set.Open(intake::CRecordset::dbOpenSnapshot);
             benchmark::DoNotOptimize(WalkSet(set));
         }
-        peak = std::max(peak, g_peak - before);
+        peak = g_peak - before;
     }
     Ours(state, "Snapshot open + walk", 1.2);
     state.counters["peak_bytes"] = static_cast<double>(peak);

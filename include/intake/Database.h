@@ -18,6 +18,7 @@ namespace intake {
 class CStatement;
 struct CFileTextOrigin;
 class CFileTextGate;
+class CListingStorage;
 
 // A value as the engine stores it: null, integer, floating point or text.
 using CDbValue = std::variant<std::monostate, int64_t, double, std::wstring>;
@@ -98,6 +99,8 @@ private:
     std::shared_ptr<CStatement> Shared(const std::string& sql);
     std::shared_ptr<CStatement> SharedFromFile(const std::string& sql,
                                                const CFileTextOrigin& origin);
+    // The blocks the record sets of this connection list their rows into, kept while it is open.
+    std::shared_ptr<CListingStorage> ListingStorage();
 
     sqlite3* m_db = nullptr;
     std::shared_ptr<CFileTextGate> m_gate;
@@ -108,6 +111,7 @@ private:
     std::map<std::string, std::shared_ptr<CStatement>> m_statements;
     // Texts from files, by query name and text.
     std::map<std::pair<std::wstring, std::string>, std::shared_ptr<CStatement>> m_fileStatements;
+    std::shared_ptr<CListingStorage> m_listingStorage;
 };
 
 // Splits a connect string into its path and password; unknown keys are ignored. Make writes a

@@ -7,6 +7,7 @@
 #include "platform/db/EngineLimits.h"
 #include "platform/db/FileTextGuard.h"
 #include "platform/db/KeyDerivation.h"
+#include "platform/db/ListingStorage.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -182,6 +183,16 @@ std::shared_ptr<CStatement> CDatabase::SharedFromFile(const std::string& sql,
     return statement;
 }
 
+std::shared_ptr<CListingStorage> CDatabase::ListingStorage() {
+    if (m_owner != nullptr) {
+        return m_owner->ListingStorage();
+    }
+    if (!m_listingStorage) {
+        m_listingStorage = std::make_shared<CListingStorage>();
+    }
+    return m_listingStorage;
+}
+
 namespace {
 
 // A use of a kept statement: it shares the kept one (so a nested use sees it taken) and resets
@@ -216,6 +227,7 @@ std::shared_ptr<CStatement> CDatabase::ReusedFromFile(const std::string& sql,
 void CDatabase::Close() {
     m_statements.clear();
     m_fileStatements.clear();
+    m_listingStorage.reset();
     if (m_owner != nullptr) {
         m_db = nullptr; // the owner's handle
         return;

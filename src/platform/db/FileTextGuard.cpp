@@ -4,6 +4,7 @@
 
 #include <sqlcipher/sqlite3.h>
 #include <strings.h>
+#include <time.h>
 
 namespace intake {
 namespace {
@@ -67,13 +68,29 @@ int CFileTextGate::Authorize(void* gate, int action, const char* first, const ch
     }
 }
 
+namespace {
+
+// The time of a file text's run, read at each step of its statement: the system's coarse
+// monotonic clock (a few milliseconds fine, read without asking the hardware), as a limit of
+// seconds needs. A step sees a tick of it as often as its own length makes likely, so the sum
+// over many steps is their time.
+std::chrono::steady_clock::time_point RunClock() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec)));
+}
+
+} // namespace
+
 int CFileTextGate::Progress(void* gate) {
     CFileTextRun* active = static_cast<CFileTextGate*>(gate)->m_active;
     if (active == nullptr) {
         return 0;
     }
     CFileTextRun& run = *active;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = RunClock();
     if (run.used + (now - run.started) > kFileTextTimeLimit) {
         run.stopped = true;
         return 1;
@@ -109,13 +126,13 @@ void CFileTextGate::Uninstall() {
 
 CFileTextGuard::CFileTextGuard(CFileTextGate& gate, CFileTextRun& run)
     : m_gate(gate), m_run(run), m_previous(gate.m_active) {
-    m_run.started = std::chrono::steady_clock::now();
+    m_run.started = RunClock();
     m_gate.m_active = &m_run;
 }
 
 CFileTextGuard::~CFileTextGuard() {
     m_gate.m_active = m_previous;
-    m_run.used += std::chrono::steady_clock::now() - m_run.started;
+    m_run.used += RunClock() - m_run.started;
 }
 
 } // namespace intake

@@ -133,9 +133,10 @@ public:
     bool keyed = false;
     std::vector<std::wstring> keyColumns;
 
+    std::shared_ptr<CListingStorage> storage; // the connection's, for the next listing
     std::vector<int64_t> keys;
-    std::vector<bool> deleted;
-    CRowStore rows; // a snapshot's values, or a dynaset's as the list pass read them
+    std::vector<uint8_t> deleted; // a byte a row: read and set as one, no bit masks
+    CRowStore rows;               // a snapshot's values, or a dynaset's as the list pass read them
 
     std::shared_ptr<CStatement> list; // lists the rows, in order
     int rowidColumn = -1;
@@ -203,6 +204,22 @@ public:
             return std::nullopt;
         }
         return at->second;
+    }
+
+    Source() = default;
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
+    ~Source() {
+        if (storage) {
+            storage->GiveKeys(std::move(keys));
+        }
+    }
+
+    void UseStorage(const std::shared_ptr<CListingStorage>& from) {
+        storage = from;
+        keys = storage->TakeKeys();
+        rows.UseStorage(storage);
+        window.UseStorage(storage);
     }
 
     // Forgets what the last listing knew.
@@ -522,6 +539,7 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
     }
     source->database = m_pDatabase;
     source->db = db;
+    source->UseStorage(m_pDatabase->ListingStorage());
     source->keyed = !source->baseTable.empty() && type != dbOpenSnapshot;
     if (!m_strFilter.empty()) {
         source->filter.emplace(m_strFilter);
@@ -557,11 +575,19 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
         }
         // The list pass can take the values when it selects each column of the base table
         // itself (the same value a read by rowid gives).
+        // Each list column's origin asked of the engine once (empty when it is not a column of
+        // the base table), not once per column of the table.
+        std::vector<std::wstring> origins(static_cast<size_t>(count));
+        for (int l = 0; l < count; ++l) {
+            if (l != source->rowidColumn && SameName(list.ColumnTable(l), source->baseTable)) {
+                origins[static_cast<size_t>(l)] = list.ColumnOrigin(l);
+            }
+        }
         source->listColumnOf.assign(source->columns.size(), -1);
         for (size_t c = 0; c < source->columns.size(); ++c) {
             for (int l = 0; l < count; ++l) {
-                if (l != source->rowidColumn && SameName(list.ColumnTable(l), source->baseTable) &&
-                    SameName(list.ColumnOrigin(l), source->columns[c])) {
+                const std::wstring& origin = origins[static_cast<size_t>(l)];
+                if (!origin.empty() && SameName(origin, source->columns[c])) {
                     source->listColumnOf[c] = l;
                     break;
                 }
@@ -852,32 +878,25 @@ void CRecordset::Fetch(int direction) {
     }
 }
 
-void CRecordset::LoadCurrent() {
-    m_noCurrent = false;
-    if (IsEOF() || IsBOF()) {
-        return;
-    }
-    const CRowStore::Cell* row = m_source->columns.empty() ? nullptr : &m_source->CurrentCell(0);
-    const auto& columnOfField = m_source->columnOfField;
-    for (size_t f = 0; f < m_fields.size(); ++f) {
-        const int c = columnOfField[f];
-        SetMember(f, c < 0 ? nullptr : static_cast<const Cell*>(row + c));
-    }
-}
-
 namespace {
 
 using Type = CRowStore::Type;
 
+// A text cell's number, when it reads as one; out of the way of the walk's common cases.
+[[gnu::noinline]] std::optional<double> TextNumber(const CRowStore& store,
+                                                   const CRowStore::Cell& cell) {
+    return Number(FromUtf8(store.Text(cell)));
+}
+
 // A number of a cell: integers and reals as they are, texts when they read as a number.
-std::optional<double> CellNumber(const CRowStore& store, const CRowStore::Cell& cell) {
+inline std::optional<double> CellNumber(const CRowStore& store, const CRowStore::Cell& cell) {
     switch (cell.type) {
     case Type::Integer:
         return static_cast<double>(CRowStore::Integer(cell));
     case Type::Real:
         return CRowStore::Real(cell);
     case Type::Text:
-        return Number(FromUtf8(store.Text(cell)));
+        return TextNumber(store, cell);
     case Type::Null:
         break;
     }
@@ -906,13 +925,12 @@ int32_t ToLong(const CRowStore& store, const CRowStore::Cell& cell, const std::w
 
 } // namespace
 
-// Gives a member the value of its cell (none for a column the source lacks: null).
-void CRecordset::SetMember(size_t field, const Cell* cell) {
-    const auto& b = m_fields[field];
-    static const CRowStore::Cell kNull{0, 0, Type::Null};
-    const CRowStore::Cell& value = cell ? *cell : kNull;
-    const CRowStore& store = *m_source->currentStore;
-    m_null[field] = value.type == Type::Null;
+namespace {
+
+// Gives a bound member the value of its cell. In this file, so that the walk's loop over the
+// members inlines it.
+inline void AssignMember(const CFieldExchange::Binding& b, const CRowStore& store,
+                         const CRowStore::Cell& value) {
     switch (b.kind) {
     case Kind::Long:
         if (value.type == Type::Integer &&
@@ -928,7 +946,9 @@ void CRecordset::SetMember(size_t field, const Cell* cell) {
         break;
     }
     case Kind::Double:
-        *static_cast<double*>(b.member) = CellNumber(store, value).value_or(0.0);
+        *static_cast<double*>(b.member) = value.type == Type::Real
+                                              ? CRowStore::Real(value)
+                                              : CellNumber(store, value).value_or(0.0);
         break;
     case Kind::Text: {
         auto& m = *static_cast<std::wstring*>(b.member);
@@ -960,6 +980,34 @@ void CRecordset::SetMember(size_t field, const Cell* cell) {
         }
         break;
     }
+    }
+}
+
+const CRowStore::Cell kNullCell{0, 0, Type::Null};
+
+} // namespace
+
+// Gives a member the value of its cell (none for a column the source lacks: null).
+void CRecordset::SetMember(size_t field, const Cell* cell) {
+    const CRowStore::Cell& value = cell ? *cell : kNullCell;
+    m_null[field] = value.type == Type::Null;
+    AssignMember(m_fields[field], *m_source->currentStore, value);
+}
+
+void CRecordset::LoadCurrent() {
+    m_noCurrent = false;
+    if (IsEOF() || IsBOF()) {
+        return;
+    }
+    const Source& source = *m_source;
+    const CRowStore::Cell* row = source.columns.empty() ? nullptr : &source.CurrentCell(0);
+    const CRowStore& store = *source.currentStore;
+    const int* columnOf = source.columnOfField.data();
+    for (size_t f = 0; f < m_fields.size(); ++f) {
+        const int c = columnOf[f];
+        const CRowStore::Cell& value = c < 0 ? kNullCell : row[c];
+        m_null[f] = value.type == Type::Null;
+        AssignMember(m_fields[f], store, value);
     }
 }
 

@@ -10,30 +10,86 @@
 
 namespace intake {
 
+CRowStore::~CRowStore() {
+    GiveBack(m_blocks, 0);
+    GiveBack(m_texts, 0);
+}
+
+void CRowStore::UseStorage(std::shared_ptr<CListingStorage> storage) {
+    GiveBack(m_blocks, 0);
+    GiveBack(m_texts, 0);
+    m_cells.clear();
+    m_storage = std::move(storage);
+    Clear(m_width);
+}
+
+void CRowStore::GiveBack(std::vector<Block>& blocks, size_t keep) {
+    while (blocks.size() > keep) {
+        if (blocks.back().bytes == CListingStorage::kBlockBytes) {
+            m_storage->Give(std::move(blocks.back().data));
+        }
+        blocks.pop_back();
+    }
+}
+
+CRowStore::Block CRowStore::NewBlock(size_t bytes) {
+    if (bytes > CListingStorage::kBlockBytes) {
+        return {std::make_unique_for_overwrite<std::byte[]>(bytes), bytes};
+    }
+    if (!m_storage) {
+        m_storage = std::make_shared<CListingStorage>();
+    }
+    return {m_storage->Take(), CListingStorage::kBlockBytes};
+}
+
 void CRowStore::Clear(size_t width) {
-    if (width != m_width) {
-        m_blocks.clear();
-    } else if (m_blocks.size() > 1) {
-        m_blocks.resize(1); // a window store is cleared and refilled all the time
-    }
+    const size_t rowBytes = sizeof(Cell) * std::max<size_t>(1, width);
+    const size_t blockRows = std::max<size_t>(1, CListingStorage::kBlockBytes / rowBytes);
+    // A window store is cleared and refilled all the time: it keeps its first blocks.
+    const bool fits = !m_blocks.empty() && m_blocks.front().bytes >= blockRows * rowBytes;
+    GiveBack(m_blocks, fits ? 1 : 0);
+    m_cells.resize(m_blocks.size());
+    GiveBack(m_texts, 1);
     m_width = width;
-    m_blockRows = std::max<size_t>(1, kBlockBytes / sizeof(Cell) / std::max<size_t>(1, width));
+    m_blockRows = blockRows;
+    m_next = m_end = nullptr;
+    m_lastRows = 0;
     m_rows = 0;
-    if (m_texts.size() > 1) {
-        m_texts.resize(1);
-    }
+    m_text = m_texts.empty() ? nullptr : reinterpret_cast<char*>(m_texts.front().data.get());
     m_textUsed = 0;
-    m_textCapacity = m_texts.empty() ? 0 : m_firstCapacity;
+    m_textCapacity = m_texts.empty() ? 0 : m_texts.front().bytes;
+}
+
+const CRowStore::Cell* CRowStore::FindRow(size_t row) const {
+    const size_t block = row / m_blockRows;
+    m_lastFirst = block * m_blockRows;
+    m_lastBlock = m_cells[block];
+    m_lastRows = m_blockRows;
+    return m_lastBlock + (row - m_lastFirst) * m_width;
 }
 
 CRowStore::Cell* CRowStore::NewRow() {
-    const size_t block = m_rows / m_blockRows;
-    if (block == m_blocks.size()) {
-        m_blocks.push_back(std::make_unique_for_overwrite<Cell[]>(m_blockRows * m_width));
+    if (m_next == m_end) {
+        const size_t block = m_rows / m_blockRows;
+        if (block == m_blocks.size()) {
+            m_blocks.push_back(NewBlock(m_blockRows * m_width * sizeof(Cell)));
+            m_cells.push_back(reinterpret_cast<Cell*>(m_blocks.back().data.get()));
+        }
+        m_next = m_cells[block];
+        m_end = m_next + m_blockRows * m_width;
     }
-    Cell* row = &m_blocks[block][(m_rows % m_blockRows) * m_width];
+    Cell* row = m_next;
+    m_next += m_width;
     ++m_rows;
     return row;
+}
+
+char* CRowStore::NewTextBlock(size_t size) {
+    m_texts.push_back(NewBlock(std::max(size, CListingStorage::kBlockBytes)));
+    m_textCapacity = m_texts.back().bytes;
+    m_textUsed = 0;
+    m_text = reinterpret_cast<char*>(m_texts.back().data.get());
+    return m_text;
 }
 
 void CRowStore::Store(Cell& cell, void* handle, int column) {
@@ -58,14 +114,9 @@ void CRowStore::Store(Cell& cell, void* handle, int column) {
             return;
         }
         if (m_textUsed + size > m_textCapacity) {
-            m_textCapacity = std::max(size, kTextBlock);
-            m_texts.push_back(std::make_unique_for_overwrite<char[]>(m_textCapacity));
-            m_textUsed = 0;
-            if (m_texts.size() == 1) {
-                m_firstCapacity = m_textCapacity;
-            }
+            NewTextBlock(size);
         }
-        std::memcpy(m_texts.back().get() + m_textUsed, text, size);
+        std::memcpy(m_text + m_textUsed, text, size);
         const uint64_t where = (static_cast<uint64_t>(m_texts.size() - 1) << 32) | m_textUsed;
         m_textUsed += size;
         cell = {where, static_cast<uint32_t>(size), Type::Text};
@@ -86,18 +137,6 @@ void CRowStore::Append(CStatement& statement, const std::vector<int>& columnOf) 
     for (size_t c = 0; c < columnOf.size(); ++c) {
         Store(row[c], statement.Handle(), columnOf[c]);
     }
-}
-
-std::string_view CRowStore::Text(const Cell& cell) const {
-    if (cell.size == 0) {
-        return {};
-    }
-    const char* block = m_texts[cell.bits >> 32].get();
-    return {block + (cell.bits & 0xFFFFFFFFu), cell.size};
-}
-
-double CRowStore::Real(const Cell& cell) {
-    return std::bit_cast<double>(cell.bits);
 }
 
 CDbValue CRowStore::Value(const Cell& cell) const {

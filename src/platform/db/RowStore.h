@@ -1,7 +1,9 @@
 #pragma once
 
 #include "intake/Database.h"
+#include "platform/db/ListingStorage.h"
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -13,7 +15,8 @@ class CStatement;
 
 // Rows of values as the engine gave them, compact: a cell of 16 bytes per value and the texts,
 // still UTF-8, in large shared blocks. Rows are only appended; storage grows in blocks, so a
-// large listing never copies what it already holds.
+// large listing never copies what it already holds. The blocks come from, and go back to, the
+// connection's listing storage.
 class CRowStore {
 public:
     enum class Type : uint8_t { Null, Integer, Real, Text };
@@ -23,6 +26,13 @@ public:
         Type type;
     };
 
+    CRowStore() = default;
+    CRowStore(const CRowStore&) = delete;
+    CRowStore& operator=(const CRowStore&) = delete;
+    ~CRowStore();
+
+    // Where the blocks come from; a store without one keeps its own.
+    void UseStorage(std::shared_ptr<CListingStorage> storage);
     // Empties the store for rows of `width` columns.
     void Clear(size_t width);
     size_t Rows() const { return m_rows; }
@@ -32,33 +42,57 @@ public:
     // Appends the current row of `statement`, column c of the store from column columnOf[c].
     void Append(CStatement& statement, const std::vector<int>& columnOf);
 
-    const Cell& At(size_t row, size_t column) const {
-        return m_blocks[row / m_blockRows][(row % m_blockRows) * m_width + column];
+    const Cell& At(size_t row, size_t column) const { return Row(row)[column]; }
+    // The cells of a row. A walk goes from row to row in one block, so the block of the last
+    // row asked for is kept: the division that finds a block is made once per block.
+    const Cell* Row(size_t row) const {
+        const size_t inBlock = row - m_lastFirst;
+        if (inBlock >= m_lastRows) {
+            return FindRow(row);
+        }
+        return m_lastBlock + inBlock * m_width;
     }
-    std::string_view Text(const Cell& cell) const;
+    std::string_view Text(const Cell& cell) const {
+        if (cell.size == 0) {
+            return {};
+        }
+        const auto* block = reinterpret_cast<const char*>(m_texts[cell.bits >> 32].data.get());
+        return {block + (cell.bits & 0xFFFFFFFFu), cell.size};
+    }
     // The cell as a value, texts widened (for criteria).
     CDbValue Value(const Cell& cell) const;
 
     static int64_t Integer(const Cell& cell) { return static_cast<int64_t>(cell.bits); }
-    static double Real(const Cell& cell);
+    static double Real(const Cell& cell) { return std::bit_cast<double>(cell.bits); }
 
 private:
-    // Blocks stay below the allocator's threshold for mapping memory of its own, so that
-    // storage freed by one set is taken again by the next without new pages.
-    static constexpr size_t kBlockBytes = 64 * 1024;
-    static constexpr size_t kTextBlock = 64 * 1024;
+    struct Block {
+        CListingStorage::Block data;
+        size_t bytes; // the storage's size of block, or larger for a wide row or a long text
+    };
 
+    const Cell* FindRow(size_t row) const;
     Cell* NewRow();
+    char* NewTextBlock(size_t size);
+    Block NewBlock(size_t bytes);
+    void GiveBack(std::vector<Block>& blocks, size_t keep);
     void Store(Cell& cell, void* statement, int column);
 
+    std::shared_ptr<CListingStorage> m_storage;
     size_t m_width = 0;
     size_t m_rows = 0;
-    size_t m_blockRows = 1; // rows of a block
-    std::vector<std::unique_ptr<Cell[]>> m_blocks;
-    std::vector<std::unique_ptr<char[]>> m_texts;
-    size_t m_textUsed = 0;      // bytes used of the last text block
-    size_t m_textCapacity = 0;  // of the last text block
-    size_t m_firstCapacity = 0; // of the first, which a cleared store keeps
+    size_t m_blockRows = 1;         // rows of a block
+    Cell* m_next = nullptr;         // where the next row goes in the last block
+    Cell* m_end = nullptr;          // ... and where that block ends
+    mutable size_t m_lastFirst = 0; // the first row of the block last read
+    mutable size_t m_lastRows = 0;  // its rows; none until a row is read
+    mutable const Cell* m_lastBlock = nullptr;
+    std::vector<Block> m_blocks;
+    std::vector<Cell*> m_cells; // the rows of each of m_blocks
+    std::vector<Block> m_texts;
+    char* m_text = nullptr;
+    size_t m_textUsed = 0;     // bytes used of the last text block
+    size_t m_textCapacity = 0; // of the last text block
 };
 
 } // namespace intake

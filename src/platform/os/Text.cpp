@@ -87,6 +87,16 @@ void AssignFromUtf8(std::wstring& out, std::string_view text) {
     wchar_t* at = begin;
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = in + text.size();
+    // The plain ASCII lead, most texts whole, widened in one loop the compiler vectorises.
+    size_t ascii = 0;
+    while (ascii < text.size() && in[ascii] < 0x80) {
+        ++ascii;
+    }
+    for (size_t i = 0; i < ascii; ++i) {
+        at[i] = static_cast<wchar_t>(in[i]);
+    }
+    at += ascii;
+    in += ascii;
     while (in < end) {
         const unsigned char b = *in;
         if (b < 0x80) {
