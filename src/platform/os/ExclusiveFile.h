@@ -1,21 +1,11 @@
 #pragma once
 
+#include "platform/os/NewFile.h"
+
 #include <string>
 #include <sys/types.h>
 
 namespace intake {
-
-// Which file a path named when it was looked at: a file replaced under the same name is another.
-struct CFileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-};
-
-// Copies `from` into a new file `to`, made only where no file or link of that name is (never
-// through a link) with at most the permission bits `mode`, and synced before it answers. On
-// failure nothing of `to` stays and `error` says why.
-bool CopyToNewFile(const std::wstring& from, const std::wstring& to, mode_t mode,
-                   CFileIdentity& made, std::wstring& error);
 
 // The read and write permission bits of the file at `path`, 0600 when it cannot be read.
 mode_t PermissionBitsOf(const std::wstring& path);

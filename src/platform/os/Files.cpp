@@ -1,11 +1,13 @@
 #include "intake/Files.h"
 
 #include "intake/Text.h"
+#include "platform/os/ExclusiveFile.h"
 #include "platform/os/NewFile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,28 +106,55 @@ bool CopyFileOver(const std::wstring& from, const std::wstring& to, std::wstring
     return CopyOnto(in, out, from, to, error);
 }
 
-int CreateNewFile(const std::wstring& path, mode_t mode) {
-    const std::string name = ToUtf8(path);
-    struct stat status {};
-    if (::lstat(name.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
-        ::unlink(name.c_str());
-    }
-    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+namespace {
+
+int OpenNewFile(const std::wstring& path, mode_t mode) {
+    return ::open(ToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  mode & 0666);
 }
 
-bool CopyToNewFile(const std::wstring& from, const std::wstring& to, mode_t mode,
-                   std::wstring& error) {
+// Copies `from` into the file `make` creates as `to`, and says which file that is.
+bool CopyToMadeFile(const std::wstring& from, const std::wstring& to,
+                    const std::function<int()>& make, CFileIdentity& made, std::wstring& error) {
     CFileHandle in(::open(ToUtf8(from).c_str(), O_RDONLY | O_CLOEXEC));
     if (in.Get() < 0) {
         error = ErrnoText(L"Cannot open \"" + from + L"\"", errno);
         return false;
     }
-    CFileHandle out(CreateNewFile(to, mode));
+    CFileHandle out(make());
     if (out.Get() < 0) {
         error = ErrnoText(L"Cannot create \"" + to + L"\"", errno);
         return false;
     }
+    struct stat status {};
+    if (::fstat(out.Get(), &status) != 0) {
+        error = ErrnoText(L"Cannot create \"" + to + L"\"", errno);
+        ::close(out.Release());
+        ::unlink(ToUtf8(to).c_str());
+        return false;
+    }
+    made = {status.st_dev, status.st_ino};
     return CopyOnto(in, out, from, to, error);
+}
+
+} // namespace
+
+bool CopyToNewFile(const std::wstring& from, const std::wstring& to, mode_t mode,
+                   CFileIdentity& made, std::wstring& error) {
+    return CopyToMadeFile(
+        from, to, [&] { return OpenNewFile(to, mode); }, made, error);
+}
+
+int CreateNewFile(const std::wstring& path, mode_t mode) {
+    RemoveEntry(path);
+    return OpenNewFile(path, mode);
+}
+
+bool CopyToNewFile(const std::wstring& from, const std::wstring& to, mode_t mode,
+                   std::wstring& error) {
+    CFileIdentity made;
+    return CopyToMadeFile(
+        from, to, [&] { return CreateNewFile(to, mode); }, made, error);
 }
 
 bool WriteNewFile(const std::wstring& path, std::string_view bytes, mode_t mode,

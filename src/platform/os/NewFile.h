@@ -13,6 +13,18 @@
 
 namespace intake {
 
+// Which file a path named when it was looked at: a file replaced under the same name is another.
+struct CFileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// Copies `from` into a new file `to`, made only where no file or link of that name is (never
+// through a link; nothing is removed first) with at most the permission bits `mode`, and synced
+// before it answers. On failure nothing of `to` stays and `error` says why.
+bool CopyToNewFile(const std::wstring& from, const std::wstring& to, mode_t mode,
+                   CFileIdentity& made, std::wstring& error);
+
 // The new file open for writing, or -1 with errno set. The caller closes it.
 int CreateNewFile(const std::wstring& path, mode_t mode);
 
