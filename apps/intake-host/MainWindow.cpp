@@ -1261,12 +1261,7 @@ bool CMainWindow::RefreshIfChangedElsewhere() {
 
 void CMainWindow::OpenStepsOfSelectedProcess() {
     // An export or a print is of the whole process: every step of it is read, as if expanded.
-    const int32_t processID = Selected().ProcessID;
-    for (int i = 0; i < m_view->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* processItem = m_view->topLevelItem(i);
-        if (IntOf(processItem, ProcessRole) != processID) {
-            continue;
-        }
+    if (QTreeWidgetItem* processItem = Find({Selected().ProcessID, -1, -1})) {
         for (int j = 0; j < processItem->childCount(); ++j) {
             OpenStepItem(processItem->child(j));
         }
