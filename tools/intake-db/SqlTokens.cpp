@@ -53,6 +53,18 @@ std::string Unquoted(std::string_view quoted) {
     return name;
 }
 
+// `text` between two `quote`s, a `quote` inside it doubled.
+std::string Quoted(std::string_view text, char quote) {
+    std::string quoted(1, quote);
+    for (char c : text) {
+        quoted += c;
+        if (c == quote) {
+            quoted += c;
+        }
+    }
+    return quoted + quote;
+}
+
 } // namespace
 
 bool CSqlToken::Is(std::string_view word) const {
@@ -151,25 +163,11 @@ std::vector<CSqlToken> SignificantTokens(const std::vector<CSqlToken>& tokens) {
 }
 
 std::string QuotedName(std::string_view name) {
-    std::string quoted = "\"";
-    for (char c : name) {
-        quoted += c;
-        if (c == '"') {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
+    return Quoted(name, '"');
 }
 
 std::string QuotedString(std::string_view text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c;
-        if (c == '\'') {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
+    return Quoted(text, '\'');
 }
 
 std::string StringValue(std::string_view literal) {
