@@ -528,6 +528,12 @@ TEST_F(ServerSchemaTest, AStepSchemaIsACopyOfTheTemplateMadeInTheCallersTransact
         }
     }
     EXPECT_EQ(schemas(), (std::vector<std::string>{"step_12", "step_13", "step_template"}));
+
+    // A copy stands on its own: the template can be made anew without touching the steps.
+    Pg().Execute("DROP SCHEMA step_template CASCADE");
+    EXPECT_EQ(PgRows("SELECT \"Name\" FROM step_12.\"StoredQuery\" WHERE \"Name\" = "
+                     "'qryoperationforoperationid'"),
+              std::vector<std::string>{"QryOperationForOperationID"});
 }
 
 } // namespace

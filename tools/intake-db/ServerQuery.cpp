@@ -2,77 +2,22 @@
 
 #include "SqlTokens.h"
 
-#include <algorithm>
-#include <optional>
-
 namespace intake {
 
 namespace {
 
+// The words of SQL that are no names; the translation quotes every other word.
 bool IsKeyword(const CSqlToken& token) {
-    static constexpr std::string_view kKeywords[] = {"ALL",
-                                                     "AND",
-                                                     "AS",
-                                                     "ASC",
-                                                     "BETWEEN",
-                                                     "BY",
-                                                     "CASE",
-                                                     "CAST",
-                                                     "COLLATE",
-                                                     "CROSS",
-                                                     "CURRENT_DATE",
-                                                     "CURRENT_TIME",
-                                                     "DESC",
-                                                     "DISTINCT",
-                                                     "ELSE",
-                                                     "END",
-                                                     "CURRENT_TIMESTAMP",
-                                                     "ESCAPE",
-                                                     "EXCEPT",
-                                                     "EXISTS",
-                                                     "FALSE",
-                                                     "FILTER",
-                                                     "FIRST",
-                                                     "FROM",
-                                                     "GLOB",
-                                                     "GROUP",
-                                                     "HAVING",
-                                                     "IN",
-                                                     "INNER",
-                                                     "INTERSECT",
-                                                     "IS",
-                                                     "JOIN",
-                                                     "LAST",
-                                                     "LEFT",
-                                                     "LIKE",
-                                                     "LIMIT",
-                                                     "MATCH",
-                                                     "NOT",
-                                                     "NULL",
-                                                     "NULLS",
-                                                     "OFFSET",
-                                                     "ON",
-                                                     "OR",
-                                                     "ORDER",
-                                                     "OUTER",
-                                                     "OVER",
-                                                     "PARTITION",
-                                                     "RECURSIVE",
-                                                     "REGEXP",
-                                                     "RIGHT",
-                                                     "SELECT",
-                                                     "THEN",
-                                                     "TRUE",
-                                                     "UNION",
-                                                     "USING",
-                                                     "VALUES",
-                                                     "WHEN",
-                                                     "WHERE",
-                                                     "WINDOW",
-                                                     "WITH"};
-    return token.kind == CSqlToken::Kind::Word &&
-           std::any_of(std::begin(kKeywords), std::end(kKeywords),
-                       [&](std::string_view keyword) { return token.Is(keyword); });
+    static constexpr std::string_view kKeywords =
+        " ALL AND AS ASC BETWEEN BY CASE CAST COLLATE CROSS CURRENT_DATE CURRENT_TIME"
+        " CURRENT_TIMESTAMP DESC DISTINCT ELSE END ESCAPE EXCEPT EXISTS FALSE FILTER FIRST FROM"
+        " GLOB GROUP HAVING IN INNER INTERSECT IS JOIN LAST LEFT LIKE LIMIT MATCH NOT NULL NULLS"
+        " OFFSET ON OR ORDER OUTER OVER PARTITION RECURSIVE REGEXP RIGHT SELECT THEN TRUE UNION"
+        " USING VALUES WHEN WHERE WINDOW WITH ";
+    if (token.kind != CSqlToken::Kind::Word) {
+        return false;
+    }
+    return kKeywords.find(" " + AsciiUpper(token.text) + " ") != std::string_view::npos;
 }
 
 bool IsRowid(std::string_view name) {
@@ -172,8 +117,8 @@ private:
                 !(SameSqlName(name->text, "NOCASE") || SameSqlName(name->text, "BINARY"))) {
                 Refuse("only the collations NOCASE and BINARY are known");
             }
-            while (&m_tokens[i] != name) {
-                m_out += m_tokens[++i].IsSpace() ? m_tokens[i].text : "";
+            for (++i; &m_tokens[i] != name; ++i) {
+                m_out += m_tokens[i].text; // the space between
             }
             Emit(SameSqlName(name->text, "NOCASE") ? "\"nocase\"" : "\"C\"");
             m_previous = name;

@@ -62,10 +62,7 @@ private:
 
 // SQLite's type affinity of a declared type, as the server's type.
 std::string ServerType(const std::string& declared, const CStatementReader& reader) {
-    std::string upper;
-    for (char c : declared) {
-        upper += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    const std::string upper = AsciiUpper(declared);
     const auto has = [&](const char* part) { return upper.find(part) != std::string::npos; };
     if (has("INT")) {
         return "integer";

@@ -71,6 +71,14 @@ bool CSqlToken::Is(std::string_view word) const {
     return kind == Kind::Word && SameSqlName(text, word);
 }
 
+std::string AsciiUpper(std::string_view text) {
+    std::string upper;
+    for (char c : text) {
+        upper += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return upper;
+}
+
 bool SameSqlName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;

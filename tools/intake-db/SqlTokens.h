@@ -34,6 +34,9 @@ std::vector<CSqlToken> SqlTokens(std::string_view sql);
 // The tokens without space, for reading a statement's structure.
 std::vector<CSqlToken> SignificantTokens(const std::vector<CSqlToken>& tokens);
 
+// `text` with ASCII letters in upper case, as SQLite reads keywords and type names.
+std::string AsciiUpper(std::string_view text);
+
 // Equal ignoring ASCII case, as SQLite compares names.
 bool SameSqlName(std::string_view a, std::string_view b);
 

@@ -9,7 +9,7 @@ std::string StepSchemaFunction(std::string_view templateSchema) {
     return "\nCREATE FUNCTION " + QuotedName(templateSchema) +
            R"(.make_step_schema(step_id integer) RETURNS text
 LANGUAGE plpgsql
-SET search_path = pg_catalog
+SET search_path = pg_catalog, pg_temp
 AS $function$
 DECLARE
     source text := )" +
@@ -31,6 +31,15 @@ BEGIN
     LOOP
         EXECUTE format('CREATE TABLE %I.%I (LIKE %I.%I INCLUDING ALL EXCLUDING INDEXES)',
                        target, source_table.relname, source, source_table.relname);
+        -- The copy compares with its own collation, so it does not hang on the template's.
+        FOR item IN
+            SELECT attname, format_type(atttypid, atttypmod) AS type FROM pg_attribute
+            WHERE attrelid = source_table.oid AND attnum > 0 AND NOT attisdropped
+              AND attcollation = to_regcollation(format('%I.nocase', source))
+        LOOP
+            EXECUTE format('ALTER TABLE %I.%I ALTER COLUMN %I TYPE %s COLLATE %I.nocase',
+                           target, source_table.relname, item.attname, item.type, target);
+        END LOOP;
         EXECUTE format('INSERT INTO %I.%I OVERRIDING SYSTEM VALUE SELECT * FROM %I.%I',
                        target, source_table.relname, source, source_table.relname);
         FOR item IN
