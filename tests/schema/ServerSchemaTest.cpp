@@ -39,8 +39,8 @@ std::string Schema(SchemaKind kind) {
 class CSqliteDatabase {
 public:
     explicit CSqliteDatabase(SchemaKind kind) {
-        intake::CreateBlankDatabase(kind, m_dir.WFile("db"), L"");
-        db.OpenFile(m_dir.WFile("db"), L"");
+        intake::CreateBlankDatabase(kind, dir.WFile("db"), L"");
+        db.OpenFile(dir.WFile("db"), L"");
     }
     std::vector<std::string> Rows(const std::string& sql) {
         return QueryRows(db, intake::FromUtf8(sql));
@@ -50,7 +50,7 @@ public:
                     "'sqlite_%' ORDER BY name");
     }
 
-    CTempDir m_dir;
+    CTempDir dir; // holds the file, so it goes after the connection
     intake::CDatabase db;
 };
 
