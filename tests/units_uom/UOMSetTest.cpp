@@ -1,11 +1,11 @@
 #include "units/UOMSet.h"
 
+#include "forms/UOMSetList.h"
 #include "intake/ui/ComboBox.h"
 #include "intake/ui/FormWindow.h"
 #include "records/SessionFixture.h"
 #include "units/DefaultUOMSet.h"
 #include "units/UOMSetDefaults.h"
-#include "units/UOMSetList.h"
 
 #include <gmock/gmock.h>
 
