@@ -43,12 +43,15 @@ bool CMaterialRecordset::Reconnect(const std::wstring& path) {
     } catch (const std::bad_alloc&) {
         intake::ui::ShowMessage(kNotEnoughMemoryText);
         return false;
+    } catch (const intake::CDbError&) {
+        // The set stays on a connection that is not open, replaced by the next open.
+        m_connection = std::make_shared<intake::CDatabase>();
+        m_pDatabase = m_connection.get();
+        m_databasePath = path;
+        throw;
     }
     m_pDatabase = m_connection.get();
     m_databasePath = path;
-    if (!m_connection->IsOpen()) {
-        m_connection->Open(intake::CConnectString::Make(path, intake::DatabasePassword()));
-    }
     return true;
 }
 
