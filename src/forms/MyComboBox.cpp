@@ -1,6 +1,8 @@
 #include "forms/MyComboBox.h"
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 
 using intake::ui::CB_ERR;
 using intake::ui::Key;
@@ -15,9 +17,20 @@ int64_t SteadyMilliseconds() {
 }
 
 // Process-wide by design: typing in one list and then in another within the timeout continues
-// the second list's prefix.
+// the second list's prefix. Lists of two components on two threads may type at once, hence the
+// atomic time and the lock around the (test-set) clock.
+std::mutex g_clockLock;
 CMyComboBox::Clock g_clock = SteadyMilliseconds;
-int64_t g_lastKeystroke = 0;
+std::atomic<int64_t> g_lastKeystroke{0};
+
+int64_t Now() {
+    CMyComboBox::Clock clock;
+    {
+        std::lock_guard lock(g_clockLock);
+        clock = g_clock;
+    }
+    return clock();
+}
 
 bool IsLetter(wchar_t c) {
     return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
@@ -26,17 +39,17 @@ bool IsLetter(wchar_t c) {
 } // namespace
 
 CMyComboBox::Clock CMyComboBox::SetClock(Clock clock) {
+    std::lock_guard lock(g_clockLock);
     Clock previous = g_clock;
     g_clock = clock ? std::move(clock) : Clock(SteadyMilliseconds);
     return previous;
 }
 
 bool CMyComboBox::OnChar(wchar_t c) {
-    const int64_t now = g_clock();
-    if (now - g_lastKeystroke > kPrefixTimeoutMs) {
+    const int64_t now = Now();
+    if (now - g_lastKeystroke.exchange(now) > kPrefixTimeoutMs) {
         m_TypeAheadPrefix.clear();
     }
-    g_lastKeystroke = now;
 
     if (IsLetter(c)) {
         const size_t p = m_TypeAheadPrefix.size();

@@ -45,6 +45,7 @@ std::wstring CMaterialCommonSet::ListingQuery(const std::wstring& path) const {
 bool CMaterialCommonSet::OpenForMaterial(int32_t materialID, const std::wstring& databasePath,
                                          const std::wstring& dataSource) {
     m_dataSource = dataSource;
+    m_failure = {};
     const std::wstring path = PathOrHost(databasePath);
     try {
         if (IsOpen() && path == m_databasePath) {
@@ -60,8 +61,7 @@ bool CMaterialCommonSet::OpenForMaterial(int32_t materialID, const std::wstring&
         Open();
         return true;
     } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
-        return false;
+        return Fail(CMaterialFailure::Of(error));
     }
 }
 

@@ -19,7 +19,7 @@ public:
     // Opens the rows of `materialID` (-1: every material) on the materials database at
     // `databasePath` (empty: the host's), over the query of `dataSource`. While the set is open
     // on the same path it is only re-queried for the new identifier, and the data source takes
-    // effect at the next real open. Failures are shown and give false.
+    // effect at the next real open. A failure gives false and is kept in Failure(), not shown.
     bool OpenForMaterial(int32_t materialID, const std::wstring& databasePath,
                          const std::wstring& dataSource);
 

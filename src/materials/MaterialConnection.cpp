@@ -1,16 +1,9 @@
 #include "materials/MaterialConnection.h"
 
-#include <map>
+#include "records/ConnectionCache.h"
 
 std::shared_ptr<intake::CDatabase> MaterialsConnection(const std::wstring& path) {
-    // Only the connections that material sets still hold are alive here.
-    static std::map<std::wstring, std::weak_ptr<intake::CDatabase>> open;
-    std::erase_if(open, [](const auto& entry) { return entry.second.expired(); });
-    auto& slot = open[path];
-    if (auto live = slot.lock(); live && live->IsOpen()) {
-        return live;
-    }
-    auto fresh = std::make_shared<intake::CDatabase>();
-    slot = fresh;
-    return fresh;
+    // Kept for the project's session like the other files opened by path, and the same one
+    // inside a unit of work: the common and property sets write in one transaction.
+    return CachedConnection(path, true);
 }

@@ -6,8 +6,9 @@
 #include <string>
 
 // The connection a shared material record set works on for the materials database at `path`:
-// the one another material set already holds open on that same path, else a new one, not yet
-// open, that later sets on the path will share. The engine keeps one transaction per
-// connection, so sharing is what lets a transaction begun through the property set cover the
-// writes of the common set as well. Raises std::bad_alloc when no connection can be made.
+// the component's kept connection to that file (see ConnectionCache.h), opened now when there
+// is none, the same one inside a transaction. The engine keeps one transaction per connection,
+// so sharing is what lets a transaction begun through the property set cover the writes of the
+// common set as well. Raises intake::CDbError when the file cannot be opened, std::bad_alloc
+// when no connection can be made.
 std::shared_ptr<intake::CDatabase> MaterialsConnection(const std::wstring& path);

@@ -42,6 +42,7 @@ bool CMaterialPropertySet::OpenForProperty(int32_t materialID, int32_t propertyI
                                            const std::wstring& databasePath,
                                            const std::wstring& dataSource) {
     m_dataSource = dataSource;
+    m_failure = {};
     const std::wstring path = PathOrHost(databasePath);
     try {
         if (!IsOpen() || path != m_databasePath) {
@@ -57,12 +58,12 @@ bool CMaterialPropertySet::OpenForProperty(int32_t materialID, int32_t propertyI
         SetCurrentIndex(L"PrimaryKey");
         return Seek(L"=", {int64_t{materialID}, int64_t{propertyID}});
     } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
-        return false;
+        return Fail(CMaterialFailure::Of(error));
     }
 }
 
 bool CMaterialPropertySet::DeleteAllForMaterial(int32_t materialID) {
+    m_failure = {};
     try {
         if (Connection() == nullptr) {
             throw intake::CDbError(L"The database is not open.");
@@ -73,8 +74,7 @@ bool CMaterialPropertySet::DeleteAllForMaterial(int32_t materialID) {
             {{L"pMaterialID", int64_t{materialID}}});
         return true;
     } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
-        return false;
+        return Fail(CMaterialFailure::Of(error));
     }
 }
 

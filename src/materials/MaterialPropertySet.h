@@ -17,12 +17,14 @@ public:
     // Opens the table of `dataSource` on the materials database at `databasePath` (empty: the
     // host's) and, when both identifiers are given (not -1), positions on their row. While the
     // set is open on the same path it only seeks. True when open and, if asked, positioned;
-    // after a seek that found nothing the set has no current row but a row can be appended.
+    // after a seek that found nothing the set has no current row but a row can be appended. An
+    // engine failure gives false and is kept in Failure(), not shown.
     bool OpenForProperty(int32_t materialID, int32_t propertyID, const std::wstring& databasePath,
                          const std::wstring& dataSource);
 
     // Deletes every row of [ActualMaterialProperty] of the material, whatever the data source,
-    // on the set's connection (an OpenForProperty before). Failures are shown and give false.
+    // on the set's connection (an OpenForProperty before). A failure gives false and is kept in
+    // Failure(), not shown.
     bool DeleteAllForMaterial(int32_t materialID);
 
     // The property table of a data source, ignoring case; empty for an unknown one.

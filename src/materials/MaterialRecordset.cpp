@@ -1,7 +1,6 @@
 #include "materials/MaterialRecordset.h"
 
 #include "intake/HostSession.h"
-#include "intake/ui/MessageBox.h"
 #include "materials/MaterialConnection.h"
 
 #include <cwctype>
@@ -41,18 +40,26 @@ bool CMaterialRecordset::Reconnect(const std::wstring& path) {
     try {
         m_connection = MaterialsConnection(path);
     } catch (const std::bad_alloc&) {
-        intake::ui::ShowMessage(kNotEnoughMemoryText);
-        return false;
+        return Fail({kNotEnoughMemoryText});
+    } catch (const intake::CDbError&) {
+        // The set stays on a connection that is not open, replaced by the next open.
+        m_connection = std::make_shared<intake::CDatabase>();
+        m_pDatabase = m_connection.get();
+        m_databasePath = path;
+        throw;
     }
     m_pDatabase = m_connection.get();
     m_databasePath = path;
-    if (!m_connection->IsOpen()) {
-        m_connection->Open(intake::CConnectString::Make(path, intake::DatabasePassword()));
-    }
     return true;
 }
 
+bool CMaterialRecordset::Fail(CMaterialFailure failure) {
+    m_failure = std::move(failure);
+    return false;
+}
+
 CStatementCache* CMaterialRecordset::StatementsFor(const std::wstring& path) {
+    m_failure = {};
     const std::wstring wanted = PathOrHost(path);
     if (!(m_connection && m_connection->IsOpen() && wanted == m_databasePath) &&
         !Reconnect(wanted)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/MaterialNull.h"
+#include "materials/MaterialFailure.h"
 #include "materials/StatementCache.h"
 #include "records/IntakeRecordset.h"
 
@@ -23,9 +24,12 @@ public:
     intake::CDatabase* Connection() const { return m_connection.get(); }
     // The statements of the set's connection to the materials database at `path` (empty: the
     // host's), for statements of its own: the connection it has while that is open on the path
-    // (an open set stays as it is), else a new one (the set is closed). Null after the
-    // not-enough-memory message; an engine failure raises CDbError.
+    // (an open set stays as it is), else a new one (the set is closed). Null when no connection
+    // can be made (the not-enough-memory text in Failure()); an engine failure raises CDbError.
     CStatementCache* StatementsFor(const std::wstring& path);
+
+    // What the last open, delete or StatementsFor that failed reported; nothing is shown here.
+    const CMaterialFailure& Failure() const { return m_failure; }
 
 protected:
     // Data sources are compared ignoring case.
@@ -34,8 +38,8 @@ protected:
     static std::wstring PathOrHost(const std::wstring& path);
 
     // Closes the set, lets its connection go and takes one on `path`, opened with the connect
-    // string of the path and the database password. False after the not-enough-memory message
-    // when no connection can be made. An engine failure raises CDbError and leaves the
+    // string of the path and the database password. False, with the not-enough-memory text as
+    // the failure, when no connection can be made. An engine failure raises CDbError and leaves the
     // connection attached but not open; the next open replaces it.
     bool Reconnect(const std::wstring& path);
     void ReleaseConnection();
@@ -47,8 +51,12 @@ protected:
     void Store(double& member, double value);
     void Store(int32_t& member, int32_t value);
 
+    // Keeps `failure` for the caller and answers false.
+    bool Fail(CMaterialFailure failure);
+
     std::wstring m_databasePath;
     std::wstring m_dataSource;
+    CMaterialFailure m_failure;
 
 private:
     std::shared_ptr<intake::CDatabase> m_connection;

@@ -2,9 +2,12 @@
 
 #include "intake/MaterialSet.h"
 
+#include <atomic>
+
 namespace {
-int g_releaseCount = 0;
-}
+// A count for diagnostics; entry objects may end on more than one thread.
+std::atomic<int> g_releaseCount{0};
+} // namespace
 
 void ReleaseMaterialServices() {
     ++g_releaseCount;
@@ -14,5 +17,5 @@ void ReleaseMaterialServices() {
 }
 
 int MaterialServicesReleaseCount() {
-    return g_releaseCount;
+    return g_releaseCount.load();
 }

@@ -89,15 +89,18 @@ CheckedArray<CMaterialSetSubClass> CMaterialSet::Load(int32_t materialID,
     const bool onHost = databasePath.empty() || databasePath == SessionMaterialsDBFile();
     if (onHost && common->m_strFilter.empty() && common->m_strSort.empty()) {
         CStatementCache* db = common->StatementsFor(databasePath);
-        return db == nullptr
-                   ? CheckedArray<CMaterialSetSubClass>()
-                   : CMaterialStore::Read(*db, common->ListingQuery(databasePath), materialID, *db);
+        if (db == nullptr) {
+            ShowMaterialFailure(common->Failure());
+            return CheckedArray<CMaterialSetSubClass>();
+        }
+        return CMaterialStore::Read(*db, common->ListingQuery(databasePath), materialID, *db);
     }
     // Another database, or a filter or sort order a caller left on the shared set: the set lists
     // the materials, and each one's row and properties come from the host's database, as a load
     // of each listed material reads them.
     std::vector<int32_t> listed;
     if (!common->OpenForMaterial(materialID, databasePath, L"")) {
+        ShowMaterialFailure(common->Failure());
         return CheckedArray<CMaterialSetSubClass>();
     }
     const bool walked = common->Guard([&] {
@@ -107,6 +110,9 @@ CheckedArray<CMaterialSetSubClass> CMaterialSet::Load(int32_t materialID,
     });
     common->CloseIfOpen();
     CStatementCache* db = walked ? common->StatementsFor(L"") : nullptr;
+    if (walked && db == nullptr) {
+        ShowMaterialFailure(common->Failure());
+    }
     if (db == nullptr || listed.empty()) {
         return CheckedArray<CMaterialSetSubClass>();
     }

@@ -14,8 +14,13 @@ const wchar_t* const kConvertedText =
 // The statements of the shared common set's connection to the host's materials database; null
 // after the failure was shown.
 CStatementCache* MaterialsDatabase() {
+    CMaterialCommonSet* common = CMaterialCommonSet::GetShared();
     try {
-        return CMaterialCommonSet::GetShared()->StatementsFor(L"");
+        CStatementCache* statements = common->StatementsFor(L"");
+        if (statements == nullptr) {
+            ShowMaterialFailure(common->Failure());
+        }
+        return statements;
     } catch (const intake::CDbError& error) {
         ShowDatabaseError(error);
         return nullptr;
@@ -33,10 +38,11 @@ bool CMaterialSetSubClass::Load(int32_t materialID, const std::wstring& database
         return true;
     }
     try {
+        CMaterialPropertySet* propertySet = CMaterialPropertySet::GetShared();
         CStatementCache* properties =
-            databasePath.empty() ? common
-                                 : CMaterialPropertySet::GetShared()->StatementsFor(databasePath);
+            databasePath.empty() ? common : propertySet->StatementsFor(databasePath);
         if (properties == nullptr) {
+            ShowMaterialFailure(propertySet->Failure());
             return true;
         }
         CheckedArray<CMaterialSetSubClass> rows = CMaterialStore::Read(
@@ -51,7 +57,10 @@ bool CMaterialSetSubClass::Load(int32_t materialID, const std::wstring& database
 }
 
 bool CMaterialSetSubClass::HasProperty(int32_t propertyID) {
-    return CMaterialPropertySet::GetShared()->OpenForProperty(MaterialID, propertyID, L"", L"");
+    CMaterialPropertySet* properties = CMaterialPropertySet::GetShared();
+    const bool found = properties->OpenForProperty(MaterialID, propertyID, L"", L"");
+    ShowMaterialFailure(properties->Failure());
+    return found;
 }
 
 void CMaterialSetSubClass::PreparePropertyRow(int32_t propertyID, const std::wstring& mode) {
@@ -110,6 +119,8 @@ CMaterialSetSubClass CMaterialSetSubClass::FindByCriteria(const std::wstring& cr
                     found = common->GetMaterialID();
                 }
             });
+        } else {
+            ShowMaterialFailure(common->Failure());
         }
         common->CloseIfOpen();
     } else if (CStatementCache* db = MaterialsDatabase()) {

@@ -1,12 +1,12 @@
 #include "process/ProcessOptional.h"
 
+#include "forms/UOMSetList.h"
 #include "intake/ui/PropertySheet.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/TextCompare.h"
 #include "process/ProcessHelp.h"
 #include "process/ProcessTitles.h"
 #include "units/UOMSetDefaults.h"
-#include "units/UOMSetList.h"
 
 using namespace intake::ui;
 

@@ -2,6 +2,7 @@
 
 #include "intake/Database.h"
 #include "intake/Recordset.h"
+#include "records/ConnectionCache.h"
 
 #include <functional>
 #include <memory>
@@ -52,10 +53,6 @@ protected:
 private:
     std::shared_ptr<intake::CDatabase> m_ownConnection;
 };
-
-// Closes the connections kept for the record sets that open files by path (a host calls it when
-// it closes a project; a change of project folder does it too). Sets still open keep theirs.
-void ReleaseCachedConnections();
 
 // Stores an identifier into a bound member: -1 (none) is stored as null.
 void SetIdOrNull(intake::CRecordset& record, int32_t& member, int32_t value);

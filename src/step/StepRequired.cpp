@@ -4,6 +4,7 @@
 #include "forms/NameCheck.h"
 #include "forms/PlantCombo.h"
 #include "forms/PureComponentCombos.h"
+#include "forms/UOMSetList.h"
 #include "intake/HelpPortal.h"
 #include "intake/HostSession.h"
 #include "intake/ui/Button.h"
@@ -11,7 +12,6 @@
 #include "intake/ui/MessageBox.h"
 #include "intake/ui/PropertySheet.h"
 #include "platform/ui/DataExchange.h"
-#include "units/UOMSetList.h"
 
 using namespace intake::ui;
 namespace ids = StepRequiredIds;

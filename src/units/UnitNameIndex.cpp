@@ -31,20 +31,22 @@ size_t CUnitNameHash::operator()(std::wstring_view name) const {
     return static_cast<size_t>(hash);
 }
 
-CUnitNameIndex& UnitNameIndex() {
-    static CUnitNameIndex index;
+const CUnitNameIndex& UnitNameIndex() {
+    // A function-local static is initialised once, under the language's own lock.
+    static const CUnitNameIndex index = [] {
+        CUnitNameIndex built;
+        const auto table = UnitTable();
+        built.reserve(UnitCount);
+        for (int32_t i = 0; i < UnitCount; ++i) {
+            built.emplace(table[static_cast<size_t>(i)].name, i); // first row wins
+        }
+        return built;
+    }();
     return index;
 }
 
 int FindUnit(const std::wstring& name) {
-    CUnitNameIndex& index = UnitNameIndex();
-    if (index.empty()) {
-        const auto table = UnitTable();
-        index.reserve(UnitCount);
-        for (int32_t i = 0; i < UnitCount; ++i) {
-            index.emplace(table[static_cast<size_t>(i)].name, i); // first row wins
-        }
-    }
+    const CUnitNameIndex& index = UnitNameIndex();
     const auto found = index.find(std::wstring_view(name));
     return found == index.end() ? -1 : found->second;
 }

@@ -19,9 +19,9 @@ struct CUnitNameEqual {
     bool operator()(std::wstring_view a, std::wstring_view b) const { return SameUnitName(a, b); }
 };
 
-// The process-wide index from unit name to table row; its keys are the table's own names. It
-// starts empty, is filled by the first lookup (a doubled name keeps its first row) and is never
-// cleared.
+// The process-wide index from unit name to table row; its keys are the table's own names. It is
+// built from the whole table on first use (a doubled name keeps its first row) and never changes
+// afterwards, so lookups from any thread need no lock.
 using CUnitNameIndex =
     std::unordered_map<std::wstring_view, int32_t, CUnitNameHash, CUnitNameEqual>;
-CUnitNameIndex& UnitNameIndex();
+const CUnitNameIndex& UnitNameIndex();

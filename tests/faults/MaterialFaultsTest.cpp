@@ -60,6 +60,13 @@ TEST_F(MaterialFaults, AFileThatIsNoDatabaseIsShown) {
     EXPECT_TRUE(Mentions(messages.Texts(), L"Broken.db"));
 }
 
+TEST_F(MaterialFaults, AMaterialsFileThatCannotBeOpenedIsShownOnceByTheService) {
+    const std::wstring path = project.WFile("Missing") + L"/Materials.db";
+    EXPECT_FALSE(CMaterialSet::Instance()->OpenSet(-1, path));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_TRUE(Mentions(messages.Texts(), L"Materials.db"));
+}
+
 TEST_F(MaterialFaults, AWrongPasswordIsShownWithoutThePassword) {
     ::setenv("INTAKE_DATABASE_PASSWORD", "the-wrong-one", 1);
     EXPECT_FALSE(CMaterialSet::Instance()->OpenSet(-1, L""));

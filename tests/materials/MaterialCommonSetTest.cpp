@@ -74,8 +74,8 @@ TEST_F(MaterialCommonSetTest, OpenOnTheSamePathOnlyRequeries) {
     // Once closed, the set opens afresh on the path, which now names no file.
     Set().CloseIfOpen();
     EXPECT_FALSE(Set().OpenForMaterial(2, path, L""));
-    ASSERT_EQ(messages.Texts().size(), 1u);
-    EXPECT_NE(messages.Texts()[0].find(L"Materials.db"), std::wstring::npos);
+    EXPECT_NE(Set().Failure().text.find(L"Materials.db"), std::wstring::npos);
+    EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
 TEST_F(MaterialCommonSetTest, AnEmptyPathAfterAnotherPathReopensOnTheHostsDatabase) {
@@ -115,7 +115,8 @@ TEST_F(MaterialCommonSetTest, TheDataSourceSelectsTheQueryIgnoringCase) {
     CMaterialCommonSet::ReleaseShared();
     EXPECT_FALSE(Set().OpenForMaterial(-1, L"", L"Some Other Bank"));
     EXPECT_FALSE(Set().IsOpen());
-    EXPECT_EQ(messages.Texts().size(), 1u);
+    EXPECT_TRUE(Set().Failure());
+    EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
 TEST_F(MaterialCommonSetTest, ReleaseSharedGivesAFreshInstanceNextTime) {
@@ -144,11 +145,12 @@ TEST_F(MaterialCommonSetTest, AFilterStaysOnTheSharedInstanceAcrossOpens) {
     EXPECT_THAT(Names(), ElementsAre(L"ETHANOL"));
 }
 
-TEST_F(MaterialCommonSetTest, AMissingHostDatabaseIsShownAndGivesFalse) {
+TEST_F(MaterialCommonSetTest, AMissingHostDatabaseIsReportedNotShownAndGivesFalse) {
     host.MaterialsDBFile = dir.WFile("missing.db");
     EXPECT_FALSE(Set().OpenForMaterial(-1, L"", L""));
-    ASSERT_EQ(messages.Texts().size(), 1u);
-    EXPECT_NE(messages.Texts()[0].find(L"missing.db"), std::wstring::npos);
+    // The exported material classes show it; the set only reports it.
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_NE(Set().Failure().text.find(L"missing.db"), std::wstring::npos);
     EXPECT_FALSE(Set().IsOpen());
     // The failed connection stays attached and is replaced by the next open.
     EXPECT_NE(Set().Connection(), nullptr);

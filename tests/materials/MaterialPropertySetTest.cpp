@@ -98,7 +98,8 @@ TEST_F(MaterialPropertySetTest, TheDataSourceSelectsTheTableIgnoringCase) {
 
     CMaterialPropertySet::ReleaseShared();
     EXPECT_FALSE(Set().OpenForProperty(1, 30, L"", L"Some Other Bank"));
-    EXPECT_EQ(messages.Texts().size(), 1u);
+    EXPECT_TRUE(Set().Failure());
+    EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
 TEST_F(MaterialPropertySetTest, DeleteAllForMaterialAlwaysDeletesFromTheActualTable) {
@@ -120,7 +121,8 @@ TEST_F(MaterialPropertySetTest, DeleteAllForMaterialAlwaysDeletesFromTheActualTa
 
 TEST_F(MaterialPropertySetTest, DeleteAllForMaterialNeedsAnOpenConnection) {
     EXPECT_FALSE(Set().DeleteAllForMaterial(1));
-    EXPECT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(Set().Failure().text, L"The database is not open.");
+    EXPECT_THAT(messages.Texts(), IsEmpty());
     EXPECT_EQ(Count(L"SELECT count(*) FROM ActualMaterialProperty"), 3);
 }
 

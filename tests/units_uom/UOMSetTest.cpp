@@ -1,11 +1,11 @@
 #include "units/UOMSet.h"
 
+#include "forms/UOMSetList.h"
 #include "intake/ui/ComboBox.h"
 #include "intake/ui/FormWindow.h"
 #include "records/SessionFixture.h"
 #include "units/DefaultUOMSet.h"
 #include "units/UOMSetDefaults.h"
-#include "units/UOMSetList.h"
 
 #include <gmock/gmock.h>
 
@@ -202,6 +202,15 @@ TEST_F(UOMSetTest, TheListIsAddedToAndNotifiedEvenWhenNothingCanBeAdded) {
     EXPECT_EQ(list.GetLBText(0), L"kept");
     EXPECT_EQ(mainWindow.received.size(), 2u);
     EXPECT_EQ(messages.Texts(), std::vector<std::wstring>{L"Database file is not opend yet!"});
+}
+
+TEST_F(UOMSetTest, ABrokenTableIsReportedOnceWithTheEnginesText) {
+    project.Execute(L"ALTER TABLE TblUOMSet RENAME TO Gone");
+    form.CreateFromTemplate();
+    FillUomSetList(form.GetComboBox(1056), 2);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find(L"TblUOMSet"), std::wstring::npos) << messages.Texts()[0];
+    EXPECT_EQ(form.GetComboBox(1056)->GetCount(), 0);
 }
 
 TEST_F(UOMSetTest, NoNotificationWithoutAWindowOrAList) {

@@ -1,4 +1,4 @@
-#include "units/UOMSetList.h"
+#include "forms/UOMSetList.h"
 
 #include "intake/HostSession.h"
 #include "intake/ui/ComboBox.h"
