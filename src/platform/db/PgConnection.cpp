@@ -1,0 +1,158 @@
+#include "platform/db/PgConnection.h"
+
+#include "intake/DbError.h"
+#include "intake/Statement.h"
+#include "intake/Text.h"
+#include "platform/db/PgSession.h"
+#include "platform/db/PgStatement.h"
+
+#include <libpq-fe.h>
+
+namespace intake {
+namespace {
+
+// Runs one command of the component's own without parameters.
+void Run(pg_conn* conn, const std::string& sql, CPgSession* session = nullptr) {
+    if (conn == nullptr) {
+        throw CDbError(L"The database is not open.");
+    }
+    PGresult* result = PQexec(conn, sql.c_str());
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
+        try {
+            ThrowPgError(conn, result);
+        } catch (...) {
+            PQclear(result);
+            throw;
+        }
+    }
+    if (session != nullptr) {
+        session->Took(result);
+    }
+    PQclear(result);
+}
+
+} // namespace
+
+CPgConnection::CPgConnection(const CServerUri& uri) : m_session(std::make_shared<CPgSession>()) {
+    pg_conn* conn = PQconnectdb(uri.conninfo.c_str());
+    if (conn == nullptr || PQstatus(conn) != CONNECTION_OK) {
+        std::string text = conn ? PQerrorMessage(conn) : "out of memory";
+        PQfinish(conn);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+            text.pop_back();
+        }
+        throw CDbError(L"Cannot open the server database \"" + uri.shown + L"\": " +
+                           FromUtf8(text) + L".",
+                       14);
+    }
+    m_session->conn = conn;
+    try {
+        if (PQsetClientEncoding(conn, "UTF8") != 0) {
+            ThrowPgError(conn, nullptr);
+        }
+        // The schema is the component's name of a database's tables; written as an identifier,
+        // so that no address can change what the statement does.
+        Run(conn, "SET search_path TO " + QuoteIdentifier(FromUtf8(uri.schema)));
+        CPgStatement probe(m_session, "SELECT count(*) FROM pg_catalog.pg_namespace "
+                                      "WHERE nspname = current_schema()");
+        if (!probe.Step() || probe.ColumnInt64(0) != 1) {
+            throw CDbError(L"The schema \"" + FromUtf8(uri.schema) + L"\" does not exist.");
+        }
+    } catch (const CDbError& error) {
+        Close();
+        throw CDbError(L"Cannot open the server database \"" + uri.shown + L"\": " + error.Text(),
+                       error.Code());
+    }
+}
+
+CPgConnection::~CPgConnection() {
+    Close();
+}
+
+void CPgConnection::Close() {
+    if (m_session->conn != nullptr) {
+        PQfinish(m_session->conn);
+        m_session->conn = nullptr;
+    }
+}
+
+std::unique_ptr<IDbStatement> CPgConnection::Prepare(const std::string& sql) {
+    return std::make_unique<CPgStatement>(m_session, sql);
+}
+
+std::unique_ptr<IDbStatement> CPgConnection::PrepareFromFile(const std::string& sql,
+                                                             const CFileTextOrigin& origin,
+                                                             const std::string&) {
+    // The server's own parse refuses a text of several statements; what is left to see is
+    // that it gives rows.
+    auto statement = std::make_unique<CPgStatement>(m_session, sql);
+    if (statement->ColumnCount() == 0) {
+        throw CDbError(L"The stored query \"" + origin.query + L"\" of the database \"" +
+                       origin.file + L"\" is not run: it does not only read rows.");
+    }
+    return statement;
+}
+
+void CPgConnection::Execute(const std::string& script) {
+    Run(m_session->conn, script, m_session.get());
+}
+
+void CPgConnection::Begin() {
+    Run(m_session->conn, "BEGIN");
+}
+
+void CPgConnection::BeginWrite() {
+    // The server takes row locks as rows are written (or read FOR UPDATE); a begin waits for
+    // nothing.
+    Run(m_session->conn, "BEGIN");
+}
+
+void CPgConnection::Commit() {
+    pg_conn* conn = m_session->conn;
+    if (conn != nullptr && PQtransactionStatus(conn) == PQTRANS_INERROR) {
+        // The server ends a failed transaction with a rollback whatever it is told: say so.
+        Run(conn, "ROLLBACK");
+        throw CDbError(L"The transaction failed and was rolled back.", 1);
+    }
+    Run(conn, "COMMIT");
+}
+
+void CPgConnection::Rollback() {
+    pg_conn* conn = m_session->conn;
+    if (conn != nullptr && PQtransactionStatus(conn) != PQTRANS_IDLE) {
+        Run(conn, "ROLLBACK");
+    }
+}
+
+bool CPgConnection::InTransaction() const {
+    // A transaction a failure aborted takes no more writes: it counts as ended.
+    pg_conn* conn = m_session->conn;
+    return conn != nullptr && PQtransactionStatus(conn) == PQTRANS_INTRANS;
+}
+
+int64_t CPgConnection::LastInsertKey() const {
+    return m_session->lastKey;
+}
+
+int64_t CPgConnection::TotalChanges() const {
+    return m_session->changes;
+}
+
+std::optional<CCommitMark> CPgConnection::CommitMark() {
+    return std::nullopt; // no mark without a read: the sets read their rows again
+}
+
+void CPgConnection::WatchCommits() {}
+
+void CPgConnection::Attach(const std::wstring&, const CSecretText&, const std::string&) {
+    throw CDbError(L"A server database attaches no database files.");
+}
+
+void CPgConnection::Detach(const std::string&) {}
+
+std::wstring CPgConnection::SchemaFile(const std::string&) const {
+    return {};
+}
+
+} // namespace intake
