@@ -55,6 +55,19 @@ public:
     // on CommitMark to keep the values it listed.
     virtual void WatchCommits() = 0;
 
+    // The dialect of the SQL the record sets make. `prefix` is a quoted schema name and a dot,
+    // or empty for the connection's own. Both engines know a table's row key as _rowid_.
+    // A SELECT of one parameter, a table's name in any case, giving its exact name.
+    virtual std::string TableProbeSql(const std::string& prefix) const = 0;
+    // A SELECT of a table's columns in their order: the name in column 1 and the place in the
+    // primary key (1, 2, ..., 0 for none) in column 5, as the file engine's table_info gives.
+    virtual std::string TableColumnsSql(const std::string& prefix,
+                                        const std::string& table) const = 0;
+    // What ends an INSERT so that LastInsertKey then gives the new row's key.
+    virtual std::string InsertKeyClause() const = 0;
+    // What follows a column in ORDER BY for a sort that ignores case.
+    virtual std::string NoCaseClause() const = 0;
+
     // The file engine's attach of another database file (outside a transaction) and the file
     // of an attached schema; a server database has neither, and says so.
     virtual void Attach(const std::wstring& path, const CSecretText& password,

@@ -145,6 +145,41 @@ std::optional<CCommitMark> CPgConnection::CommitMark() {
 
 void CPgConnection::WatchCommits() {}
 
+std::string CPgConnection::TableProbeSql(const std::string&) const {
+    return "SELECT c.relname FROM pg_catalog.pg_class c "
+           "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+           "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') "
+           "AND lower(c.relname) = lower(:intake_table::text) "
+           "ORDER BY c.relname = :intake_table::text DESC LIMIT 1";
+}
+
+std::string CPgConnection::TableColumnsSql(const std::string&, const std::string& table) const {
+    // The table's name is the component's quoted identifier, given to the server as a literal.
+    std::string literal = "'";
+    for (const char c : table) {
+        literal += c == '\'' ? std::string("''") : std::string(1, c);
+    }
+    literal += "'";
+    return "SELECT a.attnum, a.attname, '', 0, NULL, "
+           "COALESCE(array_position(i.indkey::int2[], a.attnum), 0) "
+           "FROM pg_catalog.pg_attribute a LEFT JOIN pg_catalog.pg_index i "
+           "ON i.indrelid = a.attrelid AND i.indisprimary "
+           "WHERE a.attrelid = " +
+           literal +
+           "::regclass AND a.attnum > 0 "
+           "AND NOT a.attisdropped ORDER BY a.attnum";
+}
+
+std::string CPgConnection::InsertKeyClause() const {
+    return " RETURNING _rowid_";
+}
+
+std::string CPgConnection::NoCaseClause() const {
+    // The server's collations do not ignore case unless a database makes one that does; its
+    // sorts follow the database's collation.
+    return {};
+}
+
 void CPgConnection::Attach(const std::wstring&, const CSecretText&, const std::string&) {
     throw CDbError(L"A server database attaches no database files.");
 }

@@ -35,6 +35,10 @@ public:
     int64_t TotalChanges() const override;
     std::optional<CCommitMark> CommitMark() override;
     void WatchCommits() override;
+    std::string TableProbeSql(const std::string& prefix) const override;
+    std::string TableColumnsSql(const std::string& prefix, const std::string& table) const override;
+    std::string InsertKeyClause() const override;
+    std::string NoCaseClause() const override;
     void Attach(const std::wstring& path, const CSecretText& password,
                 const std::string& schema) override;
     void Detach(const std::string& schema) override;

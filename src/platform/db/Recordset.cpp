@@ -433,8 +433,7 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
     if (text.size() >= 2 && text.front() == L'[' && text.back() == L']') {
         const std::wstring name = StripBrackets(text);
         CStatement& probe =
-            *m_pDatabase->Shared("SELECT name FROM " + m_pDatabase->SchemaPrefix() +
-                                 "sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+            *m_pDatabase->Shared(m_pDatabase->Handle()->TableProbeSql(m_pDatabase->SchemaPrefix()));
         probe.Bind(1, name);
         const bool isTable = probe.Step();
         if (isTable) {
@@ -459,12 +458,11 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
 
     // The statement that lists the rows, in their order.
     std::string listSql;
-    const std::string order = SortClause(m_strSort);
+    const std::string order = SortClause(m_strSort, m_pDatabase->Handle()->NoCaseClause());
     if (source->isTable) {
         const std::string table = m_pDatabase->SchemaPrefix() + QuoteIdentifier(source->baseTable);
-        CStatement& info =
-            *m_pDatabase->Shared("PRAGMA " + m_pDatabase->SchemaPrefix() + "table_info(" +
-                                 QuoteIdentifier(source->baseTable) + ")");
+        CStatement& info = *m_pDatabase->Shared(m_pDatabase->Handle()->TableColumnsSql(
+            m_pDatabase->SchemaPrefix(), QuoteIdentifier(source->baseTable)));
         std::vector<std::pair<int64_t, std::wstring>> keys;
         while (info.Step()) {
             if (info.ColumnInt(5) > 0) {
@@ -484,12 +482,13 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
         source->lazy = type == dbOpenTable && m_strFilter.empty();
         source->keyOrder = !order.empty()                             ? order
                            : type == dbOpenTable && !keyOrder.empty() ? keyOrder
-                                                                      : " ORDER BY rowid";
-        listSql = std::string("SELECT rowid AS _rowid_") + (values ? ", *" : "") + " FROM " +
-                  table + (source->lazy ? " WHERE rowid <= :intake_max_rowid" : "") +
+                                                                      : " ORDER BY _rowid_";
+        listSql = std::string("SELECT _rowid_ AS _rowid_") + (values ? ", *" : "") + " FROM " +
+                  table + (source->lazy ? " WHERE _rowid_ <= :intake_max_rowid" : "") +
                   source->keyOrder;
     } else {
-        listSql = order.empty() ? ToUtf8(sql) : "SELECT * FROM (" + ToUtf8(sql) + ")" + order;
+        listSql = order.empty() ? ToUtf8(sql)
+                                : "SELECT * FROM (" + ToUtf8(sql) + ") AS intake_sorted" + order;
     }
     source->database = m_pDatabase;
     source->db = m_pDatabase->m_db;
@@ -520,10 +519,10 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
         for (size_t k = 0; k < Source::kWindow; ++k) {
             placeholders += k ? ", ?" : "?";
         }
-        const std::string select = "SELECT rowid AS _rowid_, * FROM " +
+        const std::string select = "SELECT _rowid_ AS _rowid_, * FROM " +
                                    m_pDatabase->SchemaPrefix() + QuoteIdentifier(source->baseTable);
-        source->fetchSql = select + " WHERE rowid IN (" + placeholders + ")";
-        source->fetchOne = m_pDatabase->Shared(select + " WHERE rowid = ?");
+        source->fetchSql = select + " WHERE _rowid_ IN (" + placeholders + ")";
+        source->fetchOne = m_pDatabase->Shared(select + " WHERE _rowid_ = ?");
         for (int c = 1; c < source->fetchOne->ColumnCount(); ++c) {
             source->columns.push_back(source->fetchOne->ColumnName(c));
         }
@@ -652,8 +651,8 @@ void CRecordset::OpenUnlisted() {
     Source& source = *m_source;
     const std::string table = m_pDatabase->SchemaPrefix() + QuoteIdentifier(source.baseTable);
     if (!source.firstRow) {
-        source.maxRowid = m_pDatabase->Shared("SELECT max(rowid) FROM " + table);
-        source.firstRow = m_pDatabase->Shared("SELECT rowid AS _rowid_, * FROM " + table +
+        source.maxRowid = m_pDatabase->Shared("SELECT max(_rowid_) FROM " + table);
+        source.firstRow = m_pDatabase->Shared("SELECT _rowid_ AS _rowid_, * FROM " + table +
                                               source.keyOrder + " LIMIT 1");
     }
     source.listed = false;
@@ -725,7 +724,7 @@ void CRecordset::EnsureListed() {
         }
         source.countBefore =
             m_pDatabase->Shared("SELECT count(*) FROM " + m_pDatabase->SchemaPrefix() +
-                                QuoteIdentifier(source.baseTable) + " WHERE rowid <= ?1 AND (" +
+                                QuoteIdentifier(source.baseTable) + " WHERE _rowid_ <= ?1 AND (" +
                                 left + ") < (" + right + ")");
     }
     CStatement& count = *source.countBefore;
@@ -1173,7 +1172,7 @@ bool CRecordset::Seek(const std::wstring& comparison, const std::vector<CDbValue
     }
     auto& statement = source.seek[keys.size()];
     if (!statement) {
-        std::string sql = "SELECT rowid AS _rowid_, * FROM " + m_pDatabase->SchemaPrefix() +
+        std::string sql = "SELECT _rowid_ AS _rowid_, * FROM " + m_pDatabase->SchemaPrefix() +
                           QuoteIdentifier(source.baseTable) + " WHERE ";
         for (size_t k = 0; k < keys.size(); ++k) {
             sql += (k ? " AND " : "") + QuoteIdentifier(source.keyColumns[k]) + " = ?" +
@@ -1316,20 +1315,21 @@ void CRecordset::Update() {
     std::string sql;
     if (m_editMode == EditMode::add) {
         std::string columns, values;
+        const std::string keyClause = m_pDatabase->Handle()->InsertKeyClause();
         for (size_t f : written) {
             columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(m_fields[f].name);
             values += values.empty() ? "?" : ", ?";
         }
-        sql = columns.empty()
-                  ? "INSERT INTO " + table + " DEFAULT VALUES"
-                  : "INSERT INTO " + table + " (" + columns + ") VALUES (" + values + ")";
+        sql = columns.empty() ? "INSERT INTO " + table + " DEFAULT VALUES" + keyClause
+                              : "INSERT INTO " + table + " (" + columns + ") VALUES (" + values +
+                                    ")" + keyClause;
     } else if (!written.empty()) {
         std::string assignments;
         for (size_t f : written) {
             assignments +=
                 (assignments.empty() ? "" : ", ") + QuoteIdentifier(m_fields[f].name) + " = ?";
         }
-        sql = "UPDATE " + table + " SET " + assignments + " WHERE rowid = ?";
+        sql = "UPDATE " + table + " SET " + assignments + " WHERE _rowid_ = ?";
     }
     if (!sql.empty()) {
         CStatement& write = m_source->Statement(m_source->writes, sql);
@@ -1381,7 +1381,7 @@ void CRecordset::Delete() {
     CancelUpdate();
     CStatement& remove = m_source->Statement(
         m_source->writes, "DELETE FROM " + m_pDatabase->SchemaPrefix() +
-                              QuoteIdentifier(m_source->baseTable) + " WHERE rowid = ?");
+                              QuoteIdentifier(m_source->baseTable) + " WHERE _rowid_ = ?");
     remove.Reset();
     if (!m_source->listed) {
         m_source->currentKeyValues = m_source->CurrentKeyValues();

@@ -209,6 +209,24 @@ std::optional<CCommitMark> CSqliteConnection::CommitMark() {
     return mark;
 }
 
+std::string CSqliteConnection::TableProbeSql(const std::string& prefix) const {
+    return "SELECT name FROM " + prefix +
+           "sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE";
+}
+
+std::string CSqliteConnection::TableColumnsSql(const std::string& prefix,
+                                               const std::string& table) const {
+    return "PRAGMA " + prefix + "table_info(" + table + ")";
+}
+
+std::string CSqliteConnection::InsertKeyClause() const {
+    return {};
+}
+
+std::string CSqliteConnection::NoCaseClause() const {
+    return " COLLATE NOCASE";
+}
+
 void CSqliteConnection::Attach(const std::wstring& path, const CSecretText& password,
                                const std::string& schema) {
     if (m_db == nullptr) {
