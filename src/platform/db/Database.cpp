@@ -75,6 +75,10 @@ CDatabase::~CDatabase() {
 }
 
 void CDatabase::Open(const CSecretText& connect, bool create) {
+    if (CConnectString::IsServer(connect.Text())) {
+        OpenFile(connect.Text(), CSecretText(), create);
+        return;
+    }
     const CConnectString parts = CConnectString::Parse(connect);
     OpenFile(parts.path, parts.password, create);
 }

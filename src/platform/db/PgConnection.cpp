@@ -161,7 +161,7 @@ std::string CPgConnection::TableColumnsSql(const std::string&, const std::string
     }
     literal += "'";
     return "SELECT a.attnum, a.attname, '', 0, NULL, "
-           "COALESCE(array_position(i.indkey::int2[], a.attnum), 0) "
+           "COALESCE(array_position(i.indkey::int2[], a.attnum) + 1, 0) " // indkey counts from 0
            "FROM pg_catalog.pg_attribute a LEFT JOIN pg_catalog.pg_index i "
            "ON i.indrelid = a.attrelid AND i.indisprimary "
            "WHERE a.attrelid = " +
