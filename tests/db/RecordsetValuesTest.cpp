@@ -2,7 +2,7 @@
 // a key, numbers that do not fit their member, texts beyond Latin-1 under any locale, and rows
 // that change under an open dynaset.
 
-#include "DbFixture.h"
+#include "EngineFixture.h"
 #include "intake/Text.h"
 #include "platform/os/CaseFold.h"
 
@@ -190,30 +190,50 @@ TEST_F(RecordsetValuesTest, TextsCompareIgnoringCaseBeyondLatin1UnderAnyLocale) 
     std::setlocale(LC_ALL, saved.c_str());
 }
 
-// 200 rows: more than one window of the cursor.
+// 200 rows: more than one window of the cursor; written in SQL that both engines read.
+const wchar_t* const kTwoHundredItems =
+    LR"(DELETE FROM "Item"; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n )"
+    LR"(WHERE i < 200) INSERT INTO "Item" ("ItemID", "Name", "Qty") SELECT i, 'Item ' || i, i )"
+    LR"(FROM n)";
+
+// Moves the set to the row whose ItemID is `id`, by walking.
+void WalkTo(CItemSet& set, int32_t id) {
+    while (!set.IsEOF() && set.m_ItemID != id) {
+        set.MoveNext();
+    }
+}
+
 class RecordsetChangesTest : public DbFixture {
 protected:
     void SetUp() override {
         DbFixture::SetUp();
-        db.Execute(L"DELETE FROM Item; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
-                   L"FROM n WHERE i < 200) INSERT INTO Item (ItemID, Name, Qty) SELECT i, "
-                   L"'Item ' || i, i FROM n");
-        other.OpenFile(dir.WFile("items.db"), L"");
+        db.Execute(kTwoHundredItems);
     }
-    // Moves the set to the row whose ItemID is `id`, by walking.
-    static void WalkTo(CItemSet& set, int32_t id) {
-        while (!set.IsEOF() && set.m_ItemID != id) {
-            set.MoveNext();
+};
+
+// Changes under an open dynaset, on both engines.
+class RecordsetChangesOnBothTest : public EngineDbFixture {
+protected:
+    void SetUp() override {
+        EngineDbFixture::SetUp();
+        if (IsSkipped()) {
+            return;
         }
+        db.Execute(kTwoHundredItems);
+        OpenOther(other);
+    }
+    void TearDown() override {
+        other.Close();
+        EngineDbFixture::TearDown();
     }
     intake::CDatabase other;
 };
 
-TEST_F(RecordsetChangesTest, ADynasetShowsWhatAnotherConnectionCommittedInALaterWindow) {
+TEST_P(RecordsetChangesOnBothTest, ADynasetShowsWhatAnotherConnectionCommittedInALaterWindow) {
     CItemSet set(&db);
     set.Open();
-    other.Execute(L"UPDATE Item SET Qty = -150 WHERE ItemID = 150; "
-                  L"DELETE FROM Item WHERE ItemID = 151");
+    other.Execute(LR"(UPDATE "Item" SET "Qty" = -150 WHERE "ItemID" = 150; )"
+                  LR"(DELETE FROM "Item" WHERE "ItemID" = 151)");
     WalkTo(set, 150);
     EXPECT_EQ(set.m_Qty, -150);
     set.MoveNext();
@@ -221,10 +241,10 @@ TEST_F(RecordsetChangesTest, ADynasetShowsWhatAnotherConnectionCommittedInALater
     EXPECT_EQ(set.GetRecordCount(), 199);
 }
 
-TEST_F(RecordsetChangesTest, ADynasetShowsItsConnectionsWritesAtTheNextMove) {
+TEST_P(RecordsetChangesOnBothTest, ADynasetShowsItsConnectionsWritesAtTheNextMove) {
     CItemSet set(&db);
     set.Open();
-    db.Execute(L"UPDATE Item SET Qty = -2 WHERE ItemID = 2");
+    db.Execute(LR"(UPDATE "Item" SET "Qty" = -2 WHERE "ItemID" = 2)");
     set.MoveNext();
     EXPECT_EQ(set.m_Qty, -2);
     // And its own: an edit far down, then a walk back.
@@ -250,5 +270,7 @@ TEST_F(RecordsetChangesTest, AQueryWithAComputedColumnShowsTheTableRow) {
     set.MoveNext();
     EXPECT_EQ(set.m_Name, L"Item 199");
 }
+
+INTAKE_ON_BOTH_ENGINES(RecordsetChangesOnBothTest);
 
 } // namespace

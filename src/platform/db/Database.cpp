@@ -229,7 +229,14 @@ std::string CDatabase::SchemaPrefix() const {
 }
 
 void CDatabase::CommitTrans() {
-    Connection().Commit();
+    try {
+        Connection().Commit();
+    } catch (const CDbError&) {
+        // A commit the engine refused may still be open (a busy file) or be gone (a server
+        // ends a failed transaction): the engine knows which.
+        m_inTransaction = InEngineTransaction();
+        throw;
+    }
     m_inTransaction = false;
 }
 
