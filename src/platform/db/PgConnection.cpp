@@ -6,6 +6,7 @@
 #include "platform/db/PgSession.h"
 #include "platform/db/PgStatement.h"
 
+#include <cstring>
 #include <libpq-fe.h>
 
 namespace intake {
@@ -71,6 +72,7 @@ CPgConnection::~CPgConnection() {
 }
 
 void CPgConnection::Close() {
+    m_snapshot.reset();
     if (m_session->conn != nullptr) {
         PQfinish(m_session->conn);
         m_session->conn = nullptr;
@@ -98,14 +100,17 @@ void CPgConnection::Execute(const std::string& script) {
     Run(m_session->conn, script, m_session.get());
 }
 
+// A transaction reads one snapshot of the database (repeatable read): what it read stays what
+// it sees, and a write that meets another connection's commit of the same row fails as busy
+// (a serialization failure) rather than overwriting it.
 void CPgConnection::Begin() {
-    Run(m_session->conn, "BEGIN");
+    Run(m_session->conn, "BEGIN ISOLATION LEVEL REPEATABLE READ");
+    ++m_session->transactions;
 }
 
 void CPgConnection::BeginWrite() {
-    // The server takes row locks as rows are written (or read FOR UPDATE); a begin waits for
-    // nothing.
-    Run(m_session->conn, "BEGIN");
+    // The server locks rows as they are written (or read FOR UPDATE): a begin waits for nothing.
+    Begin();
 }
 
 void CPgConnection::Commit() {
@@ -139,8 +144,35 @@ int64_t CPgConnection::TotalChanges() const {
     return m_session->changes;
 }
 
+// Inside a transaction nobody else's commit shows (one snapshot): the mark is that of the
+// transaction. Outside, it is the server's current snapshot (the transactions under way and the
+// next to come), which any commit of a write changes; a read of its own.
 std::optional<CCommitMark> CPgConnection::CommitMark() {
-    return std::nullopt; // no mark without a read: the sets read their rows again
+    CCommitMark mark{};
+    pg_conn* conn = m_session->conn;
+    if (conn == nullptr) {
+        return std::nullopt;
+    }
+    if (PQtransactionStatus(conn) == PQTRANS_INTRANS) {
+        mark[0] = 'T';
+        std::memcpy(mark.data() + 8, &m_session->transactions, sizeof m_session->transactions);
+        return mark;
+    }
+    if (!m_snapshot) {
+        m_snapshot = Prepare("SELECT pg_catalog.pg_current_snapshot()::text");
+    }
+    m_snapshot->Reset();
+    const std::string_view text = m_snapshot->Step() ? m_snapshot->ColumnText(0) : "";
+    // Two independent 64-bit hashes of the text (FNV-1a with two offsets) fill the mark.
+    uint64_t first = 14695981039346656037ull, second = 1099511628211ull * 31;
+    for (const char c : text) {
+        first = (first ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        second = (second ^ static_cast<unsigned char>(c)) * 1099511628211ull + 7;
+    }
+    m_snapshot->Reset();
+    std::memcpy(mark.data(), &first, sizeof first);
+    std::memcpy(mark.data() + 8, &second, sizeof second);
+    return mark;
 }
 
 void CPgConnection::WatchCommits() {}

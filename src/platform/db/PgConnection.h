@@ -46,6 +46,7 @@ public:
 
 private:
     std::shared_ptr<CPgSession> m_session;
+    std::unique_ptr<IDbStatement> m_snapshot; // reads the server's snapshot, for CommitMark
 };
 
 } // namespace intake

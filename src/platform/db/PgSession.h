@@ -18,6 +18,7 @@ struct CPgSession {
     uint64_t statements = 0;
     int64_t changes = 0;
     int64_t lastKey = 0;
+    uint64_t transactions = 0; // begun on this connection
     // Table and column names of result columns, by table oid and column number.
     std::map<unsigned, std::string> tableNames;
     std::map<std::pair<unsigned, int>, std::string> columnNames;
