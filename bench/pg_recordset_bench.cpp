@@ -7,6 +7,7 @@
 #include "intake/Database.h"
 #include "intake/Recordset.h"
 #include "intake/Text.h"
+#include "platform/db/ServerUri.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -19,17 +20,6 @@
 namespace {
 
 constexpr int kRows = 100000;
-
-// `uri` with its database replaced by `name`.
-std::string WithDatabase(const std::string& uri, const std::string& name) {
-    const size_t authority = uri.find("//") + 2;
-    const size_t path = uri.find_first_of("/?", authority);
-    if (path == std::string::npos) {
-        return uri + "/" + name;
-    }
-    const size_t query = uri.find('?', path);
-    return uri.substr(0, path) + "/" + name + (query == std::string::npos ? "" : uri.substr(query));
-}
 
 // A database of its own with 100 000 items, dropped at the end; empty without a server.
 struct CBenchServer {
@@ -46,7 +36,7 @@ struct CBenchServer {
         maintenance = env;
         name = "intake_bench_" + std::to_string(::getpid());
         Maintain("CREATE DATABASE " + name);
-        uri = WithDatabase(maintenance, name);
+        uri = intake::WithDatabase(maintenance, name);
         db.Open(intake::FromUtf8(uri));
         db.Execute(L"CREATE TABLE \"Item\" (_rowid_ bigint GENERATED ALWAYS AS IDENTITY UNIQUE, "
                    L"\"ItemID\" integer PRIMARY KEY, \"Name\" text, \"Qty\" integer, "

@@ -2,6 +2,7 @@
 
 #include "intake/Database.h"
 #include "intake/Text.h"
+#include "platform/db/ServerUri.h"
 
 #include <chrono>
 #include <cstdint>
@@ -9,17 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-// `uri` with its database (the path after the host part) replaced by `name`.
-std::string WithDatabase(const std::string& uri, const std::string& name) {
-    const size_t authority = uri.find("//") + 2;
-    const size_t path = uri.find_first_of("/?", authority);
-    if (path == std::string::npos) {
-        return uri + "/" + name;
-    }
-    const size_t end = uri.find('?', path);
-    return uri.substr(0, path) + "/" + name + (end == std::string::npos ? "" : uri.substr(end));
-}
 
 void Maintain(const std::string& uri, const std::wstring& sql) {
     intake::CDatabase db;
@@ -55,7 +45,7 @@ CServerDatabase::~CServerDatabase() {
 }
 
 std::wstring CServerDatabase::Uri(const std::string& schema) const {
-    std::string uri = WithDatabase(m_maintenance, m_name);
+    std::string uri = intake::WithDatabase(m_maintenance, m_name);
     if (!schema.empty()) {
         uri += (uri.find('?') == std::string::npos ? "?" : "&") + std::string("schema=") + schema;
     }

@@ -4,6 +4,7 @@
 
 #include "ServerDatabase.h"
 #include "intake/Database.h"
+#include "intake/Recordset.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
 #include "platform/db/PgPlaceholders.h"
@@ -165,6 +166,41 @@ TEST_F(ServerTest, AFailureInsideATransactionEndsItAndItsCommitSaysSo) {
     CStatement name(db.Handle(), R"(SELECT "Name" FROM "T")");
     ASSERT_TRUE(name.Step());
     EXPECT_EQ(name.Column(0), CDbValue(std::wstring(L"one"))); // nothing of it was kept
+}
+
+// Inside a transaction the set keeps its snapshot: another connection's commit does not show,
+// its own connection's write does, and after the commit the next window shows the other's too.
+TEST_F(ServerTest, ADynasetInATransactionShowsItsOwnWritesAndNotOthersCommits) {
+    db.Execute(LR"(INSERT INTO "T" ("ID", "Name") SELECT i, 'n' || i FROM generate_series(2, 200)
+                   AS i)");
+    struct CTSet : intake::CRecordset {
+        using CRecordset::CRecordset;
+        int32_t m_ID = 0;
+        std::wstring m_Name;
+        std::wstring GetDefaultSQL() override { return L"[T]"; }
+        void DoFieldExchange(intake::CFieldExchange& fx) override {
+            fx.Long(L"[ID]", m_ID);
+            fx.Text(L"[Name]", m_Name);
+        }
+    } set(&db);
+    const auto walkTo = [&](int32_t id) {
+        while (!set.IsEOF() && set.m_ID != id) {
+            set.MoveNext();
+        }
+    };
+    CDatabase other;
+    other.Open(server.Uri());
+    db.BeginTrans();
+    set.Open();
+    other.Execute(LR"(UPDATE "T" SET "Name" = 'theirs' WHERE "ID" IN (100, 190))");
+    walkTo(100);
+    EXPECT_EQ(set.m_Name, L"n100");
+    db.Execute(LR"(UPDATE "T" SET "Name" = 'mine' WHERE "ID" = 150)");
+    walkTo(150);
+    EXPECT_EQ(set.m_Name, L"mine");
+    db.CommitTrans();
+    walkTo(190);
+    EXPECT_EQ(set.m_Name, L"theirs");
 }
 
 TEST_F(ServerTest, AConnectionWorksInTheSchemaItsAddressNames) {

@@ -103,4 +103,16 @@ CServerUri ParseServerUri(const std::wstring& text) {
     return result;
 }
 
+std::string WithDatabase(const std::string& uri, const std::string& database) {
+    const size_t authority = uri.find("//");
+    const size_t path =
+        uri.find_first_of("/?#", authority == std::string::npos ? 0 : authority + 2);
+    if (path == std::string::npos) {
+        return uri + "/" + database;
+    }
+    const size_t rest = uri.find_first_of("?#", path);
+    return uri.substr(0, path) + "/" + database +
+           (rest == std::string::npos ? "" : uri.substr(rest));
+}
+
 } // namespace intake

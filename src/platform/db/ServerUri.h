@@ -17,5 +17,8 @@ bool IsServerUri(std::wstring_view text);
 // Reads a server URI; one that holds a password, or is not one, raises CDbError (whose text
 // never holds the password).
 CServerUri ParseServerUri(const std::wstring& text);
+// A server URI with its database (the path after the host part) replaced by `database`: another
+// database of the same server, reached the same way.
+std::string WithDatabase(const std::string& uri, const std::string& database);
 
 } // namespace intake
