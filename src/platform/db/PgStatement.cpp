@@ -6,7 +6,6 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <libpq-fe.h>
 
@@ -66,6 +65,13 @@ std::string NumberText(double value) {
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     return {buffer, end};
+}
+
+// A number the server wrote as a text, read the same under any locale of the process.
+double Number(std::string_view text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }
 
 } // namespace
@@ -286,7 +292,7 @@ CDbCell CPgStatement::Cell(int column) const {
         }
         return cell;
     case CDbType::Real:
-        cell.real = std::strtod(value, nullptr);
+        cell.real = Number(std::string_view(value, size));
         return cell;
     default:
         cell.text = {value, size};
@@ -305,8 +311,11 @@ int64_t CPgStatement::ColumnInt64(int column) const {
         return cell.integer;
     case CDbType::Real:
         return static_cast<int64_t>(cell.real);
-    case CDbType::Text:
-        return std::strtoll(std::string(cell.text).c_str(), nullptr, 10);
+    case CDbType::Text: {
+        int64_t value = 0;
+        std::from_chars(cell.text.data(), cell.text.data() + cell.text.size(), value);
+        return value;
+    }
     default:
         return 0;
     }
@@ -320,7 +329,7 @@ double CPgStatement::ColumnDouble(int column) const {
     case CDbType::Real:
         return cell.real;
     case CDbType::Text:
-        return std::strtod(std::string(cell.text).c_str(), nullptr);
+        return Number(cell.text);
     default:
         return 0;
     }
