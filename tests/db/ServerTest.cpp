@@ -203,6 +203,17 @@ TEST_F(ServerTest, ADynasetInATransactionShowsItsOwnWritesAndNotOthersCommits) {
     EXPECT_EQ(set.m_Name, L"theirs");
 }
 
+TEST_F(ServerTest, AStoredQueryIsWrittenAndReadByNameInAnyCase) {
+    db.Execute(LR"(CREATE TABLE "StoredQuery" (_rowid_ bigint GENERATED ALWAYS AS IDENTITY UNIQUE,
+                   "Name" text PRIMARY KEY, "Sql" text NOT NULL, "BaseTable" text))");
+    db.CreateQueryDef({L"[QryT]", L"SELECT 1", L""});
+    db.CreateQueryDef({L"qryt", LR"(SELECT "T"._rowid_ AS _rowid_, "ID" FROM "T")", L"T"});
+    const intake::CQueryDefinition read = db.GetQueryDef(L"[QRYT]");
+    EXPECT_EQ(read.sql, LR"(SELECT "T"._rowid_ AS _rowid_, "ID" FROM "T")");
+    EXPECT_EQ(read.baseTable, L"T");
+    EXPECT_THROW(db.GetQueryDef(L"QryNone"), CDbError);
+}
+
 TEST_F(ServerTest, AConnectionWorksInTheSchemaItsAddressNames) {
     db.Execute(LR"(CREATE SCHEMA step_12; CREATE TABLE step_12."T" ("Only" integer);)");
     CDatabase step;

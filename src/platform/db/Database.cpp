@@ -9,6 +9,8 @@
 #include "platform/db/ServerUri.h"
 #include "platform/db/SqliteConnection.h"
 
+#include <optional>
+
 namespace intake {
 
 // The documented form ";DATABASE=<path>;PWD=<password>;" is read as it stands: the path runs to
@@ -292,14 +294,32 @@ CQueryDefinition CDatabase::GetQueryDef(const std::wstring& name) {
 }
 
 void CDatabase::CreateQueryDef(const CQueryDefinition& definition) {
-    Execute(L"CREATE TABLE IF NOT EXISTS StoredQuery (Name TEXT PRIMARY KEY COLLATE NOCASE, "
-            L"Sql TEXT NOT NULL, BaseTable TEXT)");
     CDbValue base = std::monostate{};
     if (!definition.baseTable.empty()) {
         base = definition.baseTable;
     }
+    const std::map<std::wstring, CDbValue> values = {
+        {L"n", StripBrackets(definition.name)}, {L"s", definition.sql}, {L"b", base}};
+    if (OnServer()) {
+        // The server database's schema has the table; a name is replaced in any case, the old
+        // definition kept unless the new one is stored.
+        std::optional<CTransaction> own;
+        if (!InEngineTransaction()) {
+            own.emplace(*this);
+        }
+        Execute(LR"(DELETE FROM "StoredQuery" WHERE lower("Name") = lower(:n))",
+                {{L"n", StripBrackets(definition.name)}});
+        Execute(LR"(INSERT INTO "StoredQuery" ("Name", "Sql", "BaseTable") VALUES (:n, :s, :b))",
+                values);
+        if (own) {
+            own->Commit();
+        }
+        return;
+    }
+    Execute(L"CREATE TABLE IF NOT EXISTS StoredQuery (Name TEXT PRIMARY KEY COLLATE NOCASE, "
+            L"Sql TEXT NOT NULL, BaseTable TEXT)");
     Execute(L"INSERT OR REPLACE INTO StoredQuery (Name, Sql, BaseTable) VALUES (:n, :s, :b)",
-            {{L"n", StripBrackets(definition.name)}, {L"s", definition.sql}, {L"b", base}});
+            values);
 }
 
 int64_t CDatabase::LastInsertRowid() const {
