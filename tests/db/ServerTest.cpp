@@ -53,6 +53,12 @@ TEST(ServerUri, TheSchemaIsTheComponentsAndNoPasswordIsEverTaken) {
         EXPECT_EQ(uri.schema, c.schema);
         EXPECT_EQ(uri.shown, c.text);
     }
+    // The component's connect strings carry a server's URI as their path.
+    const std::wstring uri = L"postgresql://intake@/p?host=/tmp/s&schema=step_12";
+    const intake::CConnectString parts =
+        intake::CConnectString::Parse(intake::CConnectString::Make(uri, L"file-password"));
+    EXPECT_EQ(parts.path, uri);
+    EXPECT_TRUE(intake::CConnectString::IsServer(parts.path));
     EXPECT_FALSE(intake::IsServerUri(L"/home/a/postgresql://x"));
     EXPECT_FALSE(intake::CConnectString::IsServer(L"C:/Projects/p.db"));
 }
