@@ -156,6 +156,27 @@ void PgDynasetBaseline(benchmark::State& state) {
     }
 }
 
+// Outside a transaction the set asks the server, once per window of rows the cursor enters,
+// whether anything was committed since it listed its values (one round trip a window).
+void PgAutocommitOurs(benchmark::State& state) {
+    if (Skip(state)) {
+        return;
+    }
+    for (auto _ : state) {
+        CItemSet set(&Server().db);
+        set.Open(intake::CRecordset::dbOpenDynaset);
+        int64_t sum = 0;
+        for (; !set.IsEOF(); set.MoveNext()) {
+            sum += set.m_ItemID + set.m_Qty + static_cast<int64_t>(set.m_Name.size()) +
+                   static_cast<int64_t>(set.m_Price);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetLabel("Server: the same walk outside a transaction (for information)");
+}
+
+BENCHMARK(PgAutocommitOurs)->Name("pg_dynaset_autocommit/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(PgDynasetBaseline)->Name("pg_dynaset_autocommit/baseline")->Unit(benchmark::kMillisecond);
 BENCHMARK(PgDynasetOurs)->Name("pg_dynaset/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(PgDynasetBaseline)->Name("pg_dynaset/baseline")->Unit(benchmark::kMillisecond);
 
