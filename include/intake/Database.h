@@ -98,7 +98,7 @@ public:
 
 private:
     friend class CRecordset;
-    friend class CStatement; // a file's text runs under the connection's gate
+    friend class CStatement; // a file's text is checked against the schema it belongs to
     // A statement prepared once per connection and kept while it is open, shared by the record
     // sets on it: each use binds, steps and resets it within one call, so sets never see each
     // other's state. A set keeps its statements alive after the connection closes.
