@@ -22,6 +22,7 @@
 #include "intake/HostSession.h"
 #include "intake/MaterialSet.h"
 #include "intake/Text.h"
+#include "platform/db/SqliteHandle.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -300,7 +301,7 @@ void BM_OpenSetBaseline(benchmark::State& state) {
     intake::CDatabase db;
     db.OpenFile(Materials(count).Path(), L"");
     for (auto _ : state) {
-        std::vector<CMaterialFields> entries = LoadPlain(db.Handle());
+        std::vector<CMaterialFields> entries = LoadPlain(intake::SqliteHandle(db));
         if (static_cast<int>(entries.size()) != count) {
             state.SkipWithError("the scans did not give every material");
         }
@@ -342,11 +343,12 @@ void BM_FindFirstBaseline(benchmark::State& state) {
     LoadedService();
     intake::CDatabase db;
     db.OpenFile(Materials(kLarge).Path(), L"");
-    CRaw find(db.Handle(), "SELECT MaterialID FROM KZMaterial WHERE MaterialName = ?1 LIMIT 1");
+    CRaw find(intake::SqliteHandle(db),
+              "SELECT MaterialID FROM KZMaterial WHERE MaterialName = ?1 LIMIT 1");
     const std::string one = std::string(kCommonSql) + " WHERE MaterialID = ?1";
-    CRaw common(db.Handle(), one.c_str());
+    CRaw common(intake::SqliteHandle(db), one.c_str());
     const std::string its = std::string(kPropertySql) + " AND MaterialID = ?1";
-    CRaw properties(db.Handle(), its.c_str());
+    CRaw properties(intake::SqliteHandle(db), its.c_str());
     int64_t i = 0;
     for (auto _ : state) {
         const int64_t id = 1 + (i++ * 7919) % kLarge;
@@ -439,7 +441,7 @@ void BM_UpdateBaseline(benchmark::State& state) {
     CMaterialSet& service = LoadedService();
     intake::CDatabase db;
     db.OpenFile(Materials(kLarge).Path(), L"");
-    sqlite3* handle = db.Handle();
+    sqlite3* handle = intake::SqliteHandle(db);
     CRaw begin(handle, "BEGIN");
     CRaw commit(handle, "COMMIT");
     CRaw common(handle, "UPDATE KZMaterial SET Alias = ?1, AvailablePressure = ?2, "
@@ -530,7 +532,7 @@ void BM_DeleteBaseline(benchmark::State& state) {
     LoadedService();
     intake::CDatabase db;
     db.OpenFile(Materials(kLarge).Path(), L"");
-    sqlite3* handle = db.Handle();
+    sqlite3* handle = intake::SqliteHandle(db);
     CRaw begin(handle, "BEGIN");
     CRaw commit(handle, "COMMIT");
     CRaw remove(handle, "DELETE FROM ActualMaterialProperty WHERE MaterialID = ?1 AND "

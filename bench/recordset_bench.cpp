@@ -9,6 +9,7 @@
 #include "intake/Database.h"
 #include "intake/OleDateTime.h"
 #include "intake/Recordset.h"
+#include "platform/db/SqliteHandle.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -152,7 +153,7 @@ CRow ReadRow(sqlite3_stmt* stmt) {
 // The baseline walk: one statement prepared and stepped over the rows.
 int64_t StepLoop(const char* sql) {
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(Database().db.Handle(), sql, -1, &stmt, nullptr);
+    sqlite3_prepare_v2(intake::SqliteHandle(Database().db), sql, -1, &stmt, nullptr);
     int64_t sum = 0;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         sum += Use(ReadRow(stmt));
@@ -242,8 +243,8 @@ void SnapshotBaseline(benchmark::State& state) {
         const size_t before = g_live;
         {
             sqlite3_stmt* stmt = nullptr;
-            sqlite3_prepare_v2(Database().db.Handle(), "SELECT ItemID, Name, Qty, Price FROM Item",
-                               -1, &stmt, nullptr);
+            sqlite3_prepare_v2(intake::SqliteHandle(Database().db),
+                               "SELECT ItemID, Name, Qty, Price FROM Item", -1, &stmt, nullptr);
             std::vector<CRow> rows;
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 rows.push_back(ReadRow(stmt));
@@ -319,7 +320,7 @@ void AssignText(std::wstring& member, sqlite3_stmt* stmt, int column) {
 void WideSnapshotBaseline(benchmark::State& state) {
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(Database().db.Handle(),
+        sqlite3_prepare_v2(intake::SqliteHandle(Database().db),
                            "SELECT WideID, Name, Code, Qty, Price, Flag, Made, Note FROM Wide", -1,
                            &stmt, nullptr);
         CWideMembers row;
@@ -364,7 +365,7 @@ void SeekUpdateOurs(benchmark::State& state) {
 }
 
 void SeekUpdateBaseline(benchmark::State& state) {
-    sqlite3* db = Database().db.Handle();
+    sqlite3* db = intake::SqliteHandle(Database().db);
     for (auto _ : state) {
         sqlite3_stmt* find = nullptr;
         sqlite3_prepare_v2(db, "SELECT rowid, * FROM Property WHERE ItemID = ? AND PropertyID = ?",
@@ -411,7 +412,7 @@ void SeekDeleteOurs(benchmark::State& state) {
 }
 
 void SeekDeleteBaseline(benchmark::State& state) {
-    sqlite3* db = Database().db.Handle();
+    sqlite3* db = intake::SqliteHandle(Database().db);
     for (auto _ : state) {
         const int32_t item = NextItem();
         sqlite3_stmt* remove = nullptr;
@@ -440,7 +441,7 @@ void SeekOurs(benchmark::State& state) {
 }
 
 void SeekBaseline(benchmark::State& state) {
-    sqlite3* db = Database().db.Handle();
+    sqlite3* db = intake::SqliteHandle(Database().db);
     for (auto _ : state) {
         sqlite3_stmt* find = nullptr;
         sqlite3_prepare_v2(db, "SELECT rowid, * FROM Property WHERE ItemID = ? AND PropertyID = ?",
@@ -488,7 +489,7 @@ void OpenAndRead(benchmark::State& state, const std::wstring& path, const wchar_
         intake::CDatabase db;
         db.OpenFile(path, password);
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db.Handle(), "SELECT X FROM T", -1, &stmt, nullptr);
+        sqlite3_prepare_v2(intake::SqliteHandle(db), "SELECT X FROM T", -1, &stmt, nullptr);
         benchmark::DoNotOptimize(sqlite3_step(stmt));
         sqlite3_finalize(stmt);
     }

@@ -9,6 +9,7 @@ packages=(
     xvfb xauth x11-apps xdotool imagemagick openbox poppler-utils librsvg2-bin shared-mime-info
     clang libclang-rt-14-dev clang-format
     units abiword
+    libpq-dev postgresql
 )
 missing=()
 for p in "${packages[@]}"; do

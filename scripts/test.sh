@@ -2,13 +2,18 @@
 # Installs what is needed, checks every source against .clang-format, builds with every core and
 # runs every test: the suite, the suite again built with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer (float-to-integer casts included), and each fuzz target for a
-# bounded time from its corpus. INTAKE_QUICK=1 runs the first part only.
+# bounded time from its corpus. INTAKE_QUICK=1 runs the first part only. Both suites run the
+# server cases against a throw-away database cluster (scripts/pg-cluster.sh), stopped and
+# removed at the end whatever the outcome.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
 bash scripts/check-format.sh
+
+eval "$(bash scripts/pg-cluster.sh start)"
+trap 'bash scripts/pg-cluster.sh stop "$INTAKE_PG_DIR"' EXIT
 
 cmake --preset default
 cmake --build --preset default -j"$jobs"

@@ -11,13 +11,11 @@
 #include <variant>
 #include <vector>
 
-struct sqlite3;
-
 namespace intake {
 
 class CStatement;
+class IDbConnection;
 struct CFileTextOrigin;
-class CFileTextGate;
 class CListingStorage;
 
 // A value as the engine stores it: null, integer, floating point or text.
@@ -32,8 +30,8 @@ struct CQueryDefinition {
     std::wstring baseTable;
 };
 
-// A connection to one database file. Every failure raises CDbError; the handle is closed with
-// the object.
+// A connection to one database: a file of the file engine, or a database (and one schema of it)
+// on a server. Every failure raises CDbError; the connection is closed with the object.
 class INTAKE_EXPORT CDatabase {
 public:
     CDatabase();
@@ -43,10 +41,14 @@ public:
 
     // Opens the file named by a connect string ";DATABASE=<path>;PWD=<password>;" (shared,
     // writable). An empty password opens a plain file; otherwise the file is encrypted with it.
-    // A missing file is an error unless `create` is set.
+    // A missing file is an error unless `create` is set. A path (or a whole connect string) that
+    // is a server address (CConnectString) opens that server database instead; the password is
+    // then the server's own business and `create` does not apply.
     void Open(const CSecretText& connect, bool create = false);
     void OpenFile(const std::wstring& path, const CSecretText& password, bool create = false);
     bool IsOpen() const { return m_db != nullptr; }
+    // Whether this connection is on a server (else on a file).
+    bool OnServer() const;
     void Close();
     const std::wstring& GetName() const { return m_path; }
 
@@ -57,10 +59,13 @@ public:
     void CommitTrans();
     void Rollback();
     bool InTransaction() const { return m_owner ? m_owner->m_inTransaction : m_inTransaction; }
+    // Whether the engine holds a transaction open: false once a failure made it end one.
+    bool InEngineTransaction() const;
 
     // Attaches the database file at `path` as `schema` (a name of the component's own, not
     // outside input), keyed for `password` as an open would be; the key is bound as a
     // parameter, never written into SQL text. The engine allows neither inside a transaction.
+    // Files only: a server connection refuses it.
     void Attach(const std::wstring& path, const CSecretText& password, const std::string& schema);
     void Detach(const std::string& schema);
     // A connection object for an attached schema of this one: record sets and statements on it
@@ -78,7 +83,8 @@ public:
     void CreateQueryDef(const CQueryDefinition& definition);
 
     int64_t LastInsertRowid() const;
-    sqlite3* Handle() const { return m_db; }
+    // The connection of the engine's driver, for CStatement; null while closed.
+    IDbConnection* Handle() const { return m_db.get(); }
 
     // The statement for `sql` that this connection keeps while it is open, for a read run again
     // and again; one of the caller's own while another use holds the kept one. It is reset when
@@ -92,18 +98,20 @@ public:
 
 private:
     friend class CRecordset;
-    friend class CStatement; // a file's text runs under the connection's gate
+    friend class CStatement; // a file's text is checked against the schema it belongs to
     // A statement prepared once per connection and kept while it is open, shared by the record
     // sets on it: each use binds, steps and resets it within one call, so sets never see each
     // other's state. A set keeps its statements alive after the connection closes.
     std::shared_ptr<CStatement> Shared(const std::string& sql);
     std::shared_ptr<CStatement> SharedFromFile(const std::string& sql,
                                                const CFileTextOrigin& origin);
+    // The driver's connection; raises CDbError while closed.
+    IDbConnection& Connection() const;
     // The blocks the record sets of this connection list their rows into, kept while it is open.
     std::shared_ptr<CListingStorage> ListingStorage();
 
-    sqlite3* m_db = nullptr;
-    std::shared_ptr<CFileTextGate> m_gate;
+    // The driver's connection; a schema view shares its owner's.
+    std::shared_ptr<IDbConnection> m_db;
     std::wstring m_path;
     bool m_inTransaction = false;
     CDatabase* m_owner = nullptr; // set on a schema view: the connection whose handle it uses
@@ -117,11 +125,20 @@ private:
 // Splits a connect string into its path and password; unknown keys are ignored. Make writes a
 // path holding ';', '=' or '"' in double quotes (an inner quote doubled), which Parse reads back,
 // so any path survives; the documented unquoted form is read as before.
+//
+// A server database is named by a libpq connection URI in place of the path (or as the whole
+// connect string): postgresql://[user@]host[:port]/dbname[?param=value&...]. The component
+// reads one parameter of its own, schema=<name>, the schema the connection works in (its
+// search_path; "public" when none is given), and gives libpq the rest. The URI never holds a
+// password: libpq takes it from PGPASSWORD, ~/.pgpass or a service file, and a URI with one is
+// refused, so that no setting, title or message ever shows it.
 struct INTAKE_EXPORT CConnectString {
     std::wstring path;
     CSecretText password;
     static CConnectString Parse(const CSecretText& connect);
     static CSecretText Make(const std::wstring& path, const CSecretText& password);
+    // Whether `path` is a server's URI rather than a file's path.
+    static bool IsServer(const std::wstring& path);
 };
 
 // Begins a transaction and rolls it back at the end unless Commit was called.

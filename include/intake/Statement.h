@@ -6,12 +6,10 @@
 #include <memory>
 #include <string>
 
-struct sqlite3_stmt;
-
 namespace intake {
 
-struct CFileTextRun;
-class CFileTextGate;
+class IDbConnection;
+class IDbStatement;
 
 // Where an SQL text read out of a file came from: the stored query and its database file, both
 // named in every refusal.
@@ -20,18 +18,20 @@ struct CFileTextOrigin {
     std::wstring file;
 };
 
-// One prepared statement, finalized with its owner. Every engine failure raises CDbError with
-// the engine's text.
+// One prepared statement of the connection's engine, finalized with its owner. Every engine
+// failure raises CDbError with the engine's text.
 //
 // A statement made with a CFileTextOrigin holds text from a file, and files come from other
 // people. It must be one statement (nothing after the first one is ever compiled) that reads
 // rows and changes nothing; it is compiled, and every step of it runs, under the guard of
 // FileTextGuard.h: reads of its own file's tables and a short list of functions only, and a
 // time limit on its steps between two resets. A refusal or a stop raises CDbError naming the
-// query and the file, before anything of the text has run.
+// query and the file, before anything of the text has run. On a server database, whose texts
+// come from the team's own server, it is one statement that gives rows.
 class INTAKE_EXPORT CStatement {
 public:
-    CStatement(sqlite3* db, const std::string& sql);
+    // `db` is CDatabase::Handle() of an open connection (null raises CDbError).
+    CStatement(IDbConnection* db, const std::string& sql);
     CStatement(CDatabase& db, const std::string& sql, const CFileTextOrigin& origin);
     ~CStatement();
     CStatement(const CStatement&) = delete;
@@ -51,22 +51,15 @@ public:
     // The origin of a result column: its table and column, empty for an expression.
     std::wstring ColumnTable(int column) const;
     std::wstring ColumnOrigin(int column) const;
-    sqlite3_stmt* Handle() const { return m_stmt; }
+    // The driver's statement.
+    IDbStatement* Handle() const { return m_stmt.get(); }
     // Whether the text came from a file (and runs under its guard).
-    bool FromFile() const { return m_run != nullptr; }
+    bool FromFile() const { return m_fromFile; }
 
 private:
-    [[noreturn]] void Refuse(const std::wstring& why) const;
-
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-    CFileTextOrigin m_origin;
-    std::unique_ptr<CFileTextRun> m_run;
-    std::shared_ptr<CFileTextGate> m_gate;
+    std::unique_ptr<IDbStatement> m_stmt;
+    bool m_fromFile = false;
 };
-
-// Raises CDbError with the connection's current error text.
-[[noreturn]] INTAKE_EXPORT void ThrowEngineError(sqlite3* db);
 
 // An identifier written for SQL: brackets removed, double-quoted.
 INTAKE_EXPORT std::string QuoteIdentifier(const std::wstring& name);

@@ -66,7 +66,7 @@ bool CSaveUnit::Commit() {
 }
 
 bool CSaveUnit::Active() const {
-    return m_connection.IsOpen() && sqlite3_get_autocommit(m_connection.Handle()) == 0;
+    return m_connection.InEngineTransaction();
 }
 
 void CSaveUnit::Rollback() {

@@ -17,7 +17,6 @@
 
 #include <limits>
 #include <optional>
-#include <sqlcipher/sqlite3.h>
 
 using intake::ui::ShowMessage;
 
@@ -419,9 +418,9 @@ bool WriteStepPagesData(int32_t stepID, const CStepPagesData& pages) {
         // It shows its own failures and answers 0 for them as for a template not on the list,
         // which leaves the row as it is; a full disk or an I/O error ends the transaction,
         // after which nothing more may be written.
-        const bool inUnit = step != nullptr && sqlite3_get_autocommit(step->Handle()) == 0;
+        const bool inUnit = step != nullptr && step->InEngineTransaction();
         ProctextEntry().setOperatingInstructionsTemplate(step, *pages.Template);
-        if (inUnit && sqlite3_get_autocommit(step->Handle()) != 0) {
+        if (inUnit && !step->InEngineTransaction()) {
             return false;
         }
     }

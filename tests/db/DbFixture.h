@@ -6,31 +6,17 @@
 
 #include <gtest/gtest.h>
 
+// The items' rows, in SQL that both engines read (identifiers quoted).
+extern const wchar_t* const kItemRows;
+// DbFixture's tables, rows and stored queries in a file's database.
+void MakeFileItems(intake::CDatabase& db);
+
 // A small database of items with every column type, a stored query over it and one over a join.
 class DbFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         db.OpenFile(dir.WFile("items.db"), L"", true);
-        db.Execute(LR"(
-            CREATE TABLE Item (ItemID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, Qty INTEGER,
-                               Price REAL, Flag INTEGER, Made REAL, GroupID INTEGER);
-            CREATE TABLE "Item-Group" (GroupID INTEGER PRIMARY KEY, GroupName TEXT);
-            CREATE TABLE Property (ItemID INTEGER, PropertyID INTEGER, Value REAL,
-                                   PRIMARY KEY (ItemID, PropertyID));
-            INSERT INTO "Item-Group" VALUES (1, 'Solvents'), (2, 'Gases');
-            INSERT INTO Item (Name, Qty, Price, Flag, GroupID) VALUES
-                ('Toluene', 3, 1.5, 1, 1), ('Acetone', 1, 2.5, 0, 1), ('Nitrogen', 2, NULL, 1, 2);
-            INSERT INTO Property VALUES (2, 1, 10), (1, 2, 20), (1, 1, 30);
-        )");
-        db.CreateQueryDef({L"QryItemsOfGroup",
-                           L"SELECT Item.rowid AS _rowid_, ItemID, Name, Qty, Price, Flag, Made, "
-                           L"GroupID FROM Item WHERE GroupID = :pGroupID OR :pGroupID = -1 "
-                           L"ORDER BY Name",
-                           L"Item"});
-        db.CreateQueryDef({L"QryItemWithGroup",
-                           L"SELECT Name, GroupName FROM Item JOIN \"Item-Group\" USING (GroupID) "
-                           L"ORDER BY Name",
-                           L""});
+        MakeFileItems(db);
     }
 
     CTempDir dir;

@@ -5,6 +5,7 @@
 #include "DbFixture.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
+#include "platform/db/SqliteHandle.h"
 
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
@@ -42,7 +43,7 @@ TEST_F(FileTextStatementTest, EveryConnectionCarriesTheEngineLimitsAndCellChecks
         {SQLITE_LIMIT_VARIABLE_NUMBER, 999},
     };
     for (const auto& [id, value] : limits) {
-        EXPECT_EQ(sqlite3_limit(db.Handle(), id, -1), value) << id;
+        EXPECT_EQ(sqlite3_limit(intake::SqliteHandle(db), id, -1), value) << id;
     }
     intake::CStatement check(db.Handle(), "PRAGMA cell_size_check");
     ASSERT_TRUE(check.Step());

@@ -1,4 +1,4 @@
-#include "DbFixture.h"
+#include "EngineFixture.h"
 #include "intake/Text.h"
 
 #include <gmock/gmock.h>
@@ -18,9 +18,10 @@ std::vector<std::wstring> Walk(CItemSet& set) {
     return names;
 }
 
-using RecordsetTest = DbFixture;
+// The record-set contract, the same on both engines.
+class RecordsetTest : public EngineDbFixture {};
 
-TEST_F(RecordsetTest, MovesVisitRowsInOrder) {
+TEST_P(RecordsetTest, MovesVisitRowsInOrder) {
     CItemSet set(&db);
     set.Open();
     EXPECT_FALSE(set.IsBOF());
@@ -43,7 +44,7 @@ TEST_F(RecordsetTest, MovesVisitRowsInOrder) {
     EXPECT_EQ(set.GetRecordCount(), 3);
 }
 
-TEST_F(RecordsetTest, EmptySetIsAtBothEnds) {
+TEST_P(RecordsetTest, EmptySetIsAtBothEnds) {
     CItemSet set(&db);
     set.m_strFilter = L"[Qty] > 100";
     set.Open();
@@ -54,12 +55,12 @@ TEST_F(RecordsetTest, EmptySetIsAtBothEnds) {
     EXPECT_TRUE(set.IsEOF());
 }
 
-TEST_F(RecordsetTest, DynasetFixesRowsAtOpenButReadsValuesWhenReached) {
+TEST_P(RecordsetTest, DynasetFixesRowsAtOpenButReadsValuesWhenReached) {
     CItemSet set(&db);
     set.Open();
-    db.Execute(L"INSERT INTO Item (Name) VALUES ('Benzene')");
-    db.Execute(L"UPDATE Item SET Qty = 9 WHERE Name = 'Nitrogen'");
-    db.Execute(L"DELETE FROM Item WHERE Name = 'Acetone'");
+    db.Execute(LR"(INSERT INTO "Item" ("Name") VALUES ('Benzene'))");
+    db.Execute(LR"(UPDATE "Item" SET "Qty" = 9 WHERE "Name" = 'Nitrogen')");
+    db.Execute(LR"(DELETE FROM "Item" WHERE "Name" = 'Acetone')");
     set.MoveNext(); // Acetone is gone: skipped
     EXPECT_EQ(set.m_Name, L"Nitrogen");
     EXPECT_EQ(set.m_Qty, 9);
@@ -67,10 +68,10 @@ TEST_F(RecordsetTest, DynasetFixesRowsAtOpenButReadsValuesWhenReached) {
     EXPECT_TRUE(set.IsEOF()); // Benzene came after the open
 }
 
-TEST_F(RecordsetTest, SnapshotReadsEverythingAtOpen) {
+TEST_P(RecordsetTest, SnapshotReadsEverythingAtOpen) {
     CItemSet set(&db);
     set.Open(CRecordset::dbOpenSnapshot);
-    db.Execute(L"UPDATE Item SET Qty = 9");
+    db.Execute(LR"(UPDATE "Item" SET "Qty" = 9)");
     EXPECT_EQ(set.m_Qty, 3);
     set.MoveNext();
     EXPECT_EQ(set.m_Qty, 1);
@@ -78,7 +79,7 @@ TEST_F(RecordsetTest, SnapshotReadsEverythingAtOpen) {
     EXPECT_THROW(set.AddNew(), CDbError);
 }
 
-TEST_F(RecordsetTest, AddedRowAppearsAtTheEndUntilReopened) {
+TEST_P(RecordsetTest, AddedRowAppearsAtTheEndUntilReopened) {
     CItemSet set(&db);
     set.m_strSort = L"Name";
     set.Open();
@@ -95,7 +96,7 @@ TEST_F(RecordsetTest, AddedRowAppearsAtTheEndUntilReopened) {
     EXPECT_THAT(Walk(set), ElementsAre(L"Acetone", L"Benzene", L"Nitrogen", L"Toluene"));
 }
 
-TEST_F(RecordsetTest, UnassignedMembersOfANewRowAreStoredAsNull) {
+TEST_P(RecordsetTest, UnassignedMembersOfANewRowAreStoredAsNull) {
     CItemSet set(&db);
     set.Open();
     set.AddNew();
@@ -104,16 +105,19 @@ TEST_F(RecordsetTest, UnassignedMembersOfANewRowAreStoredAsNull) {
     EXPECT_TRUE(set.IsFieldNull(&set.m_Price));
     EXPECT_FALSE(set.IsFieldNull(&set.m_Qty));
     set.Update();
-    EXPECT_EQ(QueryValue(db, L"SELECT Qty FROM Item WHERE Name = 'Water'"), CDbValue(int64_t{0}));
+    EXPECT_EQ(QueryValue(db, LR"(SELECT "Qty" FROM "Item" WHERE "Name" = 'Water')"),
+              CDbValue(int64_t{0}));
     for (const wchar_t* column : {L"Price", L"Flag", L"Made", L"GroupID"}) {
-        EXPECT_EQ(QueryValue(db, std::wstring(L"SELECT ") + column +
-                                     L" IS NULL FROM Item WHERE Name = 'Water'"),
-                  CDbValue(int64_t{1}))
+        EXPECT_EQ(
+            QueryValue(db,
+                       std::wstring(L"SELECT CASE WHEN \"") + column +
+                           L"\" IS NULL THEN 1 ELSE 0 END FROM \"Item\" WHERE \"Name\" = 'Water'"),
+            CDbValue(int64_t{1}))
             << column;
     }
 }
 
-TEST_F(RecordsetTest, EditWritesChangedMembersAndExplicitNulls) {
+TEST_P(RecordsetTest, EditWritesChangedMembersAndExplicitNulls) {
     CItemSet set(&db);
     set.Open();
     EXPECT_TRUE(set.IsFieldNull(&set.m_Made));
@@ -125,9 +129,12 @@ TEST_F(RecordsetTest, EditWritesChangedMembersAndExplicitNulls) {
     EXPECT_EQ(set.m_Qty, 7);
     EXPECT_TRUE(set.IsFieldNull(&set.m_Flag));
     EXPECT_EQ(set.m_Made.GetHour(), 9);
-    EXPECT_EQ(QueryValue(db, L"SELECT Flag IS NULL FROM Item WHERE ItemID = 1"),
-              CDbValue(int64_t{1}));
-    EXPECT_EQ(QueryValue(db, L"SELECT Price FROM Item WHERE ItemID = 1"), CDbValue(1.5));
+    EXPECT_EQ(
+        QueryValue(
+            db,
+            LR"(SELECT CASE WHEN "Flag" IS NULL THEN 1 ELSE 0 END FROM "Item" WHERE "ItemID" = 1)"),
+        CDbValue(int64_t{1}));
+    EXPECT_EQ(QueryValue(db, LR"(SELECT "Price" FROM "Item" WHERE "ItemID" = 1)"), CDbValue(1.5));
 
     set.Edit();
     set.m_Qty = 100;
@@ -135,7 +142,7 @@ TEST_F(RecordsetTest, EditWritesChangedMembersAndExplicitNulls) {
     EXPECT_EQ(set.m_Qty, 7);
 }
 
-TEST_F(RecordsetTest, NullColumnsReadAsNullMembers) {
+TEST_P(RecordsetTest, NullColumnsReadAsNullMembers) {
     CItemSet set(&db);
     set.m_strFilter = L"[Name] = \"Nitrogen\"";
     set.Open();
@@ -145,7 +152,7 @@ TEST_F(RecordsetTest, NullColumnsReadAsNullMembers) {
     EXPECT_EQ(set.m_Made.GetStatus(), intake::COleDateTime::null);
 }
 
-TEST_F(RecordsetTest, DeleteLeavesAHoleUntilTheCursorMoves) {
+TEST_P(RecordsetTest, DeleteLeavesAHoleUntilTheCursorMoves) {
     CItemSet set(&db);
     set.Open();
     set.MoveNext();
@@ -155,10 +162,10 @@ TEST_F(RecordsetTest, DeleteLeavesAHoleUntilTheCursorMoves) {
     EXPECT_EQ(set.m_Name, L"Nitrogen");
     set.MoveFirst();
     EXPECT_THAT(Walk(set), ElementsAre(L"Toluene", L"Nitrogen"));
-    EXPECT_EQ(QueryValue(db, L"SELECT count(*) FROM Item"), CDbValue(int64_t{2}));
+    EXPECT_EQ(QueryValue(db, LR"(SELECT count(*) FROM "Item")"), CDbValue(int64_t{2}));
 }
 
-TEST_F(RecordsetTest, DeletingEveryRowFromTheFirstEndsAtTheEnd) {
+TEST_P(RecordsetTest, DeletingEveryRowFromTheFirstEndsAtTheEnd) {
     CItemSet set(&db);
     set.Open();
     int deleted = 0;
@@ -169,10 +176,10 @@ TEST_F(RecordsetTest, DeletingEveryRowFromTheFirstEndsAtTheEnd) {
     }
     EXPECT_EQ(deleted, 3);
     EXPECT_TRUE(set.IsBOF());
-    EXPECT_EQ(QueryValue(db, L"SELECT count(*) FROM Item"), CDbValue(int64_t{0}));
+    EXPECT_EQ(QueryValue(db, LR"(SELECT count(*) FROM "Item")"), CDbValue(int64_t{0}));
 }
 
-TEST_F(RecordsetTest, StoredQueryBindsParametersByNameAndWritesItsTable) {
+TEST_P(RecordsetTest, StoredQueryBindsParametersByNameAndWritesItsTable) {
     CItemSet set(&db, L"[QryItemsOfGroup]");
     set.m_pGroupID = 1;
     set.Open();
@@ -185,14 +192,15 @@ TEST_F(RecordsetTest, StoredQueryBindsParametersByNameAndWritesItsTable) {
     set.m_Name = L"Xylene";
     set.m_GroupID = 1;
     set.Update();
-    EXPECT_EQ(QueryValue(db, L"SELECT count(*) FROM Item WHERE Name IN ('Propanone', 'Xylene')"),
-              CDbValue(int64_t{2}));
+    EXPECT_EQ(
+        QueryValue(db, LR"(SELECT count(*) FROM "Item" WHERE "Name" IN ('Propanone', 'Xylene'))"),
+        CDbValue(int64_t{2}));
     set.m_pGroupID = -1;
     set.Requery();
     EXPECT_EQ(set.GetRecordCount(), 4);
 }
 
-TEST_F(RecordsetTest, QueryOverAJoinIsReadOnly) {
+TEST_P(RecordsetTest, QueryOverAJoinIsReadOnly) {
     struct CJoinSet : CRecordset {
         using CRecordset::CRecordset;
         std::wstring m_Name, m_GroupName;
@@ -209,12 +217,12 @@ TEST_F(RecordsetTest, QueryOverAJoinIsReadOnly) {
     EXPECT_THROW(set.Edit(), CDbError);
 }
 
-TEST_F(RecordsetTest, SqlTextSourceWithParametersClause) {
+TEST_P(RecordsetTest, SqlTextSourceWithParametersClause) {
     struct CGroupItems : CItemSet {
         using CItemSet::CItemSet;
         std::wstring GetDefaultSQL() override {
-            return L"PARAMETERS pGroupID Long;SELECT Item.rowid AS _rowid_, * FROM Item WHERE "
-                   L"GroupID = :pGroupID";
+            return LR"(PARAMETERS pGroupID Long;SELECT "Item"._rowid_ AS _rowid_, * FROM "Item" )"
+                   LR"(WHERE "GroupID" = :pGroupID)";
         }
         std::wstring GetUpdateTable() override { return L"Item"; }
     } set(&db);
@@ -224,7 +232,7 @@ TEST_F(RecordsetTest, SqlTextSourceWithParametersClause) {
     EXPECT_TRUE(set.CanUpdate());
 }
 
-TEST_F(RecordsetTest, FindFirstSearchesFromTheStartAndStaysPutWithoutAMatch) {
+TEST_P(RecordsetTest, FindFirstSearchesFromTheStartAndStaysPutWithoutAMatch) {
     CItemSet set(&db);
     set.Open();
     set.MoveLast();
@@ -238,7 +246,7 @@ TEST_F(RecordsetTest, FindFirstSearchesFromTheStartAndStaysPutWithoutAMatch) {
     EXPECT_EQ(set.m_Name, L"Acetone");
 }
 
-TEST_F(RecordsetTest, CriteriaThatTryToInjectSqlFailCleanlyAndChangeNothing) {
+TEST_P(RecordsetTest, CriteriaThatTryToInjectSqlFailCleanlyAndChangeNothing) {
     const std::vector<std::wstring> attacks = {
         L"[Name] = \"x\"; DROP TABLE Item; --",   L"[Name] = 'x' OR 1=1) ; DELETE FROM Item; --",
         L"1=1 UNION SELECT * FROM sqlite_master", L"[Name]) = 1 OR (1",
@@ -257,10 +265,10 @@ TEST_F(RecordsetTest, CriteriaThatTryToInjectSqlFailCleanlyAndChangeNothing) {
     CItemSet set(&db);
     set.Open();
     EXPECT_FALSE(set.FindFirst(L"[Name] = \"x'; DELETE FROM Item; --\""));
-    EXPECT_EQ(QueryValue(db, L"SELECT count(*) FROM Item"), CDbValue(int64_t{3}));
+    EXPECT_EQ(QueryValue(db, LR"(SELECT count(*) FROM "Item")"), CDbValue(int64_t{3}));
 }
 
-TEST_F(RecordsetTest, SortTextIsValidated) {
+TEST_P(RecordsetTest, SortTextIsValidated) {
     CItemSet set(&db);
     set.m_strSort = L"[Qty] DESC";
     set.Open();
@@ -270,7 +278,7 @@ TEST_F(RecordsetTest, SortTextIsValidated) {
     EXPECT_THROW(bad.Open(), CDbError);
 }
 
-TEST_F(RecordsetTest, TableTypeSeeksOnThePrimaryKey) {
+TEST_P(RecordsetTest, TableTypeSeeksOnThePrimaryKey) {
     struct CPropertySet : CRecordset {
         using CRecordset::CRecordset;
         int32_t m_ItemID = 0, m_PropertyID = 0;
@@ -299,8 +307,12 @@ TEST_F(RecordsetTest, TableTypeSeeksOnThePrimaryKey) {
     EXPECT_THROW(set.SetCurrentIndex(L"ByValue"), CDbError);
 }
 
-TEST_F(RecordsetTest, EngineErrorsCarryTheEngineText) {
-    db.Execute(L"CREATE TABLE Strict (ID INTEGER PRIMARY KEY, Name TEXT NOT NULL)");
+TEST_P(RecordsetTest, EngineErrorsCarryTheEngineText) {
+    db.Execute(
+        OnServer()
+            ? LR"(CREATE TABLE "Strict" (_rowid_ bigint GENERATED ALWAYS AS IDENTITY UNIQUE, )"
+              LR"("ID" integer PRIMARY KEY, "Name" text NOT NULL))"
+            : L"CREATE TABLE Strict (ID INTEGER PRIMARY KEY, Name TEXT NOT NULL)");
     struct CStrictSet : CRecordset {
         using CRecordset::CRecordset;
         int32_t m_ID = 0;
@@ -317,25 +329,28 @@ TEST_F(RecordsetTest, EngineErrorsCarryTheEngineText) {
         set.Update();
         FAIL() << "a NOT NULL column was left null";
     } catch (const CDbError& e) {
-        EXPECT_NE(e.Text().find(L"NOT NULL"), std::wstring::npos);
+        EXPECT_NE(e.Text().find(OnServer() ? L"not-null" : L"NOT NULL"), std::wstring::npos);
+        EXPECT_EQ(e.Code(), 19); // a constraint, on either engine
     }
     CItemSet missing(&db, L"[NoSuchQuery]");
     EXPECT_THROW(missing.Open(), CDbError);
     EXPECT_FALSE(missing.IsOpen());
 }
 
-TEST_F(RecordsetTest, TransactionRollsBackUnlessCommitted) {
+TEST_P(RecordsetTest, TransactionRollsBackUnlessCommitted) {
     {
         intake::CTransaction transaction(db);
-        db.Execute(L"DELETE FROM Item");
+        db.Execute(LR"(DELETE FROM "Item")");
     }
-    EXPECT_EQ(QueryValue(db, L"SELECT count(*) FROM Item"), CDbValue(int64_t{3}));
+    EXPECT_EQ(QueryValue(db, LR"(SELECT count(*) FROM "Item")"), CDbValue(int64_t{3}));
     {
         intake::CTransaction transaction(db);
-        db.Execute(L"DELETE FROM Item WHERE ItemID = 1");
+        db.Execute(LR"(DELETE FROM "Item" WHERE "ItemID" = 1)");
         transaction.Commit();
     }
-    EXPECT_EQ(QueryValue(db, L"SELECT count(*) FROM Item"), CDbValue(int64_t{2}));
+    EXPECT_EQ(QueryValue(db, LR"(SELECT count(*) FROM "Item")"), CDbValue(int64_t{2}));
 }
+
+INTAKE_ON_BOTH_ENGINES(RecordsetTest);
 
 } // namespace

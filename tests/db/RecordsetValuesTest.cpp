@@ -2,7 +2,7 @@
 // a key, numbers that do not fit their member, texts beyond Latin-1 under any locale, and rows
 // that change under an open dynaset.
 
-#include "DbFixture.h"
+#include "EngineFixture.h"
 #include "intake/Text.h"
 #include "platform/os/CaseFold.h"
 
@@ -17,6 +17,8 @@ using intake::CRecordset;
 namespace {
 
 using RecordsetValuesTest = DbFixture;
+// The edges of the contract, the same on both engines.
+class RecordsetValuesOnBothTest : public EngineDbFixture {};
 
 struct CPropertySet : CRecordset {
     using CRecordset::CRecordset;
@@ -30,8 +32,8 @@ struct CPropertySet : CRecordset {
     }
 };
 
-TEST_F(RecordsetValuesTest, AnEditWritesZeroAssignedToANullColumnAndLeavesOtherNullsNull) {
-    db.Execute(L"INSERT INTO Item (ItemID, Name) VALUES (9, 'Empty')");
+TEST_P(RecordsetValuesOnBothTest, AnEditWritesZeroAssignedToANullColumnAndLeavesOtherNullsNull) {
+    db.Execute(LR"(INSERT INTO "Item" ("ItemID", "Name") VALUES (9, 'Empty'))");
     CItemSet set(&db);
     set.m_strFilter = L"[ItemID] = 9";
     set.Open();
@@ -44,11 +46,16 @@ TEST_F(RecordsetValuesTest, AnEditWritesZeroAssignedToANullColumnAndLeavesOtherN
     EXPECT_FALSE(set.IsFieldNull(&set.m_Qty));
     EXPECT_TRUE(set.IsFieldNull(&set.m_GroupID));
     EXPECT_EQ(set.m_GroupID, 0);
-    EXPECT_EQ(QueryValue(db, L"SELECT Qty FROM Item WHERE ItemID = 9"), CDbValue(int64_t{0}));
-    EXPECT_EQ(QueryValue(db, L"SELECT Price FROM Item WHERE ItemID = 9"), CDbValue(0.0));
-    EXPECT_EQ(QueryValue(db, L"SELECT Flag FROM Item WHERE ItemID = 9"), CDbValue(int64_t{0}));
-    EXPECT_EQ(QueryValue(db, L"SELECT GroupID IS NULL FROM Item WHERE ItemID = 9"),
-              CDbValue(int64_t{1}));
+    EXPECT_EQ(QueryValue(db, LR"(SELECT "Qty" FROM "Item" WHERE "ItemID" = 9)"),
+              CDbValue(int64_t{0}));
+    EXPECT_EQ(QueryValue(db, LR"(SELECT "Price" FROM "Item" WHERE "ItemID" = 9)"), CDbValue(0.0));
+    EXPECT_EQ(QueryValue(db, LR"(SELECT "Flag" FROM "Item" WHERE "ItemID" = 9)"),
+              CDbValue(int64_t{0}));
+    EXPECT_EQ(
+        QueryValue(
+            db,
+            LR"(SELECT CASE WHEN "GroupID" IS NULL THEN 1 ELSE 0 END FROM "Item" WHERE "ItemID" = 9)"),
+        CDbValue(int64_t{1}));
 
     // An edit given up leaves the members of null columns as they read.
     set.Edit();
@@ -57,7 +64,7 @@ TEST_F(RecordsetValuesTest, AnEditWritesZeroAssignedToANullColumnAndLeavesOtherN
     EXPECT_TRUE(set.IsFieldNull(&set.m_GroupID));
 }
 
-TEST_F(RecordsetValuesTest, SeekOnTheLeadingPartOfTheKeyFindsTheFirstRowInKeyOrder) {
+TEST_P(RecordsetValuesOnBothTest, SeekOnTheLeadingPartOfTheKeyFindsTheFirstRowInKeyOrder) {
     CPropertySet set(&db);
     set.Open(CRecordset::dbOpenTable);
     set.SetCurrentIndex(L"PrimaryKey");
@@ -77,7 +84,7 @@ TEST_F(RecordsetValuesTest, SeekOnTheLeadingPartOfTheKeyFindsTheFirstRowInKeyOrd
 }
 
 // A table-type set that was only sought in walks as if it had listed its rows at open.
-TEST_F(RecordsetValuesTest, ATableTypeSetWalksInKeyOrderAfterASeekAndADelete) {
+TEST_P(RecordsetValuesOnBothTest, ATableTypeSetWalksInKeyOrderAfterASeekAndADelete) {
     CPropertySet set(&db);
     set.Open(CRecordset::dbOpenTable);
     ASSERT_TRUE(set.Seek(L"=", {int64_t{1}, int64_t{2}}));
@@ -91,12 +98,13 @@ TEST_F(RecordsetValuesTest, ATableTypeSetWalksInKeyOrderAfterASeekAndADelete) {
     EXPECT_EQ(set.GetRecordCount(), 2);
 }
 
-TEST_F(RecordsetValuesTest, ATableTypeSetKeepsTheRowsOfItsOpenAndPutsItsOwnLast) {
+TEST_P(RecordsetValuesOnBothTest, ATableTypeSetKeepsTheRowsOfItsOpenAndPutsItsOwnLast) {
     CPropertySet set(&db);
     set.Open(CRecordset::dbOpenTable);
     intake::CDatabase other;
-    other.OpenFile(dir.WFile("items.db"), L"");
-    other.Execute(L"INSERT INTO Property VALUES (1, 5, 50)"); // after the open: not listed
+    OpenOther(other);
+    // After the open: not listed.
+    other.Execute(LR"(INSERT INTO "Property" ("ItemID", "PropertyID", "Value") VALUES (1, 5, 50))");
     set.AddNew();
     set.m_ItemID = 1;
     set.m_PropertyID = 3;
@@ -112,8 +120,8 @@ TEST_F(RecordsetValuesTest, ATableTypeSetKeepsTheRowsOfItsOpenAndPutsItsOwnLast)
     EXPECT_EQ(set.m_PropertyID, 3);
 }
 
-TEST_F(RecordsetValuesTest, ATableTypeSetOverAnEmptyTableIsAtBothEnds) {
-    db.Execute(L"DELETE FROM Property");
+TEST_P(RecordsetValuesOnBothTest, ATableTypeSetOverAnEmptyTableIsAtBothEnds) {
+    db.Execute(LR"(DELETE FROM "Property")");
     CPropertySet set(&db);
     set.Open(CRecordset::dbOpenTable);
     EXPECT_TRUE(set.IsEOF());
@@ -190,30 +198,50 @@ TEST_F(RecordsetValuesTest, TextsCompareIgnoringCaseBeyondLatin1UnderAnyLocale) 
     std::setlocale(LC_ALL, saved.c_str());
 }
 
-// 200 rows: more than one window of the cursor.
+// 200 rows: more than one window of the cursor; written in SQL that both engines read.
+const wchar_t* const kTwoHundredItems =
+    LR"(DELETE FROM "Item"; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n )"
+    LR"(WHERE i < 200) INSERT INTO "Item" ("ItemID", "Name", "Qty") SELECT i, 'Item ' || i, i )"
+    LR"(FROM n)";
+
+// Moves the set to the row whose ItemID is `id`, by walking.
+void WalkTo(CItemSet& set, int32_t id) {
+    while (!set.IsEOF() && set.m_ItemID != id) {
+        set.MoveNext();
+    }
+}
+
 class RecordsetChangesTest : public DbFixture {
 protected:
     void SetUp() override {
         DbFixture::SetUp();
-        db.Execute(L"DELETE FROM Item; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
-                   L"FROM n WHERE i < 200) INSERT INTO Item (ItemID, Name, Qty) SELECT i, "
-                   L"'Item ' || i, i FROM n");
-        other.OpenFile(dir.WFile("items.db"), L"");
+        db.Execute(kTwoHundredItems);
     }
-    // Moves the set to the row whose ItemID is `id`, by walking.
-    static void WalkTo(CItemSet& set, int32_t id) {
-        while (!set.IsEOF() && set.m_ItemID != id) {
-            set.MoveNext();
+};
+
+// Changes under an open dynaset, on both engines.
+class RecordsetChangesOnBothTest : public EngineDbFixture {
+protected:
+    void SetUp() override {
+        EngineDbFixture::SetUp();
+        if (IsSkipped()) {
+            return;
         }
+        db.Execute(kTwoHundredItems);
+        OpenOther(other);
+    }
+    void TearDown() override {
+        other.Close();
+        EngineDbFixture::TearDown();
     }
     intake::CDatabase other;
 };
 
-TEST_F(RecordsetChangesTest, ADynasetShowsWhatAnotherConnectionCommittedInALaterWindow) {
+TEST_P(RecordsetChangesOnBothTest, ADynasetShowsWhatAnotherConnectionCommittedInALaterWindow) {
     CItemSet set(&db);
     set.Open();
-    other.Execute(L"UPDATE Item SET Qty = -150 WHERE ItemID = 150; "
-                  L"DELETE FROM Item WHERE ItemID = 151");
+    other.Execute(LR"(UPDATE "Item" SET "Qty" = -150 WHERE "ItemID" = 150; )"
+                  LR"(DELETE FROM "Item" WHERE "ItemID" = 151)");
     WalkTo(set, 150);
     EXPECT_EQ(set.m_Qty, -150);
     set.MoveNext();
@@ -221,10 +249,10 @@ TEST_F(RecordsetChangesTest, ADynasetShowsWhatAnotherConnectionCommittedInALater
     EXPECT_EQ(set.GetRecordCount(), 199);
 }
 
-TEST_F(RecordsetChangesTest, ADynasetShowsItsConnectionsWritesAtTheNextMove) {
+TEST_P(RecordsetChangesOnBothTest, ADynasetShowsItsConnectionsWritesAtTheNextMove) {
     CItemSet set(&db);
     set.Open();
-    db.Execute(L"UPDATE Item SET Qty = -2 WHERE ItemID = 2");
+    db.Execute(LR"(UPDATE "Item" SET "Qty" = -2 WHERE "ItemID" = 2)");
     set.MoveNext();
     EXPECT_EQ(set.m_Qty, -2);
     // And its own: an edit far down, then a walk back.
@@ -250,5 +278,8 @@ TEST_F(RecordsetChangesTest, AQueryWithAComputedColumnShowsTheTableRow) {
     set.MoveNext();
     EXPECT_EQ(set.m_Name, L"Item 199");
 }
+
+INTAKE_ON_BOTH_ENGINES(RecordsetValuesOnBothTest);
+INTAKE_ON_BOTH_ENGINES(RecordsetChangesOnBothTest);
 
 } // namespace

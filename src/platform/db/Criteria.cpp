@@ -592,7 +592,7 @@ std::vector<std::wstring> CCriteria::Columns() const {
     return out;
 }
 
-std::string SortClause(const std::wstring& sort) {
+std::string SortClause(const std::wstring& sort, const std::string& noCase) {
     std::string clause;
     size_t pos = 0;
     while (pos < sort.size()) {
@@ -623,8 +623,7 @@ std::string SortClause(const std::wstring& sort) {
             (term.front() != L'[' && name.find_first_of(L" \t") != std::wstring::npos)) {
             throw CDbError(L"The sort order \"" + sort + L"\" is not understood.");
         }
-        clause +=
-            (clause.empty() ? "" : ", ") + QuoteIdentifier(name) + " COLLATE NOCASE" + direction;
+        clause += (clause.empty() ? "" : ", ") + QuoteIdentifier(name) + noCase + direction;
     }
     return clause.empty() ? clause : " ORDER BY " + clause;
 }

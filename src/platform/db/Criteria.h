@@ -38,8 +38,9 @@ private:
 };
 
 // An ORDER BY clause for a sort text "Column [ASC|DESC], ..." (columns may be bracketed); text
-// sorts ignore case. Raises CDbError for anything else. Empty for an empty text.
-std::string SortClause(const std::wstring& sort);
+// sorts ignore case where the engine's `noCase` (what follows a column for that) does so. Raises
+// CDbError for anything else. Empty for an empty text.
+std::string SortClause(const std::wstring& sort, const std::string& noCase = " COLLATE NOCASE");
 
 // Whether `text` matches a Like pattern, ignoring case.
 bool LikeMatch(const std::wstring& text, const std::wstring& pattern);

@@ -4,55 +4,14 @@
 #include "intake/Settings.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
-#include "platform/db/EngineLimits.h"
-#include "platform/db/FileTextGuard.h"
-#include "platform/db/KeyDerivation.h"
 #include "platform/db/ListingStorage.h"
+#include "platform/db/PgConnection.h"
+#include "platform/db/ServerUri.h"
+#include "platform/db/SqliteConnection.h"
 
-#include <cstdlib>
-#include <fcntl.h>
-#include <sqlcipher/sqlite3.h>
-#include <sys/random.h>
-#include <unistd.h>
+#include <optional>
 
 namespace intake {
-namespace {
-
-constexpr int kBusyTimeoutMs = 2000;
-
-// The salt of an encrypted file is its first 16 bytes; a file still empty or missing gets a new
-// random one, which the engine then writes.
-bool FileSalt(const std::wstring& path, CSalt& salt) {
-    const int fd = ::open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        const ssize_t got = ::read(fd, salt.data(), salt.size());
-        ::close(fd);
-        if (got == static_cast<ssize_t>(salt.size())) {
-            return true;
-        }
-        if (got != 0) {
-            return false;
-        }
-    }
-    return ::getrandom(salt.data(), salt.size(), 0) == static_cast<ssize_t>(salt.size());
-}
-
-// Keys a connection with the engine's raw key for the password and the file's salt, derived
-// once per password and salt; the password's and the key's buffers are wiped after use.
-bool KeyConnection(sqlite3* db, const std::wstring& path, const CSecretText& password) {
-    CSecret secret(ToUtf8(password.Text()));
-    CSalt salt{};
-    if (!FileSalt(path, salt)) {
-        // A file too short to hold a salt: let the engine derive as it would and refuse it.
-        return sqlite3_key(db, secret.Text().data(), static_cast<int>(secret.Text().size())) ==
-               SQLITE_OK;
-    }
-    CSecret raw;
-    RawKeyText(secret.Text(), salt, raw);
-    return sqlite3_key(db, raw.Text().data(), static_cast<int>(raw.Text().size())) == SQLITE_OK;
-}
-
-} // namespace
 
 // The documented form ";DATABASE=<path>;PWD=<password>;" is read as it stands: the path runs to
 // the first ";PWD=", the password to the final ';' (so it may hold ';' itself). A path the
@@ -118,6 +77,10 @@ CDatabase::~CDatabase() {
 }
 
 void CDatabase::Open(const CSecretText& connect, bool create) {
+    if (CConnectString::IsServer(connect.Text())) {
+        OpenFile(connect.Text(), CSecretText(), create);
+        return;
+    }
     const CConnectString parts = CConnectString::Parse(connect);
     OpenFile(parts.path, parts.password, create);
 }
@@ -127,47 +90,32 @@ void CDatabase::OpenFile(const std::wstring& path, const CSecretText& password, 
     if (path.empty()) {
         throw CDbError(L"No database file was named.");
     }
-    sqlite3* db = nullptr;
-    // A connection is used on one thread only, so the engine's own locking is not needed.
-    const int flags =
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(ToUtf8(path).c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        const std::wstring text = FromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
-        sqlite3_close(db);
-        throw CDbError(L"Cannot open the database file \"" + path + L"\": " + text + L".");
+    if (CConnectString::IsServer(path)) {
+        const CServerUri uri = ParseServerUri(path);
+        m_db = std::make_shared<CPgConnection>(uri);
+        m_path = uri.shown;
+        return;
     }
-    if (!password.empty()) {
-        KeepOutOfCoreDumps();
-        if (!KeyConnection(db, path, password)) {
-            sqlite3_close(db);
-            throw CDbError(L"Cannot open the database file \"" + path + L"\".");
-        }
-    }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    try {
-        SetEngineLimits(db);
-    } catch (...) {
-        sqlite3_close(db);
-        throw;
-    }
-    // Reading the schema proves the file is a database and the password is right.
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-        SQLITE_OK) {
-        const std::wstring text = FromUtf8(sqlite3_errmsg(db));
-        sqlite3_close(db);
-        throw CDbError(L"Cannot open the database file \"" + path + L"\": " + text +
-                       (password.empty() ? L"." : L" (or the password is wrong)."));
-    }
-    m_db = db;
+    m_db = std::make_shared<CSqliteConnection>(path, password, create);
     m_path = path;
-    m_gate = std::make_shared<CFileTextGate>();
-    m_gate->Install(db);
+}
+
+bool CDatabase::OnServer() const {
+    return dynamic_cast<const CPgConnection*>(m_db.get()) != nullptr;
+}
+
+bool CDatabase::InEngineTransaction() const {
+    return m_db != nullptr && m_db->InTransaction();
+}
+
+bool CConnectString::IsServer(const std::wstring& path) {
+    return IsServerUri(path);
 }
 
 std::shared_ptr<CStatement> CDatabase::Shared(const std::string& sql) {
     auto& statement = m_statements[sql];
     if (!statement) {
-        statement = std::make_shared<CStatement>(m_db, sql);
+        statement = std::make_shared<CStatement>(m_db.get(), sql);
     }
     statement->Reset();
     return statement;
@@ -212,7 +160,7 @@ std::shared_ptr<CStatement> Lend(const std::shared_ptr<CStatement>& kept, const 
 
 std::shared_ptr<CStatement> CDatabase::Reused(const std::string& sql) {
     return Lend(
-        m_statements[sql], [&] { return std::make_shared<CStatement>(m_db, sql); },
+        m_statements[sql], [&] { return std::make_shared<CStatement>(m_db.get(), sql); },
         [&] { return Shared(sql); });
 }
 
@@ -229,79 +177,41 @@ void CDatabase::Close() {
     m_fileStatements.clear();
     m_listingStorage.reset();
     if (m_owner != nullptr) {
-        m_db = nullptr; // the owner's handle
+        m_db.reset(); // the owner's connection
         return;
     }
-    if (m_gate) {
-        m_gate->Uninstall();
-        m_gate.reset();
-    }
     if (m_db != nullptr) {
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
+        m_db->Close(); // for good, though the record sets' statements still hold the object
+        m_db.reset();
         m_inTransaction = false;
     }
 }
 
 void CDatabase::BeginTrans() {
-    Execute(L"BEGIN");
+    Connection().Begin();
     m_inTransaction = true;
 }
 
 void CDatabase::BeginWrite() {
-    Execute(L"BEGIN IMMEDIATE");
+    Connection().BeginWrite();
     m_inTransaction = true;
+}
+
+IDbConnection& CDatabase::Connection() const {
+    if (m_db == nullptr) {
+        throw CDbError(L"The database is not open.");
+    }
+    return *m_db;
 }
 
 void CDatabase::Attach(const std::wstring& path, const CSecretText& password,
                        const std::string& schema) {
-    if (m_db == nullptr) {
-        throw CDbError(L"The database is not open.");
-    }
-    // A save spans files through the engine's multi-file commit, which is atomic only with
-    // the rollback journal (with WAL each file commits on its own): an attached file is kept
-    // in that mode whatever it was left in.
-    CStatement attach(m_db, "ATTACH ? AS " + QuoteIdentifier(FromUtf8(schema)) + " KEY ?");
-    attach.Bind(1, path);
-    CSecret key;
-    if (!password.empty()) {
-        KeepOutOfCoreDumps();
-        CSecret secret(ToUtf8(password.Text()));
-        CSalt salt{};
-        if (!FileSalt(path, salt)) {
-            throw CDbError(L"Cannot open the database file \"" + path + L"\".");
-        }
-        RawKeyText(secret.Text(), salt, key);
-    }
-    if (sqlite3_bind_text(attach.Handle(), 2, key.Text().data(),
-                          static_cast<int>(key.Text().size()), SQLITE_TRANSIENT) != SQLITE_OK) {
-        ThrowEngineError(m_db);
-    }
-    try {
-        attach.Step();
-    } catch (const CDbError& error) {
-        throw CDbError(L"Cannot open the database file \"" + path + L"\": " + error.Text() + L".",
-                       error.Code());
-    }
-    attach.Reset();
-    sqlite3_clear_bindings(attach.Handle());
-    try {
-        const std::string prefix = QuoteIdentifier(FromUtf8(schema)) + ".";
-        // Reading its schema proves the file is a database and the key is right.
-        Execute(FromUtf8("SELECT count(*) FROM " + prefix + "sqlite_master"));
-        Execute(FromUtf8("PRAGMA " + prefix + "journal_mode = DELETE"));
-    } catch (const CDbError& error) {
-        Detach(schema);
-        throw CDbError(L"Cannot open the database file \"" + path + L"\": " + error.Text() +
-                       (password.empty() ? L"." : L" (or the password is wrong)."));
-    }
+    Connection().Attach(path, password, schema);
 }
 
 void CDatabase::Detach(const std::string& schema) {
     if (m_db != nullptr) {
-        CStatement detach(m_db, "DETACH ?");
-        detach.Bind(1, FromUtf8(schema));
-        detach.Step();
+        m_db->Detach(schema);
     }
 }
 
@@ -310,11 +220,8 @@ std::unique_ptr<CDatabase> CDatabase::SchemaView(const std::string& schema) {
     view->m_db = m_db;
     view->m_owner = this;
     view->m_schema = schema;
-    view->m_gate = m_gate; // the owner's handle, with the guard installed on it
     if (m_db != nullptr) {
-        if (const char* file = sqlite3_db_filename(m_db, schema.c_str())) {
-            view->m_path = FromUtf8(file);
-        }
+        view->m_path = m_db->SchemaFile(schema);
     }
     return view;
 }
@@ -324,28 +231,30 @@ std::string CDatabase::SchemaPrefix() const {
 }
 
 void CDatabase::CommitTrans() {
-    Execute(L"COMMIT");
+    try {
+        Connection().Commit();
+    } catch (const CDbError&) {
+        // A commit the engine refused may still be open (a busy file) or be gone (a server
+        // ends a failed transaction): the engine knows which.
+        m_inTransaction = InEngineTransaction();
+        throw;
+    }
     m_inTransaction = false;
 }
 
 void CDatabase::Rollback() {
-    if (m_db != nullptr && !sqlite3_get_autocommit(m_db)) {
-        Execute(L"ROLLBACK");
+    if (m_db != nullptr) {
+        m_db->Rollback();
     }
     m_inTransaction = false;
 }
 
 void CDatabase::Execute(const std::wstring& sql, const std::map<std::wstring, CDbValue>& params) {
-    if (m_db == nullptr) {
-        throw CDbError(L"The database is not open.");
-    }
     if (params.empty()) {
-        if (sqlite3_exec(m_db, ToUtf8(sql).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-            ThrowEngineError(m_db);
-        }
+        Connection().Execute(ToUtf8(sql));
         return;
     }
-    CStatement statement(m_db, ToUtf8(sql));
+    CStatement statement(&Connection(), ToUtf8(sql));
     for (const auto& [name, value] : params) {
         statement.Bind(name, value);
     }
@@ -354,22 +263,23 @@ void CDatabase::Execute(const std::wstring& sql, const std::map<std::wstring, CD
 }
 
 CQueryDefinition CDatabase::GetQueryDef(const std::wstring& name) {
-    if (m_db == nullptr) {
-        throw CDbError(L"The database is not open.");
-    }
+    IDbConnection& db = Connection();
     const std::wstring bare = StripBrackets(name);
-    const std::string text =
-        "SELECT Sql, BaseTable FROM " + SchemaPrefix() + "StoredQuery WHERE Name = ?";
-    const char* sql = text.c_str();
-    sqlite3_stmt* probe = nullptr;
-    const bool hasTable = sqlite3_prepare_v2(m_db, sql, -1, &probe, nullptr) == SQLITE_OK;
-    sqlite3_finalize(probe);
-    if (hasTable) {
-        CStatement statement(m_db, sql);
-        statement.Bind(1, bare);
-        if (statement.Step()) {
-            const CDbValue text = statement.Column(0);
-            const CDbValue base = statement.Column(1);
+    const std::string sql =
+        OnServer() ? "SELECT \"Sql\", \"BaseTable\" FROM \"StoredQuery\" "
+                     "WHERE lower(\"Name\") = lower(?)"
+                   : "SELECT Sql, BaseTable FROM " + SchemaPrefix() + "StoredQuery WHERE Name = ?";
+    std::unique_ptr<CStatement> statement;
+    try {
+        statement = std::make_unique<CStatement>(&db, sql);
+    } catch (const CDbError&) {
+        // No table of stored queries: the name is of nothing here.
+    }
+    if (statement) {
+        statement->Bind(1, bare);
+        if (statement->Step()) {
+            const CDbValue text = statement->Column(0);
+            const CDbValue base = statement->Column(1);
             CQueryDefinition definition{bare, {}, {}};
             if (const auto* t = std::get_if<std::wstring>(&text)) {
                 definition.sql = *t;
@@ -384,18 +294,36 @@ CQueryDefinition CDatabase::GetQueryDef(const std::wstring& name) {
 }
 
 void CDatabase::CreateQueryDef(const CQueryDefinition& definition) {
-    Execute(L"CREATE TABLE IF NOT EXISTS StoredQuery (Name TEXT PRIMARY KEY COLLATE NOCASE, "
-            L"Sql TEXT NOT NULL, BaseTable TEXT)");
     CDbValue base = std::monostate{};
     if (!definition.baseTable.empty()) {
         base = definition.baseTable;
     }
+    const std::map<std::wstring, CDbValue> values = {
+        {L"n", StripBrackets(definition.name)}, {L"s", definition.sql}, {L"b", base}};
+    if (OnServer()) {
+        // The server database's schema has the table; a name is replaced in any case, the old
+        // definition kept unless the new one is stored.
+        std::optional<CTransaction> own;
+        if (!InEngineTransaction()) {
+            own.emplace(*this);
+        }
+        Execute(LR"(DELETE FROM "StoredQuery" WHERE lower("Name") = lower(:n))",
+                {{L"n", StripBrackets(definition.name)}});
+        Execute(LR"(INSERT INTO "StoredQuery" ("Name", "Sql", "BaseTable") VALUES (:n, :s, :b))",
+                values);
+        if (own) {
+            own->Commit();
+        }
+        return;
+    }
+    Execute(L"CREATE TABLE IF NOT EXISTS StoredQuery (Name TEXT PRIMARY KEY COLLATE NOCASE, "
+            L"Sql TEXT NOT NULL, BaseTable TEXT)");
     Execute(L"INSERT OR REPLACE INTO StoredQuery (Name, Sql, BaseTable) VALUES (:n, :s, :b)",
-            {{L"n", StripBrackets(definition.name)}, {L"s", definition.sql}, {L"b", base}});
+            values);
 }
 
 int64_t CDatabase::LastInsertRowid() const {
-    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+    return m_db ? m_db->LastInsertKey() : 0;
 }
 
 CTransaction::~CTransaction() {

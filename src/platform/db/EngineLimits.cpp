@@ -1,6 +1,6 @@
 #include "platform/db/EngineLimits.h"
 
-#include "intake/Statement.h"
+#include "platform/db/SqliteStatement.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -22,7 +22,7 @@ void SetEngineLimits(sqlite3* db) {
     }
     if (sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr) != SQLITE_OK ||
         sqlite3_exec(db, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        ThrowEngineError(db);
+        ThrowSqliteError(db);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "intake/Statement.h"
 #include "intake/Text.h"
 #include "platform/db/Criteria.h"
+#include "platform/db/DbConnection.h"
 #include "platform/db/RowStore.h"
 #include "platform/db/StoredQueryCheck.h"
 #include "platform/os/CaseFold.h"
@@ -15,7 +16,6 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <sqlcipher/sqlite3.h>
 #include <unordered_map>
 
 namespace intake {
@@ -126,8 +126,8 @@ class CRecordset::Source {
 public:
     static constexpr size_t kWindow = 64;
 
-    CDatabase* database = nullptr; // its statements are shared by the sets of the connection
-    sqlite3* db = nullptr;
+    CDatabase* database = nullptr;     // its statements are shared by the sets of the connection
+    std::shared_ptr<IDbConnection> db; // kept, as its statements are, while the set lives
     std::wstring baseTable;
     bool isTable = false;
     bool keyed = false;
@@ -151,7 +151,6 @@ public:
     std::string fetchSql;
     std::shared_ptr<CStatement> fetch;    // a window of rows by rowid, made when first needed
     std::shared_ptr<CStatement> fetchOne; // one row by rowid
-    std::shared_ptr<CStatement> dataVersion;
     std::map<size_t, std::shared_ptr<CStatement>> seek; // by the number of key values given
     std::map<std::string, std::shared_ptr<CStatement>> writes;
 
@@ -242,27 +241,8 @@ public:
     // The list pass read every row's values: they hold while nothing writes.
     void ListedValues() {
         listedValid = listHasValues;
-        listedChanges = sqlite3_total_changes(db);
+        listedChanges = db->TotalChanges();
         checkedFrom = checkedTo = 0;
-    }
-
-    // Where the commits of any connection show without a read transaction: the connection's
-    // own handle of its main file, unless the file is in memory or keeps a write-ahead log
-    // (whose commits leave the file's header as it is).
-    void FindHeaderFile() {
-        sqlite3_file* file = nullptr;
-        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
-            file == nullptr || file->pMethods == nullptr) {
-            return;
-        }
-        CStatement& mode = *database->Shared("PRAGMA journal_mode");
-        const CDbValue value = mode.Step() ? mode.Column(0) : CDbValue{};
-        mode.Reset();
-        const auto* name = std::get_if<std::wstring>(&value);
-        const bool wal = name == nullptr || SameName(*name, L"wal");
-        if (!wal) {
-            headerFile = file;
-        }
     }
 
     // Reads the row at `position`; false when others deleted it since the set opened. Rows are
@@ -282,7 +262,7 @@ public:
     // lacks the row or something wrote since it was read; false when the row is gone.
     template <typename Refill> bool ShowWindowRow(int64_t key, const Refill& refill) {
         auto at = windowPosition.find(key);
-        if (at == windowPosition.end() || sqlite3_total_changes(db) != windowChanges) {
+        if (at == windowPosition.end() || db->TotalChanges() != windowChanges) {
             refill();
             at = windowPosition.find(key);
         }
@@ -301,7 +281,7 @@ public:
         windowPosition.clear();
         window.Append(statement, 1, columns.size());
         windowPosition.emplace(statement.ColumnInt(0), 0);
-        windowChanges = sqlite3_total_changes(db);
+        windowChanges = db->TotalChanges();
     }
 
     // Reads one row by its key (an unlisted set's current row); false when it is gone.
@@ -336,7 +316,7 @@ private:
         if (!listedValid) {
             return false;
         }
-        if (sqlite3_total_changes(db) != listedChanges) {
+        if (db->TotalChanges() != listedChanges) {
             listedValid = false;
             return false;
         }
@@ -351,31 +331,7 @@ private:
         return true;
     }
 
-    using Mark = std::array<unsigned char, 16>;
-
-    // The file's mark of commits: bytes 24 to 39 of its header, where every commit of any
-    // connection, in any process, moves the change counter (an encrypted file's first page is
-    // written anew, salt and all, with each commit). Read as the engine reads it when a read
-    // begins, without the read's locks: a commit under way may show early, which only makes
-    // the set read its rows again. Without such a file, PRAGMA data_version, a read of its own.
-    std::optional<Mark> CommitMark() {
-        Mark mark{};
-        if (headerFile != nullptr) {
-            if (headerFile->pMethods->xRead(headerFile, mark.data(), mark.size(), 24) !=
-                SQLITE_OK) {
-                return std::nullopt;
-            }
-            return mark;
-        }
-        if (!dataVersion) {
-            dataVersion = database->Shared("PRAGMA data_version");
-        }
-        dataVersion->Reset();
-        const int64_t version = dataVersion->Step() ? dataVersion->ColumnInt(0) : 0;
-        dataVersion->Reset();
-        std::memcpy(mark.data(), &version, sizeof version);
-        return mark;
-    }
+    std::optional<CCommitMark> CommitMark() { return db->CommitMark(); }
 
     void ReadWindow(size_t position, int direction) {
         window.Clear(columns.size());
@@ -411,19 +367,18 @@ private:
             throw;
         }
         statement.Reset();
-        windowChanges = sqlite3_total_changes(db);
+        windowChanges = db->TotalChanges();
     }
 
     std::unordered_map<int64_t, size_t> positionOfKey;
     bool listedValid = false;
-    int listedChanges = -1;
-    std::optional<Mark> listedMark;
-    sqlite3_file* headerFile = nullptr; // lives with the connection, which the statements keep
+    int64_t listedChanges = -1;
+    std::optional<CCommitMark> listedMark;
     size_t checkedFrom = 0, checkedTo = 0;
 
     CRowStore window;
     std::unordered_map<int64_t, size_t> windowPosition; // rowid to row of `window`
-    int windowChanges = -1;
+    int64_t windowChanges = -1;
 };
 
 CRecordset::CRecordset(CDatabase* database) : m_pDatabase(database) {}
@@ -470,7 +425,6 @@ void CRecordset::Open(int openType, const std::wstring& sourceText) {
 }
 
 std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wstring& text) {
-    sqlite3* db = m_pDatabase->Handle();
     auto source = std::make_unique<Source>();
 
     // The source: a table, a stored query, or an SQL text.
@@ -479,8 +433,7 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
     if (text.size() >= 2 && text.front() == L'[' && text.back() == L']') {
         const std::wstring name = StripBrackets(text);
         CStatement& probe =
-            *m_pDatabase->Shared("SELECT name FROM " + m_pDatabase->SchemaPrefix() +
-                                 "sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+            *m_pDatabase->Shared(m_pDatabase->Handle()->TableProbeSql(m_pDatabase->SchemaPrefix()));
         probe.Bind(1, name);
         const bool isTable = probe.Step();
         if (isTable) {
@@ -505,12 +458,11 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
 
     // The statement that lists the rows, in their order.
     std::string listSql;
-    const std::string order = SortClause(m_strSort);
+    const std::string order = SortClause(m_strSort, m_pDatabase->Handle()->NoCaseClause());
     if (source->isTable) {
         const std::string table = m_pDatabase->SchemaPrefix() + QuoteIdentifier(source->baseTable);
-        CStatement& info =
-            *m_pDatabase->Shared("PRAGMA " + m_pDatabase->SchemaPrefix() + "table_info(" +
-                                 QuoteIdentifier(source->baseTable) + ")");
+        CStatement& info = *m_pDatabase->Shared(m_pDatabase->Handle()->TableColumnsSql(
+            m_pDatabase->SchemaPrefix(), QuoteIdentifier(source->baseTable)));
         std::vector<std::pair<int64_t, std::wstring>> keys;
         while (info.Step()) {
             if (info.ColumnInt(5) > 0) {
@@ -530,15 +482,16 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
         source->lazy = type == dbOpenTable && m_strFilter.empty();
         source->keyOrder = !order.empty()                             ? order
                            : type == dbOpenTable && !keyOrder.empty() ? keyOrder
-                                                                      : " ORDER BY rowid";
-        listSql = std::string("SELECT rowid AS _rowid_") + (values ? ", *" : "") + " FROM " +
-                  table + (source->lazy ? " WHERE rowid <= :intake_max_rowid" : "") +
+                                                                      : " ORDER BY _rowid_";
+        listSql = std::string("SELECT _rowid_ AS _rowid_") + (values ? ", *" : "") + " FROM " +
+                  table + (source->lazy ? " WHERE _rowid_ <= :intake_max_rowid" : "") +
                   source->keyOrder;
     } else {
-        listSql = order.empty() ? ToUtf8(sql) : "SELECT * FROM (" + ToUtf8(sql) + ")" + order;
+        listSql = order.empty() ? ToUtf8(sql)
+                                : "SELECT * FROM (" + ToUtf8(sql) + ") AS intake_sorted" + order;
     }
     source->database = m_pDatabase;
-    source->db = db;
+    source->db = m_pDatabase->m_db;
     source->UseStorage(m_pDatabase->ListingStorage());
     source->keyed = !source->baseTable.empty() && type != dbOpenSnapshot;
     if (!m_strFilter.empty()) {
@@ -566,10 +519,10 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
         for (size_t k = 0; k < Source::kWindow; ++k) {
             placeholders += k ? ", ?" : "?";
         }
-        const std::string select = "SELECT rowid AS _rowid_, * FROM " +
+        const std::string select = "SELECT _rowid_ AS _rowid_, * FROM " +
                                    m_pDatabase->SchemaPrefix() + QuoteIdentifier(source->baseTable);
-        source->fetchSql = select + " WHERE rowid IN (" + placeholders + ")";
-        source->fetchOne = m_pDatabase->Shared(select + " WHERE rowid = ?");
+        source->fetchSql = select + " WHERE _rowid_ IN (" + placeholders + ")";
+        source->fetchOne = m_pDatabase->Shared(select + " WHERE _rowid_ = ?");
         for (int c = 1; c < source->fetchOne->ColumnCount(); ++c) {
             source->columns.push_back(source->fetchOne->ColumnName(c));
         }
@@ -605,7 +558,7 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
                                 std::find(source->listColumnOf.begin(), source->listColumnOf.end(),
                                           -1) == source->listColumnOf.end();
         if (source->listHasValues) {
-            source->FindHeaderFile();
+            source->db->WatchCommits();
         }
     } else {
         source->baseTable.clear(); // rows read once are not written back
@@ -698,8 +651,8 @@ void CRecordset::OpenUnlisted() {
     Source& source = *m_source;
     const std::string table = m_pDatabase->SchemaPrefix() + QuoteIdentifier(source.baseTable);
     if (!source.firstRow) {
-        source.maxRowid = m_pDatabase->Shared("SELECT max(rowid) FROM " + table);
-        source.firstRow = m_pDatabase->Shared("SELECT rowid AS _rowid_, * FROM " + table +
+        source.maxRowid = m_pDatabase->Shared("SELECT max(_rowid_) FROM " + table);
+        source.firstRow = m_pDatabase->Shared("SELECT _rowid_ AS _rowid_, * FROM " + table +
                                               source.keyOrder + " LIMIT 1");
     }
     source.listed = false;
@@ -771,7 +724,7 @@ void CRecordset::EnsureListed() {
         }
         source.countBefore =
             m_pDatabase->Shared("SELECT count(*) FROM " + m_pDatabase->SchemaPrefix() +
-                                QuoteIdentifier(source.baseTable) + " WHERE rowid <= ?1 AND (" +
+                                QuoteIdentifier(source.baseTable) + " WHERE _rowid_ <= ?1 AND (" +
                                 left + ") < (" + right + ")");
     }
     CStatement& count = *source.countBefore;
@@ -1219,7 +1172,7 @@ bool CRecordset::Seek(const std::wstring& comparison, const std::vector<CDbValue
     }
     auto& statement = source.seek[keys.size()];
     if (!statement) {
-        std::string sql = "SELECT rowid AS _rowid_, * FROM " + m_pDatabase->SchemaPrefix() +
+        std::string sql = "SELECT _rowid_ AS _rowid_, * FROM " + m_pDatabase->SchemaPrefix() +
                           QuoteIdentifier(source.baseTable) + " WHERE ";
         for (size_t k = 0; k < keys.size(); ++k) {
             sql += (k ? " AND " : "") + QuoteIdentifier(source.keyColumns[k]) + " = ?" +
@@ -1359,24 +1312,24 @@ void CRecordset::Update() {
         return MemberValue(f);
     };
     const std::string table = m_pDatabase->SchemaPrefix() + QuoteIdentifier(m_source->baseTable);
-    sqlite3* db = m_pDatabase->Handle();
     std::string sql;
     if (m_editMode == EditMode::add) {
         std::string columns, values;
+        const std::string keyClause = m_pDatabase->Handle()->InsertKeyClause();
         for (size_t f : written) {
             columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(m_fields[f].name);
             values += values.empty() ? "?" : ", ?";
         }
-        sql = columns.empty()
-                  ? "INSERT INTO " + table + " DEFAULT VALUES"
-                  : "INSERT INTO " + table + " (" + columns + ") VALUES (" + values + ")";
+        sql = columns.empty() ? "INSERT INTO " + table + " DEFAULT VALUES" + keyClause
+                              : "INSERT INTO " + table + " (" + columns + ") VALUES (" + values +
+                                    ")" + keyClause;
     } else if (!written.empty()) {
         std::string assignments;
         for (size_t f : written) {
             assignments +=
                 (assignments.empty() ? "" : ", ") + QuoteIdentifier(m_fields[f].name) + " = ?";
         }
-        sql = "UPDATE " + table + " SET " + assignments + " WHERE rowid = ?";
+        sql = "UPDATE " + table + " SET " + assignments + " WHERE _rowid_ = ?";
     }
     if (!sql.empty()) {
         CStatement& write = m_source->Statement(m_source->writes, sql);
@@ -1391,7 +1344,7 @@ void CRecordset::Update() {
         write.Reset();
     }
     if (m_editMode == EditMode::add) {
-        m_lastModified = sqlite3_last_insert_rowid(db);
+        m_lastModified = m_pDatabase->LastInsertRowid();
         if (!m_source->listed) {
             m_source->addedUnlisted.push_back(m_lastModified);
         } else if (m_source->Keyed()) {
@@ -1428,7 +1381,7 @@ void CRecordset::Delete() {
     CancelUpdate();
     CStatement& remove = m_source->Statement(
         m_source->writes, "DELETE FROM " + m_pDatabase->SchemaPrefix() +
-                              QuoteIdentifier(m_source->baseTable) + " WHERE rowid = ?");
+                              QuoteIdentifier(m_source->baseTable) + " WHERE _rowid_ = ?");
     remove.Reset();
     if (!m_source->listed) {
         m_source->currentKeyValues = m_source->CurrentKeyValues();

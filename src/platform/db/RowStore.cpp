@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <sqlcipher/sqlite3.h>
 
 namespace intake {
 
@@ -92,51 +91,56 @@ char* CRowStore::NewTextBlock(size_t size) {
     return m_text;
 }
 
-void CRowStore::Store(Cell& cell, void* handle, int column) {
-    // The column's value read where it lies, each part with one call.
-    sqlite3_value* value = sqlite3_column_value(static_cast<sqlite3_stmt*>(handle), column);
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
-        cell = {static_cast<uint64_t>(sqlite3_value_int64(value)), 0, Type::Integer};
-        return;
-    case SQLITE_FLOAT:
-        cell = {std::bit_cast<uint64_t>(sqlite3_value_double(value)), 0, Type::Real};
-        return;
-    case SQLITE_NULL:
-        cell = {0, 0, Type::Null};
-        return;
-    default: {
-        // Texts, and blobs read as texts.
-        const auto* text = sqlite3_value_text(value);
-        const auto size = static_cast<size_t>(sqlite3_value_bytes(value));
-        if (size == 0) {
-            cell = {0, 0, Type::Text};
-            return;
+void CRowStore::Store(Cell* row, const IDbStatement& statement, const int* columns, size_t count) {
+    // The row's values as the driver holds them, with one call, then copied in.
+    m_read.resize(std::max(m_read.size(), count));
+    statement.ReadCells(columns, count, m_read.data());
+    for (size_t c = 0; c < count; ++c) {
+        const CDbCell& value = m_read[c];
+        Cell& cell = row[c];
+        switch (value.type) {
+        case CDbType::Integer:
+            cell = {static_cast<uint64_t>(value.integer), 0, Type::Integer};
+            break;
+        case CDbType::Real:
+            cell = {std::bit_cast<uint64_t>(value.real), 0, Type::Real};
+            break;
+        case CDbType::Null:
+            cell = {0, 0, Type::Null};
+            break;
+        case CDbType::Text:
+        case CDbType::Blob: {
+            // Texts, and blobs read as texts.
+            const size_t size = value.text.size();
+            if (size == 0) {
+                cell = {0, 0, Type::Text};
+                break;
+            }
+            if (m_textUsed + size > m_textCapacity) {
+                NewTextBlock(size);
+            }
+            std::memcpy(m_text + m_textUsed, value.text.data(), size);
+            const uint64_t where = (static_cast<uint64_t>(m_texts.size() - 1) << 32) | m_textUsed;
+            m_textUsed += size;
+            cell = {where, static_cast<uint32_t>(size), Type::Text};
+            break;
         }
-        if (m_textUsed + size > m_textCapacity) {
-            NewTextBlock(size);
         }
-        std::memcpy(m_text + m_textUsed, text, size);
-        const uint64_t where = (static_cast<uint64_t>(m_texts.size() - 1) << 32) | m_textUsed;
-        m_textUsed += size;
-        cell = {where, static_cast<uint32_t>(size), Type::Text};
-        return;
-    }
     }
 }
 
 void CRowStore::Append(CStatement& statement, int first, size_t count) {
-    Cell* row = NewRow();
-    for (size_t c = 0; c < count; ++c) {
-        Store(row[c], statement.Handle(), first + static_cast<int>(c));
+    if (m_span.size() != count || (count > 0 && m_span.front() != first)) {
+        m_span.resize(count);
+        for (size_t c = 0; c < count; ++c) {
+            m_span[c] = first + static_cast<int>(c);
+        }
     }
+    Store(NewRow(), *statement.Handle(), m_span.data(), count);
 }
 
 void CRowStore::Append(CStatement& statement, const std::vector<int>& columnOf) {
-    Cell* row = NewRow();
-    for (size_t c = 0; c < columnOf.size(); ++c) {
-        Store(row[c], statement.Handle(), columnOf[c]);
-    }
+    Store(NewRow(), *statement.Handle(), columnOf.data(), columnOf.size());
 }
 
 CDbValue CRowStore::Value(const Cell& cell) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/Database.h"
+#include "platform/db/DbStatement.h"
 #include "platform/db/ListingStorage.h"
 
 #include <bit>
@@ -76,7 +77,7 @@ private:
     char* NewTextBlock(size_t size);
     Block NewBlock(size_t bytes);
     void GiveBack(std::vector<Block>& blocks, size_t keep);
-    void Store(Cell& cell, void* statement, int column);
+    void Store(Cell* row, const IDbStatement& statement, const int* columns, size_t count);
 
     std::shared_ptr<CListingStorage> m_storage;
     size_t m_width = 0;
@@ -91,8 +92,10 @@ private:
     std::vector<Cell*> m_cells; // the rows of each of m_blocks
     std::vector<Block> m_texts;
     char* m_text = nullptr;
-    size_t m_textUsed = 0;     // bytes used of the last text block
-    size_t m_textCapacity = 0; // of the last text block
+    size_t m_textUsed = 0;       // bytes used of the last text block
+    size_t m_textCapacity = 0;   // of the last text block
+    std::vector<CDbCell> m_read; // a row as the driver gave it
+    std::vector<int> m_span;     // the columns of the last Append(first, count)
 };
 
 } // namespace intake
