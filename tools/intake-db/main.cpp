@@ -1,7 +1,10 @@
-// intake-db: creates the blank databases of the component and a sample project folder.
+// intake-db: creates the blank databases of the component and a sample project folder, and
+// prints their server form.
 
 #include "IntakeSchema.h"
 #include "SampleProject.h"
+#include "ServerSchema.h"
+#include "SqlTokens.h"
 #include "intake/Database.h"
 #include "intake/Text.h"
 
@@ -30,6 +33,11 @@ const char* const kHelp =
     "                        STEP_1.WC, the step file of the step \"START\", and a small\n"
     "                        process \"Ethyl Acetate\" with three steps (STEP_2.WC to\n"
     "                        STEP_4.WC), unit procedures and comments\n"
+    "  server-ddl <name>     prints the PostgreSQL form of a database (name: project,\n"
+    "                        materials, equipment or step-template): its schema, tables,\n"
+    "                        indexes, stored queries and rows; load it into a project's\n"
+    "                        server database with\n"
+    "                        psql -v ON_ERROR_STOP=1 --single-transaction -f - URI\n"
     "\n"
     "Options:\n"
     "  --force               replace files that exist already (other files of a sample\n"
@@ -80,6 +88,25 @@ void CreateDatabase(intake::SchemaKind kind, const std::wstring& path,
     }
 }
 
+int PrintServerSchema(const std::string& name) {
+    const std::optional<intake::SchemaKind> kind = KindNamed(name);
+    if (!kind) {
+        Fail(L"unknown database " + intake::FromUtf8(name) +
+             L" (project, materials, equipment or step-template)");
+        return kUsage;
+    }
+    try {
+        const intake::CServerSchema schema = intake::ServerSchema(*kind);
+        std::printf("-- The schema %s of a project's server database, made from schema/%s.sql.\n"
+                    "%s\n%s",
+                    schema.name.c_str(), name.c_str(), schema.ddl.c_str(), schema.rows.c_str());
+    } catch (const intake::CServerTranslationError& failure) {
+        Fail(intake::FromUtf8(failure.what()));
+        return kFailure;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +137,9 @@ int main(int argc, char** argv) {
         return kUsage;
     }
     const std::string& command = operands[0];
+    if (command == "server-ddl") {
+        return PrintServerSchema(operands[1]);
+    }
     const std::wstring path = intake::FromUtf8(operands[1]);
     const std::optional<intake::SchemaKind> kind = KindNamed(command);
     if (!kind && command != "sample") {
