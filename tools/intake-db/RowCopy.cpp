@@ -10,9 +10,12 @@ namespace intake {
 
 namespace {
 
-// Bound values per statement: well below both engines' limits on parameters, and large enough
-// that a round trip carries hundreds of rows.
-constexpr int kValuesPerBatch = 8000;
+// Bound values per statement: large enough that a round trip carries hundreds of rows, and
+// below what libpq takes in one description of a statement's parameters (its messages of that
+// kind end at 30 000 bytes, four a parameter).
+constexpr int kValuesPerServerBatch = 4000;
+// The file engine's connections allow 999 parameters a statement; its inserts cost no round trip.
+constexpr int kValuesPerFileBatch = 999;
 constexpr int kMostRowsPerBatch = 500;
 
 std::string InsertOf(const std::string& head, int columns, int rows) {
@@ -37,7 +40,9 @@ int64_t CopyRows(CDatabase& from, const std::string& select, CDatabase& to,
     if (columns == 0) {
         throw CDbError(L"The rows to copy have no columns.");
     }
-    const int batch = std::clamp(kValuesPerBatch / columns, 1, kMostRowsPerBatch);
+    const int batch =
+        std::clamp((to.OnServer() ? kValuesPerServerBatch : kValuesPerFileBatch) / columns, 1,
+                   kMostRowsPerBatch);
     std::unique_ptr<CStatement> full;
     std::vector<CDbValue> values;
     values.reserve(static_cast<size_t>(batch * columns));
