@@ -402,3 +402,36 @@ TEST_F(IntakeDbServerTest, AnImportThatCannotBeWholeLeavesTheDatabaseEmpty) {
 }
 
 } // namespace
+
+namespace {
+
+// The server commands' help and wrong uses need no server.
+TEST(IntakeDbServerUsageTest, HelpSaysHowAndWrongUseIsStatus2) {
+    const ProgramResult help = RunProgram({INTAKE_DB_TOOL, "--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* words :
+         {"project <URI>", "sample <URI>", "import <folder> <URI>", "export <URI> <folder>",
+          "postgresql://[user@]host[:port]/dbname", "PGPASSWORD", "~/.pgpass", "service file"}) {
+        EXPECT_NE(help.output.find(words), std::string::npos) << words;
+    }
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"import", "folder"}, "expected import <folder> <URI>"},
+        {{"export", "postgresql://h/db", "a", "b"}, "expected export <URI> <folder>"},
+        {{"import", "folder", "other-folder"}, "\"other-folder\" is no server URI"},
+        {{"export", "folder", "other-folder"}, "\"folder\" is no server URI"},
+        {{"import", "folder", "postgresql://h/db", "--force"}, "--force does not apply"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = c.arguments;
+        argv.insert(argv.begin(), INTAKE_DB_TOOL);
+        const ProgramResult result = RunProgram(argv);
+        EXPECT_EQ(result.status, 2) << c.message;
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+    }
+}
+
+} // namespace
