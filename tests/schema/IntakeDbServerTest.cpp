@@ -348,6 +348,26 @@ TEST_F(IntakeDbServerTest, RefusalsChangeNothing) {
     fs::create_directory(dir.File("empty"));
     EXPECT_EQ(Tool({"export", m_uri, dir.File("empty")}).status, 0);
     EXPECT_TRUE(fs::exists(dir.File("empty/STEP_4.WC")));
+
+    // A failure half way through the files leaves no folder, nor anything beside it.
+    const std::vector<fs::path> before(fs::directory_iterator(dir.Path()),
+                                       fs::directory_iterator());
+    m_server->Connection().Execute("INSERT INTO step_3.\"StoredQuery\" (\"Name\", \"Sql\") "
+                                   "VALUES ('QryMine', 'SELECT 1')");
+    const ProgramResult strange = Tool({"export", m_uri, dir.File("out")});
+    EXPECT_EQ(strange.status, 1);
+    EXPECT_NE(strange.output.find("The stored query \"QryMine\" of the schema \"step_3\" is not "
+                                  "one of the component's own"),
+              std::string::npos)
+        << strange.output;
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir.Path()), fs::directory_iterator()),
+              before);
+    m_server->Connection().Execute("DELETE FROM project.\"ProjectStep\" WHERE \"StepID\" = 4");
+    const ProgramResult orphan = Tool({"export", m_uri, dir.File("out")});
+    EXPECT_NE(orphan.output.find("The schema \"step_4\" belongs to no step of the project"),
+              std::string::npos)
+        << orphan.output;
+    EXPECT_FALSE(fs::exists(dir.File("out")));
 }
 
 // A step and its file go together: one without the other, or a file that cannot be read half

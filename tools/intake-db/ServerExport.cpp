@@ -210,7 +210,7 @@ void ExportProject(const std::wstring& uri, const std::wstring& folder,
             }
             throw CDbError(L"Cannot export the schema \"" + FromUtf8(database.schema) +
                            L"\" to \"" + JoinPath(folder, database.file) + L"\": " +
-                           failure.Text() + kNothingDone);
+                           AsSentence(failure.Text()) + kNothingDone);
         }
     }
     fs::rename(made.Path(), target, error);

@@ -243,7 +243,7 @@ void ImportProject(const std::wstring& folder, const CSecretText& password,
                 if (failure.Text().ends_with(kNothingDone)) {
                     throw;
                 }
-                throw CDbError(L"Cannot import \"" + path + L"\": " + failure.Text() +
+                throw CDbError(L"Cannot import \"" + path + L"\": " + AsSentence(failure.Text()) +
                                kNothingDone);
             }
         }

@@ -22,6 +22,16 @@ std::wstring TextOf(const CDbValue& value) {
     return text ? *text : std::wstring();
 }
 
+std::wstring AsSentence(std::wstring text) {
+    while (!text.empty() && (text.back() == L' ' || text.back() == L'\n')) {
+        text.pop_back();
+    }
+    if (!text.empty() && text.back() != L'.') {
+        text += L'.';
+    }
+    return text;
+}
+
 CDbValue FirstValue(CDatabase& db, const std::string& sql,
                     const std::map<std::wstring, CDbValue>& params) {
     CStatement statement(db.Handle(), sql);
