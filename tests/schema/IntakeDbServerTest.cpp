@@ -12,14 +12,15 @@
 #include "intake/Text.h"
 #include "support/TempDir.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <optional>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -260,21 +261,37 @@ TEST_F(IntakeDbServerTest, ImportedIdentitiesGoOnPastTheFilesIds) {
     }
 }
 
-// project URI: the blank project the host makes in a folder, on the server.
-TEST_F(IntakeDbServerTest, ProjectMakesTheBlankProjectOfAFolder) {
-    const ProgramResult made = Tool({"project", m_uri});
-    ASSERT_EQ(made.status, 0) << made.output;
-    EXPECT_NE(made.output.find("Created the blank project in the server database"),
-              std::string::npos);
-    const std::string blank = dir.File("blank");
-    intake::CreateSampleProject(intake::FromUtf8(blank), L"", false);
-    ExpectServerHolds(blank);
-    const std::unique_ptr<intake::CDatabase> project = Server("project");
-    EXPECT_EQ(TypedRows(*project, "SELECT \"StepID\", \"StepName\" FROM \"ProjectStep\""),
-              std::vector<std::string>{"i1|t'START'"});
-    const std::unique_ptr<intake::CDatabase> start = Server("step_1");
-    EXPECT_EQ(TypedRows(*start, "SELECT count(*) FROM \"UnitProcedure\""),
-              std::vector<std::string>{"i1"});
+// project URI and sample URI: the blank project the host makes in a folder, and the sample, on
+// the server with every row their files have.
+TEST_F(IntakeDbServerTest, ProjectAndSampleAreWhatTheirFoldersHold) {
+    struct Case {
+        const char* command;
+        void (*make)(const std::wstring& folder, const std::wstring& password, bool replace);
+        const char* message;
+        size_t steps;
+    };
+    const Case cases[] = {
+        {"project", intake::CreateSampleProject, "Created the blank project in the server database",
+         1},
+        {"sample", intake::CreateDemoProject, "Created the sample project in the server database",
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        SetUp(); // a database of its own
+        const ProgramResult made = Tool({c.command, m_uri});
+        ASSERT_EQ(made.status, 0) << made.output;
+        EXPECT_NE(made.output.find(c.message), std::string::npos) << made.output;
+        const std::string folder = dir.File(c.command);
+        c.make(intake::FromUtf8(folder), L"", false);
+        ExpectServerHolds(folder);
+        const std::unique_ptr<intake::CDatabase> project = Server("project");
+        EXPECT_EQ(TypedRows(*project, "SELECT count(*) FROM \"ProjectStep\""),
+                  std::vector<std::string>{"i" + std::to_string(c.steps)});
+        const std::unique_ptr<intake::CDatabase> start = Server("step_1");
+        EXPECT_EQ(TypedRows(*start, "SELECT \"UnitProcedureName\" FROM \"UnitProcedure\""),
+                  std::vector<std::string>{"t'START'"});
+    }
 }
 
 // What is refused changes nothing: the database stays as it was, the folder too.
