@@ -8,13 +8,14 @@ namespace intake {
 
 // A column of a table as the server holds it.
 struct CServerColumn {
-    std::string name;           // exact case, as the SQLite script declares it
-    std::string type;           // integer, double precision, text or bytea
-    bool identity = false;      // an integer primary key: the server assigns the ids
-    bool neverNull = false;     // NOT NULL or part of the primary key
-    bool noCase = false;        // compares ignoring case
-    bool autoincrement = false; // an identity whose ids are never used again (SQLite's
-                                // AUTOINCREMENT, counted in sqlite_sequence)
+    std::string name;       // exact case, as the SQLite script declares it
+    std::string type;       // integer, double precision, text or bytea
+    bool identity = false;  // an integer primary key: the server assigns the ids
+    bool neverNull = false; // NOT NULL or part of the primary key
+    bool noCase = false;    // compares ignoring case
+    // An identity whose ids are never given again: SQLite's AUTOINCREMENT, whose counter is
+    // sqlite_sequence.
+    bool autoincrement = false;
 };
 
 // A table of a SQLite script and its columns in declared order; the server's "_rowid_" column,
