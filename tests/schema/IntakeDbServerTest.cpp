@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -292,6 +293,31 @@ TEST_F(IntakeDbServerTest, ProjectAndSampleAreWhatTheirFoldersHold) {
         EXPECT_EQ(TypedRows(*start, "SELECT \"UnitProcedureName\" FROM \"UnitProcedure\""),
                   std::vector<std::string>{"t'START'"});
     }
+}
+
+// Two imports into one empty database at once: one project arrives whole, the other import is
+// refused and leaves nothing of its own.
+TEST_F(IntakeDbServerTest, OfTwoImportsAtOnceOneArrivesWhole) {
+    const std::string first = dir.File("first");
+    const std::string second = dir.File("second");
+    ASSERT_EQ(Tool({"sample", first}).status, 0);
+    ASSERT_EQ(Tool({"sample", second}).status, 0);
+    {
+        // The second folder's project differs, so the rows show whose import arrived.
+        intake::CDatabase db;
+        db.OpenFile(intake::FromUtf8(second + "/Project.db"), L"");
+        db.Execute(L"UPDATE Project SET ProjectName = 'Second'");
+    }
+    ProgramResult results[2];
+    std::thread other([&] { results[1] = Tool({"import", second, m_uri}); });
+    results[0] = Tool({"import", first, m_uri});
+    other.join();
+    EXPECT_EQ(results[0].status + results[1].status, 1) << results[0].output << results[1].output;
+    const std::string& winner = results[0].status == 0 ? first : second;
+    const ProgramResult& loser = results[0].status == 0 ? results[1] : results[0];
+    EXPECT_NE(loser.output.find("is not empty: it holds the schema"), std::string::npos)
+        << loser.output;
+    ExpectServerHolds(winner);
 }
 
 // What is refused changes nothing: the database stays as it was, the folder too.

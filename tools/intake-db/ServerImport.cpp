@@ -24,6 +24,8 @@ namespace intake {
 namespace {
 
 constexpr wchar_t kNothingDone[] = L" Nothing was imported.";
+// The lock a database's imports take, held to the end of their transactions ("intake" in ASCII).
+constexpr int64_t kImportLock = 0x696e74616b65;
 
 std::vector<int32_t> StepIDs(CDatabase& project) {
     std::vector<int32_t> ids;
@@ -59,8 +61,11 @@ void CheckStepFiles(const std::wstring& folder, const std::vector<int32_t>& ids)
     }
 }
 
-// A project goes only into a database that holds nothing of one, nor anything else.
+// A project goes only into a database that holds nothing of one, nor anything else. Imports
+// into one database wait for each other here, so the second sees what the first committed and
+// is told so, rather than failing on a schema the first made meanwhile.
 void RefuseUnlessEmpty(CDatabase& server, const std::wstring& uri) {
+    FirstValue(server, "SELECT pg_catalog.pg_advisory_xact_lock(:key)", {{L"key", kImportLock}});
     const CDbValue held = FirstValue(
         server,
         "SELECT 'the schema \"' || nspname || '\"' FROM pg_catalog.pg_namespace "
