@@ -212,6 +212,7 @@ private:
                 reader.Accept("ASC");
                 const bool autoincrement = reader.Accept("AUTOINCREMENT");
                 column.identity = column.type == "integer";
+                column.autoincrement = autoincrement;
                 column.neverNull = true;
                 if (autoincrement && !column.identity) {
                     reader.Refuse("AUTOINCREMENT needs an INTEGER column");

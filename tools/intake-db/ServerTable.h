@@ -13,6 +13,9 @@ struct CServerColumn {
     bool identity = false;  // an integer primary key: the server assigns the ids
     bool neverNull = false; // NOT NULL or part of the primary key
     bool noCase = false;    // compares ignoring case
+    // An identity whose ids are never given again: SQLite's AUTOINCREMENT, whose counter is
+    // sqlite_sequence.
+    bool autoincrement = false;
 };
 
 // A table of a SQLite script and its columns in declared order; the server's "_rowid_" column,

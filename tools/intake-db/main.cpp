@@ -1,8 +1,10 @@
-// intake-db: creates the blank databases of the component and a sample project folder, and
-// prints their server form.
+// intake-db: creates the blank databases of the component and a sample project folder, prints
+// their server form, and makes, fills and copies back a project on a server.
 
 #include "IntakeSchema.h"
 #include "SampleProject.h"
+#include "ServerExport.h"
+#include "ServerImport.h"
 #include "ServerSchema.h"
 #include "SqlTokens.h"
 #include "intake/Database.h"
@@ -10,6 +12,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -22,6 +25,8 @@ constexpr int kUsage = 2;
 
 const char* const kHelp =
     "Usage: intake-db <command> <path> [--force]\n"
+    "       intake-db import <folder> <URI>\n"
+    "       intake-db export <URI> <folder>\n"
     "\n"
     "Creates the databases of a project. Commands:\n"
     "  project <file>        a blank project database\n"
@@ -39,6 +44,23 @@ const char* const kHelp =
     "                        server database with\n"
     "                        psql -v ON_ERROR_STOP=1 --single-transaction -f - URI\n"
     "\n"
+    "A team's project on a PostgreSQL server, one project a database:\n"
+    "  project <URI>         a blank project, as the host makes one in a folder (the step\n"
+    "                        \"START\" and the reference data), in an empty database\n"
+    "  sample <URI>          the sample project, as in a folder, in an empty database\n"
+    "  import <folder> <URI> copies the file project in the folder (its databases and the\n"
+    "                        files of all its steps, every row with its id) into an empty\n"
+    "                        database, in one transaction: a failure leaves it empty\n"
+    "  export <URI> <folder> writes the server's project into a new or empty folder as a\n"
+    "                        file project, every row and comment with it; the folder\n"
+    "                        appears only when it is complete\n"
+    "A database that is not empty is refused. The URI is libpq's:\n"
+    "  postgresql://[user@]host[:port]/dbname[?param=value&...]\n"
+    "for example postgresql://ana@db.example.com/plant_a?sslmode=verify-full, or\n"
+    "postgresql://ana@/plant_a?host=/run/postgresql over the local socket. The server's\n"
+    "password is never part of the URI (one that holds it is refused): libpq reads it from\n"
+    "PGPASSWORD, ~/.pgpass or a service file (PGSERVICE, ~/.pg_service.conf).\n"
+    "\n"
     "Options:\n"
     "  --force               replace files that exist already (other files of a sample\n"
     "                        folder, such as the files of further steps, stay as they are)\n"
@@ -48,7 +70,7 @@ const char* const kHelp =
     "The files are encrypted when a database password is set: the environment variable\n"
     "INTAKE_DATABASE_PASSWORD, else the line DatabasePassword=... of\n"
     "$XDG_CONFIG_HOME/intake/intake.conf (~/.config/intake/intake.conf). Without one they are\n"
-    "plain SQLite files.\n";
+    "plain SQLite files. import reads a folder's files, and export writes them, with it.\n";
 
 void Fail(const std::wstring& text) {
     std::fprintf(stderr, "intake-db: %s\n", intake::ToUtf8(text).c_str());
@@ -107,6 +129,58 @@ int PrintServerSchema(const std::string& name) {
     return 0;
 }
 
+// Runs a command, reporting its failure as the tool reports any.
+int Report(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const intake::CFileExistsError& refusal) {
+        Fail(refusal.Text() + L" Use --force to replace it.");
+        return kFailure;
+    } catch (const intake::CDbError& failure) {
+        Fail(failure.Text());
+        return kFailure;
+    } catch (const std::exception& failure) {
+        Fail(intake::FromUtf8(failure.what()));
+        return kFailure;
+    }
+    return 0;
+}
+
+// import <folder> <URI> and export <URI> <folder>.
+int CopyProject(const std::vector<std::string>& operands, bool force) {
+    const bool import = operands[0] == "import";
+    const char* const usage = import ? "import <folder> <URI>" : "export <URI> <folder>";
+    if (operands.size() != 3) {
+        Fail(intake::FromUtf8(std::string("expected ") + usage + " (see intake-db --help)"));
+        return kUsage;
+    }
+    const std::wstring uri = intake::FromUtf8(operands[import ? 2 : 1]);
+    const std::wstring folder = intake::FromUtf8(operands[import ? 1 : 2]);
+    if (!intake::CConnectString::IsServer(uri)) {
+        Fail(L"\"" + uri + L"\" is no server URI: expected " + intake::FromUtf8(usage) +
+             L", the URI postgresql://... (see intake-db --help)");
+        return kUsage;
+    }
+    if (force) {
+        Fail(L"--force does not apply to " + intake::FromUtf8(operands[0]) +
+             L": nothing is ever replaced (see intake-db --help)");
+        return kUsage;
+    }
+    return Report([&] {
+        const intake::CSecretText password = intake::DatabasePassword();
+        if (import) {
+            intake::ImportProject(folder, password, uri);
+            std::printf("Imported the project in %s into the server database %s.\n",
+                        operands[1].c_str(), operands[2].c_str());
+        } else {
+            intake::ExportProject(uri, folder, password);
+            std::printf("Exported the project of the server database %s to %s (%s).\n",
+                        operands[1].c_str(), operands[2].c_str(),
+                        password.empty() ? "plain" : "encrypted");
+        }
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +205,10 @@ int main(int argc, char** argv) {
             operands.push_back(argument);
         }
     }
+    const bool copy = !operands.empty() && (operands[0] == "import" || operands[0] == "export");
+    if (copy) {
+        return CopyProject(operands, force);
+    }
     if (operands.size() != 2) {
         Fail(operands.empty() ? L"a command and a path are needed (see intake-db --help)"
                               : L"expected one command and one path (see intake-db --help)");
@@ -140,6 +218,14 @@ int main(int argc, char** argv) {
     if (command == "server-ddl") {
         return PrintServerSchema(operands[1]);
     }
+    if ((command == "project" || command == "sample") &&
+        intake::CConnectString::IsServer(intake::FromUtf8(operands[1]))) {
+        return Report([&] {
+            intake::CreateServerProject(intake::FromUtf8(operands[1]), command == "sample");
+            std::printf("Created the %s project in the server database %s.\n",
+                        command == "sample" ? "sample" : "blank", operands[1].c_str());
+        });
+    }
     const std::wstring path = intake::FromUtf8(operands[1]);
     const std::optional<intake::SchemaKind> kind = KindNamed(command);
     if (!kind && command != "sample") {
@@ -147,7 +233,7 @@ int main(int argc, char** argv) {
         return kUsage;
     }
 
-    try {
+    return Report([&] {
         const intake::CSecretText password = intake::DatabasePassword();
         const char* const protection = password.empty() ? "plain" : "encrypted";
         if (kind) {
@@ -159,15 +245,5 @@ int main(int argc, char** argv) {
             std::printf("Created the sample project in %s (%s).\n", operands[1].c_str(),
                         protection);
         }
-    } catch (const intake::CFileExistsError& refusal) {
-        Fail(refusal.Text() + L" Use --force to replace it.");
-        return kFailure;
-    } catch (const intake::CDbError& failure) {
-        Fail(failure.Text());
-        return kFailure;
-    } catch (const std::exception& failure) {
-        Fail(intake::FromUtf8(failure.what()));
-        return kFailure;
-    }
-    return 0;
+    });
 }
