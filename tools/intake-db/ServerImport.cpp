@@ -61,11 +61,17 @@ void CheckStepFiles(const std::wstring& folder, const std::vector<int32_t>& ids)
     }
 }
 
-// A project goes only into a database that holds nothing of one, nor anything else. Imports
-// into one database wait for each other here, so the second sees what the first committed and
-// is told so, rather than failing on a schema the first made meanwhile.
+// Imports into one database wait for each other here, so the second sees what the first
+// committed and is told so, rather than failing on a schema the first made meanwhile. The lock
+// is the connection's, taken before its transaction begins: a transaction's snapshot is taken
+// at its first statement, and one taken while waiting would not see the first import's commit.
+// It ends with the connection.
+void WaitForOtherImports(CDatabase& server) {
+    FirstValue(server, "SELECT pg_catalog.pg_advisory_lock(:key)", {{L"key", kImportLock}});
+}
+
+// A project goes only into a database that holds nothing of one, nor anything else.
 void RefuseUnlessEmpty(CDatabase& server, const std::wstring& uri) {
-    FirstValue(server, "SELECT pg_catalog.pg_advisory_xact_lock(:key)", {{L"key", kImportLock}});
     const CDbValue held = FirstValue(
         server,
         "SELECT 'the schema \"' || nspname || '\"' FROM pg_catalog.pg_namespace "
@@ -227,6 +233,7 @@ void ImportProject(const std::wstring& folder, const CSecretText& password,
     }
     CheckStepFiles(folder, ids);
 
+    WaitForOtherImports(server);
     CTransaction transaction(server);
     RefuseUnlessEmpty(server, uri);
     std::map<SchemaKind, CServerSchema> schemas;
