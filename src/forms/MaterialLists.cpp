@@ -90,7 +90,9 @@ bool FindListedMaterial(int32_t materialID, std::optional<std::wstring>& name) {
 bool ReadPureComponents(std::vector<CComboBox::Entry>& entries) {
     const bool read = ReadMaterialList(
         kPureComponent, [](int32_t type) { return type == kPureComponent; },
-        [&](int32_t id, std::wstring name) { entries.push_back({std::move(name), id}); });
+        [&](int32_t id, std::wstring name) {
+            entries.push_back({std::move(name), id});
+        });
     // The shared set goes as it did when the fill read through it, with nothing left of the
     // fill on it.
     CMaterialCommonSet::ReleaseShared();

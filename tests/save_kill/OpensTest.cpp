@@ -41,8 +41,7 @@ TEST(SaveOpensTest, ANewStepSaveOpensOnlyItsOwnFileForTheHost) {
     // transaction) on the connection the sheet's lists keep open, which opens nothing. The save
     // attaches the step's file to the project's connection, which opens no connection. No
     // equipment database, no other step's database.
-    EXPECT_EQ(opened, (std::vector<std::string>{"STEP_2.WC"}))
-        << testing::PrintToString(opened);
+    EXPECT_EQ(opened, (std::vector<std::string>{"STEP_2.WC"})) << testing::PrintToString(opened);
 }
 
 // The save attaches an encrypted step file with its own key (bound, derived with the file's

@@ -34,7 +34,7 @@ public:
     CComboBox() : CControl(ControlKind::DropList) {}
 
     // From now until it is needed, `fill` stands for the entries and `shown` (none: no
-    // selection) is the selection. ResetContent and the end of the window drop it unread.
+    // selection) is the selection. ResetContent and a new window drop it unread.
     void DeferFill(FillSource fill, std::optional<Entry> shown);
     bool FillDeferred() const { return static_cast<bool>(m_fill); }
     // The selection shown while the fill waits.
