@@ -154,16 +154,22 @@ bool DeferPureComponentCombos(std::span<CComboBox* const> lists, const std::wstr
             L"Can't open the Pure Component table in the database to initialize combo boxes!");
         return false;
     }
+    // One read for all the lists, by the first that is needed; the others take its entries.
+    auto entriesRead = std::make_shared<std::optional<std::vector<CComboBox::Entry>>>();
     for (CComboBox* list : lists) {
         if (!ListIsAlive(list)) {
             return false;
         }
         list->DeferFill(
-            [kept](CComboBox& filled) {
-                std::vector<CComboBox::Entry> entries;
-                if (ReadPureComponents(entries)) {
-                    filled.AddEntries(std::move(entries));
+            [kept, entriesRead](CComboBox& filled) {
+                if (!*entriesRead) {
+                    std::vector<CComboBox::Entry> entries;
+                    if (!ReadPureComponents(entries)) {
+                        return;
+                    }
+                    *entriesRead = std::move(entries);
                 }
+                filled.AddEntries(**entriesRead);
             },
             shown);
     }

@@ -40,9 +40,10 @@ bool FindPureComponentByText(const std::wstring& text,
 
 // Gives each list the pure components as a fill deferred until the list is needed (see
 // CComboBox::DeferFill), each showing the entry `selectText` selects by text, then tells the host
-// of every list (HostComboFilled). One read finds that entry; when it fails, its message and
-// "Can't open the Pure Component table in the database to initialize combo boxes!" are shown,
-// the lists stay empty and the result is false; false too when a list has no window.
+// of every list (HostComboFilled). The first list needed reads the entries for all of them. One
+// read finds that entry; when it fails, its message and "Can't open the Pure Component table in the
+// database to initialize combo boxes!" are shown, the lists stay empty and the result is false;
+// false too when a list has no window.
 bool DeferPureComponentCombos(std::span<intake::ui::CComboBox* const> lists,
                               const std::wstring& selectText);
 
