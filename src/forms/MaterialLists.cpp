@@ -25,7 +25,8 @@ constexpr int32_t kPureComponent = 1;
 bool ReadListing(int32_t materialID, std::optional<int32_t> type,
                  const std::function<bool(int32_t type)>& wanted,
                  const std::function<void(int32_t id, std::wstring name)>& row,
-                 const std::optional<std::pair<std::wstring, std::wstring>>& names = {}) {
+                 const std::optional<std::pair<std::wstring, std::wstring>>& names = {},
+                 CCheckedStoredQuery* checked = nullptr) {
     const std::wstring query = CMaterialCommonSet::GetShared()->ListingQuery(L"");
     const auto take = [&](const intake::CStatement& statement) {
         if (wanted(ColumnId(statement, 2))) {
@@ -48,7 +49,7 @@ bool ReadListing(int32_t materialID, std::optional<int32_t> type,
     }
     return OnMaterialsDatabase([&](intake::CDatabase* materials) {
         return QueryStoredColumns(materials, query, L"MaterialID, MaterialName, MaterialTypeID",
-                                  where, params, take);
+                                  where, params, take, checked);
     });
 }
 
@@ -87,12 +88,13 @@ bool FindListedMaterial(int32_t materialID, std::optional<std::wstring>& name) {
         });
 }
 
-bool ReadPureComponents(std::vector<CComboBox::Entry>& entries) {
-    const bool read = ReadMaterialList(
-        kPureComponent, [](int32_t type) { return type == kPureComponent; },
+bool ReadPureComponents(std::vector<CComboBox::Entry>& entries, CCheckedStoredQuery* checked) {
+    const bool read = ReadListing(
+        -1, kPureComponent, [](int32_t type) { return type == kPureComponent; },
         [&](int32_t id, std::wstring name) {
             entries.push_back({std::move(name), id});
-        });
+        },
+        {}, checked);
     // The shared set goes as it did when the fill read through it, with nothing left of the
     // fill on it.
     CMaterialCommonSet::ReleaseShared();
@@ -104,7 +106,8 @@ bool ReadPureComponents(std::vector<CComboBox::Entry>& entries) {
     return true;
 }
 
-bool FindPureComponentByText(const std::wstring& text, std::optional<CComboBox::Entry>& found) {
+bool FindPureComponentByText(const std::wstring& text, std::optional<CComboBox::Entry>& found,
+                             CCheckedStoredQuery* checked) {
     found.reset();
     if (text.empty()) {
         return true;
@@ -135,7 +138,7 @@ bool FindPureComponentByText(const std::wstring& text, std::optional<CComboBox::
                 found = CComboBox::Entry{std::move(name), id};
             }
         },
-        names);
+        names, checked);
     if (!read) {
         found.reset();
     }
@@ -146,8 +149,10 @@ bool DeferPureComponentCombos(std::span<CComboBox* const> lists, const std::wstr
     // The lists keep the connection the look-up reads on: their fills, and a save's look-ups on
     // the materials while the sheet is open, read on it again instead of opening the file anew.
     const std::shared_ptr<intake::CDatabase> kept = OpenMaterialsConnection();
+    // The listing query's text, checked once for the look-up and the fill.
+    const auto checked = std::make_shared<CCheckedStoredQuery>();
     std::optional<CComboBox::Entry> shown;
-    const bool read = FindPureComponentByText(selectText, shown);
+    const bool read = FindPureComponentByText(selectText, shown, checked.get());
     CMaterialCommonSet::ReleaseShared();
     if (!read) {
         intake::ui::ShowMessage(
@@ -161,10 +166,10 @@ bool DeferPureComponentCombos(std::span<CComboBox* const> lists, const std::wstr
             return false;
         }
         list->DeferFill(
-            [kept, entriesRead](CComboBox& filled) {
+            [kept, checked, entriesRead](CComboBox& filled) {
                 if (!*entriesRead) {
                     std::vector<CComboBox::Entry> entries;
-                    if (!ReadPureComponents(entries)) {
+                    if (!ReadPureComponents(entries, checked.get())) {
                         return;
                     }
                     *entriesRead = std::move(entries);

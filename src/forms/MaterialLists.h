@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/ValueQuery.h"
 #include "intake/ui/ComboBox.h"
 
 #include <cstdint>
@@ -29,14 +30,17 @@ bool FindListedMaterial(int32_t materialID, std::optional<std::wstring>& name);
 // text [MaterialName], item value [MaterialID]. False, with "Can't open the Pure Component table
 // in the database to initialize combo boxes!" shown, when they cannot be read and none was. The
 // shared material-common record set is released before it returns.
-bool ReadPureComponents(std::vector<intake::ui::CComboBox::Entry>& entries);
+bool ReadPureComponents(std::vector<intake::ui::CComboBox::Entry>& entries,
+                        CCheckedStoredQuery* checked = nullptr);
 
 // The entry that selecting `text` by text (CComboBox::SelectString from the top) would select in
 // a list of the pure components, found without reading the others: the names that can begin
 // with it are read through the names' index. None for an empty text or no match. False when
-// the materials cannot be read (shown as above).
+// the materials cannot be read (shown as above). `checked` as for QueryStoredColumns, here and
+// in ReadPureComponents.
 bool FindPureComponentByText(const std::wstring& text,
-                             std::optional<intake::ui::CComboBox::Entry>& found);
+                             std::optional<intake::ui::CComboBox::Entry>& found,
+                             CCheckedStoredQuery* checked = nullptr);
 
 // Gives each list the pure components as a fill deferred until the list is needed (see
 // CComboBox::DeferFill), each showing the entry `selectText` selects by text, then tells the host
