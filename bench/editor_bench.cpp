@@ -221,6 +221,7 @@ void BM_NewStepSave_ours(benchmark::State& state) {
     state.counters["opens"] =
         benchmark::Counter(static_cast<double>(opens), benchmark::Counter::kAvgIterations);
     state.counters["steps"] = static_cast<double>(state.range(0));
+    state.counters["goal"] = 1.3;
     state.SetLabel("New step save on a " + std::to_string(state.range(0)) + "-step project");
 }
 
