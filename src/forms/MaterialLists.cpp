@@ -2,17 +2,31 @@
 
 #include "forms/ListNotify.h"
 #include "forms/ValueQuery.h"
+#include "intake/HostSession.h"
 #include "intake/Statement.h"
+#include "intake/ui/MessageBox.h"
 #include "materials/MaterialCommonSet.h"
+#include "materials/MaterialConnection.h"
+#include "platform/ui/TextCompare.h"
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <new>
+
+using intake::ui::CComboBox;
 
 namespace {
 
+constexpr int32_t kPureComponent = 1;
+
+// `nameFrom`/`nameTo`, when given, keep the rows whose [MaterialName] lies between them (the
+// column's own comparison, ignoring ASCII case), found through the names' index.
 bool ReadListing(int32_t materialID, std::optional<int32_t> type,
                  const std::function<bool(int32_t type)>& wanted,
-                 const std::function<void(int32_t id, std::wstring name)>& row) {
+                 const std::function<void(int32_t id, std::wstring name)>& row,
+                 const std::optional<std::pair<std::wstring, std::wstring>>& names = {},
+                 CCheckedStoredQuery* checked = nullptr) {
     const std::wstring query = CMaterialCommonSet::GetShared()->ListingQuery(L"");
     const auto take = [&](const intake::CStatement& statement) {
         if (wanted(ColumnId(statement, 2))) {
@@ -26,10 +40,34 @@ bool ReadListing(int32_t materialID, std::optional<int32_t> type,
         params.emplace(L"intakeListType", intake::CDbValue{int64_t{*type}});
         where = L"MaterialTypeID = :intakeListType";
     }
+    if (names) {
+        params.emplace(L"intakeNameFrom", intake::CDbValue{names->first});
+        params.emplace(L"intakeNameTo", intake::CDbValue{names->second});
+        where += std::wstring(where.empty() ? L"" : L" AND ") +
+                 L"MaterialID IN (SELECT MaterialID FROM KZMaterial WHERE MaterialName >= "
+                 L":intakeNameFrom AND MaterialName < :intakeNameTo)";
+    }
     return OnMaterialsDatabase([&](intake::CDatabase* materials) {
         return QueryStoredColumns(materials, query, L"MaterialID, MaterialName, MaterialTypeID",
-                                  where, params, take);
+                                  where, params, take, checked);
     });
+}
+
+// The open connection the material sets share, for the caller to keep; none when it cannot be
+// opened, which the read that follows reports.
+std::shared_ptr<intake::CDatabase> OpenMaterialsConnection() {
+    try {
+        const std::wstring path = SessionMaterialsDBFile();
+        std::shared_ptr<intake::CDatabase> materials = MaterialsConnection(path);
+        if (!materials->IsOpen()) {
+            materials->Open(intake::CConnectString::Make(path, intake::DatabasePassword()));
+        }
+        return materials;
+    } catch (const intake::CDbError&) {
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -48,6 +86,102 @@ bool FindListedMaterial(int32_t materialID, std::optional<std::wstring>& name) {
                 name = std::move(text);
             }
         });
+}
+
+bool ReadPureComponents(std::vector<CComboBox::Entry>& entries, CCheckedStoredQuery* checked) {
+    const bool read = ReadListing(
+        -1, kPureComponent, [](int32_t type) { return type == kPureComponent; },
+        [&](int32_t id, std::wstring name) {
+            entries.push_back({std::move(name), id});
+        },
+        {}, checked);
+    // The shared set goes as it did when the fill read through it, with nothing left of the
+    // fill on it.
+    CMaterialCommonSet::ReleaseShared();
+    if (!read && entries.empty()) {
+        intake::ui::ShowMessage(
+            L"Can't open the Pure Component table in the database to initialize combo boxes!");
+        return false;
+    }
+    return true;
+}
+
+bool FindPureComponentByText(const std::wstring& text, std::optional<CComboBox::Entry>& found,
+                             CCheckedStoredQuery* checked) {
+    found.reset();
+    if (text.empty()) {
+        return true;
+    }
+    // The names the index can be asked for: those beginning with the text's lead as the column
+    // compares it (ASCII case ignored), up to its first character that other characters fold to
+    // as well (I and K, from U+0130 and U+212A) or that the column does not fold as the lists do.
+    std::wstring lead;
+    for (const wchar_t c : text) {
+        const wchar_t folded = intake::ui::FoldCase(c);
+        if (folded < L' ' || folded > L'~' || folded == L'i' || folded == L'k') {
+            break;
+        }
+        lead += folded;
+    }
+    std::optional<std::pair<std::wstring, std::wstring>> names;
+    if (!lead.empty()) {
+        std::wstring to = lead;
+        to.back() = static_cast<wchar_t>(to.back() + 1);
+        names.emplace(std::move(lead), std::move(to));
+    }
+    // The list's first match is the least text among the matches, the earliest of equal ones.
+    const bool read = ReadListing(
+        -1, kPureComponent, [](int32_t type) { return type == kPureComponent; },
+        [&](int32_t id, std::wstring name) {
+            if (intake::ui::StartsWithNoCase(name, text) &&
+                (!found || intake::ui::CompareNoCase(name, found->text) < 0)) {
+                found = CComboBox::Entry{std::move(name), id};
+            }
+        },
+        names, checked);
+    if (!read) {
+        found.reset();
+    }
+    return read;
+}
+
+bool DeferPureComponentCombos(std::span<CComboBox* const> lists, const std::wstring& selectText) {
+    // The lists keep the connection the look-up reads on: their fills, and a save's look-ups on
+    // the materials while the sheet is open, read on it again instead of opening the file anew.
+    const std::shared_ptr<intake::CDatabase> kept = OpenMaterialsConnection();
+    // The listing query's text, checked once for the look-up and the fill.
+    const auto checked = std::make_shared<CCheckedStoredQuery>();
+    std::optional<CComboBox::Entry> shown;
+    const bool read = FindPureComponentByText(selectText, shown, checked.get());
+    CMaterialCommonSet::ReleaseShared();
+    if (!read) {
+        intake::ui::ShowMessage(
+            L"Can't open the Pure Component table in the database to initialize combo boxes!");
+        return false;
+    }
+    // One read for all the lists, by the first that is needed; the others take its entries.
+    auto entriesRead = std::make_shared<std::optional<std::vector<CComboBox::Entry>>>();
+    for (CComboBox* list : lists) {
+        if (!ListIsAlive(list)) {
+            return false;
+        }
+        list->DeferFill(
+            [kept, checked, entriesRead](CComboBox& filled) {
+                if (!*entriesRead) {
+                    std::vector<CComboBox::Entry> entries;
+                    if (!ReadPureComponents(entries, checked.get())) {
+                        return;
+                    }
+                    *entriesRead = std::move(entries);
+                }
+                filled.AddEntries(**entriesRead);
+            },
+            shown);
+    }
+    for (CComboBox* list : lists) {
+        NotifyListFilled(list);
+    }
+    return true;
 }
 
 bool FillListsAtOnce(std::span<intake::ui::CComboBox* const> lists,

@@ -12,12 +12,6 @@
 using intake::ui::CComboBox;
 using intake::ui::ShowMessage;
 
-namespace {
-
-constexpr int32_t kPureComponent = 1;
-
-} // namespace
-
 bool FillPureComponentCombos(const std::vector<CComboBox*>& lists,
                              const std::vector<int32_t>& preselect) {
     if (lists.empty()) {
@@ -26,17 +20,7 @@ bool FillPureComponentCombos(const std::vector<CComboBox*>& lists,
     // The names and identifiers of the pure components, by one statement; the lists are then
     // filled at once, each sorting once.
     std::vector<CComboBox::Entry> entries;
-    const bool read = ReadMaterialList(
-        kPureComponent, [](int32_t type) { return type == kPureComponent; },
-        [&](int32_t id, std::wstring name) {
-            entries.push_back({std::move(name), id});
-        });
-    // The shared set goes as it did when the fill read through it, with nothing left of the
-    // fill on it.
-    CMaterialCommonSet::ReleaseShared();
-    if (!read && entries.empty()) {
-        ShowMessage(
-            L"Can't open the Pure Component table in the database to initialize combo boxes!");
+    if (!ReadPureComponents(entries)) {
         return false;
     }
     std::optional<CComboBox::Entry> first;

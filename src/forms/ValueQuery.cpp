@@ -84,24 +84,34 @@ std::wstring ColumnText(const intake::CStatement& row, int column) {
 bool QueryStoredColumns(intake::CDatabase* db, const std::wstring& stored,
                         const std::wstring& columns, const std::wstring& where,
                         const std::map<std::wstring, intake::CDbValue>& params,
-                        const std::function<void(const intake::CStatement&)>& row) {
+                        const std::function<void(const intake::CStatement&)>& row,
+                        CCheckedStoredQuery* checked) {
     if (db == nullptr || !db->IsOpen()) {
         return QueryRows(db, stored, params, row);
     }
     std::string sql;
     intake::CFileTextOrigin origin;
-    try {
-        const intake::CQueryDefinition definition = db->GetQueryDef(intake::StripBrackets(stored));
-        origin = {definition.name, db->GetName()};
-        // The text must be one whole statement of its own that only reads, checked as the
-        // file's, before it is read as a subquery, without the semicolon that may end it; a
-        // line comment at its end ends at the newline.
-        intake::CheckStoredQuery(*db, definition, db->GetName());
-        sql = intake::ToUtf8(definition.sql);
-        sql.erase(sql.find_last_not_of(" \t\r\n;") + 1);
-    } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
-        return false;
+    if (checked != nullptr && checked->stored == stored && checked->origin.file == db->GetName()) {
+        sql = checked->sql;
+        origin = checked->origin;
+    } else {
+        try {
+            const intake::CQueryDefinition definition =
+                db->GetQueryDef(intake::StripBrackets(stored));
+            origin = {definition.name, db->GetName()};
+            // The text must be one whole statement of its own that only reads, checked as the
+            // file's, before it is read as a subquery, without the semicolon that may end it; a
+            // line comment at its end ends at the newline.
+            intake::CheckStoredQuery(*db, definition, db->GetName());
+            sql = intake::ToUtf8(definition.sql);
+            sql.erase(sql.find_last_not_of(" \t\r\n;") + 1);
+        } catch (const intake::CDbError& error) {
+            ShowDatabaseError(error);
+            return false;
+        }
+        if (checked != nullptr) {
+            *checked = {stored, sql, origin};
+        }
     }
     return RunQuery(db,
                     "SELECT " + intake::ToUtf8(columns) + " FROM (" + sql + "\n)" +

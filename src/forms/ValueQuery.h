@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/Database.h"
+#include "intake/Statement.h"
 #include "records/IntakeRecordset.h"
 
 #include <functional>
@@ -33,15 +34,26 @@ bool QueryRows(intake::CDatabase* db, const std::string& sql,
 int32_t ColumnId(const intake::CStatement& row, int column);
 std::wstring ColumnText(const intake::CStatement& row, int column);
 
+// A stored query's text as QueryStoredColumns reads and checks it, kept by a caller that reads
+// the same query several times on one connection, so that the text is read and checked once.
+struct CCheckedStoredQuery {
+    std::wstring stored; // "[Name]"
+    std::string sql;     // checked, without its closing semicolon
+    intake::CFileTextOrigin origin;
+};
+
 // QueryRows over `columns` alone (a select list of the query's own column names), and those
 // satisfying `where` (a condition over them, empty for all), of the rows of
 // the stored query `stored` ("[Name]"), in its order, so that the engine takes no other column
 // of them. The query's text is checked as any stored query is, and must be one whole statement
-// of its own; otherwise it is not run, and the database's text is shown.
+// of its own; otherwise it is not run, and the database's text is shown. With `checked`, a text
+// checked before for the same query on the same database file is taken from it, and a text
+// checked now is kept in it.
 bool QueryStoredColumns(intake::CDatabase* db, const std::wstring& stored,
                         const std::wstring& columns, const std::wstring& where,
                         const std::map<std::wstring, intake::CDbValue>& params,
-                        const std::function<void(const intake::CStatement&)>& row);
+                        const std::function<void(const intake::CStatement&)>& row,
+                        CCheckedStoredQuery* checked = nullptr);
 
 // Runs `read` on the host's materials database, on the connection the material sets share
 // (opened when none is); a failure to open it is shown as the database's text, and false.

@@ -1,6 +1,7 @@
 #include "step/NewStepRequired.h"
 
 #include "forms/ListNotify.h"
+#include "forms/MaterialLists.h"
 #include "forms/PlantCombo.h"
 #include "forms/PureComponentCombos.h"
 #include "forms/ValueQuery.h"
@@ -73,10 +74,13 @@ void CNewStepRequired::DoDataExchange(CDataExchange& dx) {
 
 bool CNewStepRequired::OnInitDialog() {
     CStepRequired::OnInitDialog();
-    FillEntryLists();
+    m_listsReady = true;
+    m_plantsRead = FillPlantCombo(&m_facilityList);
+    // The key lists show "NITROGEN" at once; their thousands of entries are read only when a
+    // list is needed (dropped down, typed into, read), so the page opens at any size.
+    CComboBox* const keyLists[] = {&m_keyInputList, &m_keyOutputList};
+    m_materialsRead = DeferPureComponentCombos(keyLists, L"NITROGEN");
     SelectStartingFacility();
-    m_keyInputList.SelectString(-1, L"NITROGEN");
-    m_keyOutputList.SelectString(-1, L"NITROGEN");
     FillExistingStepLists();
     GetButton(ids::EnterNew)->SetCheck(BST_CHECKED);
     GetButton(ids::CopyExisting)->SetCheck(BST_UNCHECKED);

@@ -2,6 +2,7 @@
 #include "intake/HostSession.h"
 #include "intake/Text.h"
 #include "intake/ui/MessageBox.h"
+#include "materials/MaterialConnection.h"
 #include "records/IntakeRecordset.h"
 #include "records/SaveQueries.h"
 #include "records/SaveUnit.h"
@@ -10,6 +11,7 @@
 #include "step/StepOptionalRow.h"
 #include "step/StepSave.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -97,15 +99,19 @@ void CStepSave::WriteOptionalColumns(CStepSet& record) {
 bool CStepSave::HasOutputMixtureToConsider() {
     // An attached file is in the unit's write transaction, and its commit then waits for every
     // reader of it: the materials database is attached only when a mixture may go, so that a
-    // host browsing materials does not hold up everybody's step saves.
-    intake::CDatabase materials;
-    materials.OpenFile(SessionMaterialsDBFile(), intake::DatabasePassword());
+    // host browsing materials does not hold up everybody's step saves. The look-up reads on the
+    // connection the material sets share, which the sheet's lists keep open.
+    const std::wstring path = SessionMaterialsDBFile();
+    const std::shared_ptr<intake::CDatabase> materials = MaterialsConnection(path);
+    if (!materials->IsOpen()) {
+        materials->Open(intake::CConnectString::Make(path, intake::DatabasePassword()));
+    }
     const CStepOptionalValues& optional = m_value.Optional;
     for (const auto& [which, chosen] :
          {std::pair{2, optional.OutputIntermediate2ID}, {3, optional.OutputIntermediate3ID}}) {
         if (chosen == -1 &&
             FindMixtureNamed(OutputMixtureName(m_value.StepName, m_value.StepVersionName, which),
-                             &materials)) {
+                             materials.get())) {
             return true;
         }
     }

@@ -36,12 +36,12 @@ TEST(SaveOpensTest, ANewStepSaveOpensOnlyItsOwnFileForTheHost) {
     ui.Type(L"Step Name:", L"N").Then([](intake::ui::CScriptedUi&) { ArmKillAt(0); }).Ok();
     ASSERT_EQ(exporter.NewOrEditStep(id, L"P", L"1.0", -1, &id, &name, &version, L"", 2, -1), 2);
     const std::vector<std::string> opened = FileNames(OpenedSinceArm());
-    // The materials database once, read for a mixture named as the missing outputs (there is
-    // none, so it joins no transaction); the new step's file once its row is committed, for the
-    // host. The save attaches the step's file to the project's connection, which opens no
-    // connection. No equipment database, no other step's database.
-    EXPECT_EQ(opened, (std::vector<std::string>{"Materials.db", "STEP_2.WC"}))
-        << testing::PrintToString(opened);
+    // The new step's file once its row is committed, for the host. The materials database is
+    // read for a mixture named as the missing outputs (there is none, so it joins no
+    // transaction) on the connection the sheet's lists keep open, which opens nothing. The save
+    // attaches the step's file to the project's connection, which opens no connection. No
+    // equipment database, no other step's database.
+    EXPECT_EQ(opened, (std::vector<std::string>{"STEP_2.WC"})) << testing::PrintToString(opened);
 }
 
 // The save attaches an encrypted step file with its own key (bound, derived with the file's

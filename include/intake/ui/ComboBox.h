@@ -3,11 +3,19 @@
 #include "intake/Export.h"
 #include "intake/ui/Control.h"
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 // A drop-down list. Its entries are display texts with a 32-bit item value, always kept in
 // order of their text compared case-insensitively; an entry added goes to its sorted place,
 // after entries with an equal text.
+//
+// A list may be filled when it is first needed (DeferFill): until then it shows one entry as
+// its selection and has read nothing. The first call that reads or changes its entries, its
+// index of the selection or its search (and so the user's drop-down, keys and picks) runs the
+// fill first, then selects that entry again by its item value; the text and item value of the
+// selection are answered without it.
 
 namespace intake::ui {
 
@@ -20,7 +28,19 @@ public:
         int32_t value = 0;
     };
 
+    // Adds the list's entries when they are first needed.
+    using FillSource = std::function<void(CComboBox& list)>;
+
     CComboBox() : CControl(ControlKind::DropList) {}
+
+    // From now until it is needed, `fill` stands for the entries and `shown` (none: no
+    // selection) is the selection. ResetContent and a new window drop it unread.
+    void DeferFill(FillSource fill, std::optional<Entry> shown);
+    bool FillDeferred() const { return static_cast<bool>(m_fill); }
+    // The selection shown while the fill waits.
+    const std::optional<Entry>& DeferredSelection() const { return m_shown; }
+    // Runs a waiting fill now (nothing otherwise).
+    void Fill();
 
     // Adds an entry at its sorted place and answers its index; the selection stays on its entry.
     int AddString(const std::wstring& text);
@@ -32,13 +52,13 @@ public:
     int DeleteString(int index); // answers the count left, or CB_ERR
     void ResetContent();
 
-    int GetCount() const { return static_cast<int>(m_entries.size()); }
+    int GetCount() const;
     std::wstring GetLBText(int index) const; // empty when out of range
     int32_t GetItemData(int index) const;    // CB_ERR when out of range
     bool SetItemData(int index, int32_t value);
-    const std::vector<Entry>& Entries() const { return m_entries; }
+    const std::vector<Entry>& Entries() const;
 
-    int GetCurSel() const { return m_selection; }
+    int GetCurSel() const;
     // Selects the entry, or none with -1; answers the index or CB_ERR when out of range.
     int SetCurSel(int index);
     // The item value of the selected entry, -1 when nothing is selected.
@@ -69,9 +89,13 @@ protected:
 
 private:
     int Insert(const std::wstring& text, int32_t value);
+    // The entries are read by a const caller too: the fill gives them what was meant all along.
+    void Need() const;
 
     std::vector<Entry> m_entries;
     int m_selection = CB_ERR;
+    FillSource m_fill;
+    std::optional<Entry> m_shown;
 };
 
 } // namespace intake::ui

@@ -6,6 +6,54 @@
 
 namespace intake::ui {
 
+void CComboBox::DeferFill(FillSource fill, std::optional<Entry> shown) {
+    m_fill = std::move(fill);
+    m_shown = m_fill ? std::move(shown) : std::nullopt;
+    if (m_fill) {
+        m_selection = CB_ERR; // the shown entry stands for it
+    }
+    Changed(Change::EntriesReset);
+}
+
+void CComboBox::Fill() {
+    if (!m_fill) {
+        return;
+    }
+    // Taken first: the fill adds entries through the calls that would run it again.
+    const FillSource fill = std::move(m_fill);
+    m_fill = nullptr;
+    const std::optional<Entry> shown = std::move(m_shown);
+    m_shown.reset();
+    fill(*this);
+    if (shown && m_selection == CB_ERR) {
+        SelectValue(shown->value);
+    }
+    // The view showed the one entry: it takes the list as it is now.
+    Changed(Change::EntriesReset);
+}
+
+void CComboBox::Need() const {
+    if (m_fill) {
+        // No list is made const; a const reader sees the entries it would have seen filled.
+        const_cast<CComboBox*>(this)->Fill();
+    }
+}
+
+int CComboBox::GetCount() const {
+    Need();
+    return static_cast<int>(m_entries.size());
+}
+
+const std::vector<CComboBox::Entry>& CComboBox::Entries() const {
+    Need();
+    return m_entries;
+}
+
+int CComboBox::GetCurSel() const {
+    Need();
+    return m_selection;
+}
+
 int CComboBox::AddString(const std::wstring& text) {
     return Insert(text, 0);
 }
@@ -15,6 +63,7 @@ int CComboBox::AddEntry(const std::wstring& text, int32_t value) {
 }
 
 int CComboBox::Insert(const std::wstring& text, int32_t value) {
+    Need();
     // The entries are sorted, so the place is found by halving: after every equal text.
     const auto place = std::upper_bound(
         m_entries.begin(), m_entries.end(), text,
@@ -29,6 +78,7 @@ int CComboBox::Insert(const std::wstring& text, int32_t value) {
 }
 
 void CComboBox::AddEntries(std::vector<Entry> entries) {
+    Need();
     if (entries.empty()) {
         return;
     }
@@ -65,6 +115,8 @@ int CComboBox::DeleteString(int index) {
 }
 
 void CComboBox::ResetContent() {
+    m_fill = nullptr;
+    m_shown.reset();
     m_entries.clear();
     m_selection = CB_ERR;
     Changed(Change::EntriesReset);
@@ -110,6 +162,9 @@ int CComboBox::SetCurSel(int index) {
 }
 
 int32_t CComboBox::GetSelectedValue() const {
+    if (m_fill) {
+        return m_shown ? m_shown->value : -1;
+    }
     return m_selection == CB_ERR ? -1 : GetItemData(m_selection);
 }
 
@@ -163,6 +218,9 @@ void CComboBox::SetWindowText(const std::wstring& text) {
 }
 
 std::wstring CComboBox::GetWindowText() const {
+    if (m_fill) {
+        return m_shown ? m_shown->text : std::wstring();
+    }
     return GetLBText(m_selection);
 }
 
@@ -179,6 +237,7 @@ bool CComboBox::UserChoose(int index) {
 }
 
 bool CComboBox::OnChar(wchar_t c) {
+    Need();
     if (c < L' ') {
         return true;
     }
@@ -221,6 +280,8 @@ bool CComboBox::OnKeyDown(Key key) {
 
 void CComboBox::Reset() {
     CControl::Reset();
+    m_fill = nullptr;
+    m_shown.reset();
     m_text.clear();
     m_entries.clear();
     m_selection = CB_ERR;

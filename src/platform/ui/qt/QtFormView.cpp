@@ -5,6 +5,7 @@
 #include "intake/ui/Edit.h"
 #include "intake/ui/FormWindow.h"
 #include "intake/ui/RichTextView.h"
+#include "platform/ui/qt/QtDropList.h"
 #include "platform/ui/qt/QtListModel.h"
 #include "platform/ui/qt/QtRichText.h"
 #include "platform/ui/qt/QtText.h"
@@ -271,7 +272,7 @@ QWidget* CQtFormView::MakeWidget(CControl& control) {
         widget = new QLineEdit(m_widget);
         break;
     case ControlKind::DropList: {
-        auto* list = new QComboBox(m_widget);
+        auto* list = new CQtDropList(static_cast<CComboBox&>(control), m_widget);
         list->setEditable(false);
         list->setModel(new CQtListModel(static_cast<const CComboBox&>(control), list));
         // The width does not follow the entries, so a window keeps its size as lists fill; the
@@ -344,7 +345,11 @@ void CQtFormView::Connect(CItem& item) {
     } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
         connect(list, qOverload<int>(&QComboBox::activated), this, [this, control](int index) {
             const CComponentWork work;
-            static_cast<CComboBox*>(control)->UserChoose(index);
+            auto* combo = static_cast<CComboBox*>(control);
+            // Only the shown entry is there before the fill: choosing it changes nothing.
+            if (!combo->FillDeferred()) {
+                combo->UserChoose(index);
+            }
             if (CItem* it = Find(*control)) {
                 Sync(*it);
             }
@@ -398,7 +403,7 @@ void CQtFormView::Sync(CItem& item) {
         }
     } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
         SyncEntries(item);
-        list->setCurrentIndex(static_cast<const CComboBox&>(control).GetCurSel());
+        list->setCurrentIndex(CQtListModel::ShownSelection(static_cast<const CComboBox&>(control)));
     } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
         box->setTitle(ToCaption(control.GetWindowText()));
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -425,7 +430,8 @@ void CQtFormView::Sync(CItem& item) {
 // Every change of the entries is told to the model as it happens; this only catches up.
 void CQtFormView::SyncEntries(CItem& item) {
     auto* model = static_cast<CQtListModel*>(static_cast<QComboBox*>(item.widget.data())->model());
-    if (model->rowCount() != static_cast<const CComboBox&>(*item.control).GetCount()) {
+    if (model->rowCount() !=
+        CQtListModel::ShownRows(static_cast<const CComboBox&>(*item.control))) {
         model->Reset();
     }
 }
@@ -445,8 +451,8 @@ void CQtFormView::OnControlChanged(CControl& control, Change what, int index) {
         } else {
             model->Reset(); // the entry is gone already; a removal is rare
         }
-        if (list->currentIndex() != combo.GetCurSel()) {
-            list->setCurrentIndex(combo.GetCurSel());
+        if (list->currentIndex() != CQtListModel::ShownSelection(combo)) {
+            list->setCurrentIndex(CQtListModel::ShownSelection(combo));
         }
         return;
     }
@@ -460,7 +466,7 @@ void CQtFormView::OnControlChanged(CControl& control, Change what, int index) {
     }
     if (list != nullptr && what == Change::Selection) {
         const QSignalBlocker blocker(list);
-        list->setCurrentIndex(static_cast<const CComboBox&>(control).GetCurSel());
+        list->setCurrentIndex(CQtListModel::ShownSelection(static_cast<const CComboBox&>(control)));
         return;
     }
     Sync(*item);

@@ -4,14 +4,28 @@
 
 namespace intake::ui {
 
+int CQtListModel::ShownRows(const CComboBox& list) {
+    if (list.FillDeferred()) {
+        return list.DeferredSelection() ? 1 : 0;
+    }
+    return list.GetCount();
+}
+
+int CQtListModel::ShownSelection(const CComboBox& list) {
+    if (list.FillDeferred()) {
+        return list.DeferredSelection() ? 0 : -1;
+    }
+    return list.GetCurSel();
+}
+
 void CQtListModel::Reset() {
     beginResetModel();
-    m_rows = m_list.GetCount();
+    m_rows = ShownRows(m_list);
     endResetModel();
 }
 
 void CQtListModel::Inserted(int index) {
-    if (index < 0 || index > m_rows || m_list.GetCount() != m_rows + 1) {
+    if (index < 0 || index > m_rows || ShownRows(m_list) != m_rows + 1) {
         Reset(); // out of step: start again from the control
         return;
     }
@@ -31,8 +45,15 @@ int CQtListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant CQtListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows || index.row() >= m_list.GetCount()) {
+    if (!index.isValid() || index.row() >= m_rows || index.row() >= ShownRows(m_list)) {
         return {};
+    }
+    if (m_list.FillDeferred()) {
+        const CComboBox::Entry& shown = *m_list.DeferredSelection();
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            return ToQString(shown.text);
+        }
+        return role == Qt::UserRole ? QVariant(shown.value) : QVariant();
     }
     switch (role) {
     case Qt::DisplayRole:
