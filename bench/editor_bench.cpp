@@ -324,7 +324,7 @@ public:
 
     int32_t Save() {
         intake::CDatabase& db = m_project.ProjectDB();
-        sqlite3* handle = db.Handle();
+        intake::IDbConnection* handle = db.Handle();
         Run(Kept(m_begin, handle, "BEGIN IMMEDIATE"));
         intake::CStatement& next = Kept(
             m_next, handle,
@@ -378,8 +378,8 @@ public:
     }
 
 private:
-    static intake::CStatement& Kept(std::unique_ptr<intake::CStatement>& kept, sqlite3* db,
-                                    const char* sql) {
+    static intake::CStatement& Kept(std::unique_ptr<intake::CStatement>& kept,
+                                    intake::IDbConnection* db, const char* sql) {
         if (!kept) {
             kept = std::make_unique<intake::CStatement>(db, sql);
         }
