@@ -139,8 +139,10 @@ void CRowStore::Append(CStatement& statement, int first, size_t count) {
     Store(NewRow(), *statement.Handle(), m_span.data(), count);
 }
 
-void CRowStore::Append(CStatement& statement, const std::vector<int>& columnOf) {
-    Store(NewRow(), *statement.Handle(), columnOf.data(), columnOf.size());
+const CRowStore::Cell* CRowStore::Append(CStatement& statement, const std::vector<int>& columnOf) {
+    Cell* row = NewRow();
+    Store(row, *statement.Handle(), columnOf.data(), columnOf.size());
+    return row;
 }
 
 CDbValue CRowStore::Value(const Cell& cell) const {

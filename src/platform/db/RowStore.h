@@ -40,8 +40,9 @@ public:
 
     // Appends the current row of `statement`: `count` columns from `first` on.
     void Append(CStatement& statement, int first, size_t count);
-    // Appends the current row of `statement`, column c of the store from column columnOf[c].
-    void Append(CStatement& statement, const std::vector<int>& columnOf);
+    // Appends the current row of `statement`, column c of the store from column columnOf[c];
+    // gives the row's cells.
+    const Cell* Append(CStatement& statement, const std::vector<int>& columnOf);
 
     const Cell& At(size_t row, size_t column) const { return Row(row)[column]; }
     // The cells of a row. A walk goes from row to row in one block, so the block of the last
