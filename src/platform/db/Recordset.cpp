@@ -253,12 +253,23 @@ public:
     // jump), as one statement, so that a walk takes the engine's locks once per window rather
     // than once per row.
     bool Read(size_t position, int direction = 1) {
-        if (!Keyed() || ListedStillValid(position, direction)) {
-            currentStore = &rows;
-            currentRow = position;
+        if (ShowListed(position)) {
             return true;
         }
-        return ShowWindowRow(keys[position], [&] { ReadWindow(position, direction); });
+        return ReadAgain(position, direction);
+    }
+
+    // The walk's common step, small enough to be inlined where the cursor moves: makes the
+    // listed values of `position` current when they are known to hold without looking at the
+    // file (within the window last checked, nothing written through this connection since).
+    bool ShowListed(size_t position) {
+        if (Keyed() && !(listedValid && position >= checkedFrom && position < checkedTo &&
+                         db->TotalChanges() == listedChanges)) {
+            return false;
+        }
+        currentStore = &rows;
+        currentRow = position;
+        return true;
     }
 
     // Makes the window's row of `key` current, reading the window again with `refill` when it
@@ -315,6 +326,15 @@ public:
     }
 
 private:
+    [[gnu::noinline]] bool ReadAgain(size_t position, int direction) {
+        if (ListedStillValid(position, direction)) {
+            currentStore = &rows;
+            currentRow = position;
+            return true;
+        }
+        return ShowWindowRow(keys[position], [&] { ReadWindow(position, direction); });
+    }
+
     bool ListedStillValid(size_t position, int direction) {
         if (!listedValid) {
             return false;
@@ -1107,7 +1127,10 @@ void CRecordset::MoveNext() {
         CancelUpdate();
     }
     ++m_pos;
-    Fetch(1);
+    const auto at = static_cast<size_t>(m_pos);
+    if (at >= m_source->Size() || m_source->deleted[at] || !m_source->ShowListed(at)) {
+        Fetch(1);
+    }
     LoadCurrent();
 }
 
