@@ -4,6 +4,7 @@
 #include "intake/Export.h"
 #include "intake/OleDateTime.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,7 +171,7 @@ private:
     std::unique_ptr<Source> m_source;
     std::vector<CFieldExchange::Binding> m_fields;
     std::vector<CFieldExchange::Binding> m_params;
-    std::vector<bool> m_null;
+    std::vector<uint8_t> m_null; // a byte a field: set as one in the walk, no bit masks
     std::vector<bool> m_nullSet; // set null or not null explicitly during an edit
     std::vector<CDbValue> m_before;
     long m_pos = 0;  // current row, -1 before the first, size after the last

@@ -180,6 +180,37 @@ TEST_F(RecordsetValuesTest, NumbersOutsideALongMemberAreADatabaseError) {
     }
 }
 
+TEST_F(RecordsetValuesTest, ADynasetKeysItsRowsByRowidWhereNoColumnIsTheRowid) {
+    // Tables whose ItemID is not the rowid, one with a column named rowid besides: an edit
+    // through the dynaset changes the row it shows, and no other.
+    const wchar_t* tables[] = {
+        L"CREATE TABLE Odd (ItemID INTEGER, Name, Qty, Price, Flag, Made, GroupID, rowid INTEGER)",
+        L"CREATE TABLE Odd (ItemID INTEGER PRIMARY KEY DESC, Name, Qty, Price, Flag, Made, "
+        L"GroupID, rowid INTEGER)",
+    };
+    for (const wchar_t* table : tables) {
+        SCOPED_TRACE(intake::ToUtf8(table));
+        db.Execute(std::wstring(L"DROP TABLE IF EXISTS Odd; ") + table);
+        db.Execute(L"INSERT INTO Odd (_rowid_, ItemID, Name, rowid) VALUES (10, 1, 'One', 2), "
+                   L"(20, 2, 'Two', 1)");
+        CItemSet set(&db, L"[Odd]");
+        set.m_strSort = L"[ItemID]";
+        set.Open();
+        EXPECT_EQ(set.m_Name, L"One");
+        set.MoveNext();
+        EXPECT_EQ(set.m_Name, L"Two");
+        set.Edit();
+        set.m_Name = L"Changed";
+        set.Update();
+        EXPECT_EQ(QueryValue(db, L"SELECT Name FROM Odd WHERE _rowid_ = 20"),
+                  CDbValue(std::wstring(L"Changed")));
+        EXPECT_EQ(QueryValue(db, L"SELECT Name FROM Odd WHERE _rowid_ = 10"),
+                  CDbValue(std::wstring(L"One")));
+        set.MoveFirst();
+        EXPECT_EQ(set.m_Name, L"One");
+    }
+}
+
 TEST_F(RecordsetValuesTest, TextsCompareIgnoringCaseBeyondLatin1UnderAnyLocale) {
     db.Execute(L"INSERT INTO Item (Name) VALUES ('Łódź'), ('ΣΟΦΊΑ'), ('Жук')");
     const std::string saved = std::setlocale(LC_ALL, nullptr);

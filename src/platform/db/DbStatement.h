@@ -7,6 +7,8 @@
 
 namespace intake {
 
+class CRowStore;
+
 // The type of a result value as the engine gave it.
 enum class CDbType : uint8_t { Null, Integer, Real, Text, Blob };
 
@@ -50,6 +52,9 @@ public:
     // The current row's columns columns[0..count) into cells: one call a row, so that a walk
     // pays the driver's dispatch once per row, not once per value.
     virtual void ReadCells(const int* columns, size_t count, CDbCell* cells) const = 0;
+    // The same columns appended to `store` as its next row. By default through ReadCells; a
+    // driver may write the store's cells itself and save the copy between the two.
+    virtual void AppendRow(const int* columns, size_t count, CRowStore& store) const;
 };
 
 } // namespace intake

@@ -147,6 +147,9 @@ public:
     std::vector<int> columnOfField;
     std::vector<int> listColumnOf; // for each of `columns`, the list column that holds it
     bool listHasValues = false;    // the list statement gives every one of `columns`
+    // The one of `columns` the list's rowid column reads (the table's integer primary key), so
+    // that a listed row's key is taken from its stored value rather than asked again.
+    int keyCell = -1;
 
     std::string fetchSql;
     std::shared_ptr<CStatement> fetch;    // a window of rows by rowid, made when first needed
@@ -250,12 +253,23 @@ public:
     // jump), as one statement, so that a walk takes the engine's locks once per window rather
     // than once per row.
     bool Read(size_t position, int direction = 1) {
-        if (!Keyed() || ListedStillValid(position, direction)) {
-            currentStore = &rows;
-            currentRow = position;
+        if (ShowListed(position)) {
             return true;
         }
-        return ShowWindowRow(keys[position], [&] { ReadWindow(position, direction); });
+        return ReadAgain(position, direction);
+    }
+
+    // The walk's common step, small enough to be inlined where the cursor moves: makes the
+    // listed values of `position` current when they are known to hold without looking at the
+    // file (within the window last checked, nothing written through this connection since).
+    bool ShowListed(size_t position) {
+        if (Keyed() && !(listedValid && position >= checkedFrom && position < checkedTo &&
+                         db->TotalChanges() == listedChanges)) {
+            return false;
+        }
+        currentStore = &rows;
+        currentRow = position;
+        return true;
     }
 
     // Makes the window's row of `key` current, reading the window again with `refill` when it
@@ -312,6 +326,15 @@ public:
     }
 
 private:
+    [[gnu::noinline]] bool ReadAgain(size_t position, int direction) {
+        if (ListedStillValid(position, direction)) {
+            currentStore = &rows;
+            currentRow = position;
+            return true;
+        }
+        return ShowWindowRow(keys[position], [&] { ReadWindow(position, direction); });
+    }
+
     bool ListedStillValid(size_t position, int direction) {
         if (!listedValid) {
             return false;
@@ -557,6 +580,18 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
         source->listHasValues = type != dbOpenTable &&
                                 std::find(source->listColumnOf.begin(), source->listColumnOf.end(),
                                           -1) == source->listColumnOf.end();
+        // The engine names the integer primary key as the rowid's origin, and "rowid" itself
+        // when the table has none (a column of that name would then be another value).
+        if (source->listHasValues &&
+            SameName(list.ColumnTable(source->rowidColumn), source->baseTable)) {
+            const std::wstring origin = list.ColumnOrigin(source->rowidColumn);
+            for (size_t c = 0; c < source->columns.size() && !SameName(origin, L"rowid"); ++c) {
+                if (SameName(origin, source->columns[c])) {
+                    source->keyCell = static_cast<int>(c);
+                    break;
+                }
+            }
+        }
         if (source->listHasValues) {
             source->db->WatchCommits();
         }
@@ -627,11 +662,14 @@ void CRecordset::ListRows() {
             if (source.filter && !source.filter->Matches(lookup)) {
                 continue;
             }
-            if (source.keyed) {
+            if (source.listHasValues) {
+                const CRowStore::Cell* row = source.rows.Append(list, source.listColumnOf);
+                const bool known =
+                    source.keyCell >= 0 && row[source.keyCell].type == CRowStore::Type::Integer;
+                source.Append(known ? CRowStore::Integer(row[source.keyCell])
+                                    : list.ColumnInt(source.rowidColumn));
+            } else if (source.keyed) {
                 source.Append(list.ColumnInt(source.rowidColumn));
-                if (source.listHasValues) {
-                    source.rows.Append(list, source.listColumnOf);
-                }
             } else {
                 source.rows.Append(list, 0, source.columns.size());
                 source.deleted.push_back(false);
@@ -882,8 +920,9 @@ namespace {
 
 // Gives a bound member the value of its cell. In this file, so that the walk's loop over the
 // members inlines it.
-inline void AssignMember(const CFieldExchange::Binding& b, const CRowStore& store,
-                         const CRowStore::Cell& value) {
+[[gnu::always_inline]] inline void AssignMember(const CFieldExchange::Binding& b,
+                                                const CRowStore& store,
+                                                const CRowStore::Cell& value) {
     switch (b.kind) {
     case Kind::Long:
         if (value.type == Type::Integer &&
@@ -949,18 +988,29 @@ void CRecordset::SetMember(size_t field, const Cell* cell) {
 
 void CRecordset::LoadCurrent() {
     m_noCurrent = false;
-    if (IsEOF() || IsBOF()) {
+    // On a row: what IsEOF and IsBOF say together, without the calls through the exports.
+    if (!m_open) {
         return;
     }
     const Source& source = *m_source;
+    const bool onRow = source.listed ? m_pos >= 0 && m_pos < static_cast<long>(source.Size())
+                                     : source.unlistedKey.has_value();
+    if (!onRow) {
+        return;
+    }
     const CRowStore::Cell* row = source.columns.empty() ? nullptr : &source.CurrentCell(0);
     const CRowStore& store = *source.currentStore;
     const int* columnOf = source.columnOfField.data();
-    for (size_t f = 0; f < m_fields.size(); ++f) {
+    // Held in locals: the members written through the bindings could be anything to the
+    // compiler, which would otherwise read the vectors again for each field.
+    const CFieldExchange::Binding* fields = m_fields.data();
+    uint8_t* null = m_null.data();
+    const size_t count = m_fields.size();
+    for (size_t f = 0; f < count; ++f) {
         const int c = columnOf[f];
         const CRowStore::Cell& value = c < 0 ? kNullCell : row[c];
-        m_null[f] = value.type == Type::Null;
-        AssignMember(m_fields[f], store, value);
+        null[f] = value.type == Type::Null;
+        AssignMember(fields[f], store, value);
     }
 }
 
@@ -1063,14 +1113,24 @@ void CRecordset::SetFieldNull(const void* member, bool null) {
 }
 
 void CRecordset::MoveNext() {
-    RequireOpen();
-    EnsureListed();
-    if (IsEOF()) {
+    // The walk's step: each check made here, the calls only when they have work.
+    if (!m_open) {
+        RequireOpen();
+    }
+    if (!m_source->listed) {
+        EnsureListed();
+    }
+    if (m_pos >= static_cast<long>(m_source->Size())) {
         throw CDbError(L"No current record.");
     }
-    CancelUpdate();
+    if (m_editMode != EditMode::none) {
+        CancelUpdate();
+    }
     ++m_pos;
-    Fetch(1);
+    const auto at = static_cast<size_t>(m_pos);
+    if (at >= m_source->Size() || m_source->deleted[at] || !m_source->ShowListed(at)) {
+        Fetch(1);
+    }
     LoadCurrent();
 }
 

@@ -67,20 +67,14 @@ const CRowStore::Cell* CRowStore::FindRow(size_t row) const {
     return m_lastBlock + (row - m_lastFirst) * m_width;
 }
 
-CRowStore::Cell* CRowStore::NewRow() {
-    if (m_next == m_end) {
-        const size_t block = m_rows / m_blockRows;
-        if (block == m_blocks.size()) {
-            m_blocks.push_back(NewBlock(m_blockRows * m_width * sizeof(Cell)));
-            m_cells.push_back(reinterpret_cast<Cell*>(m_blocks.back().data.get()));
-        }
-        m_next = m_cells[block];
-        m_end = m_next + m_blockRows * m_width;
+void CRowStore::NextBlock() {
+    const size_t block = m_rows / m_blockRows;
+    if (block == m_blocks.size()) {
+        m_blocks.push_back(NewBlock(m_blockRows * m_width * sizeof(Cell)));
+        m_cells.push_back(reinterpret_cast<Cell*>(m_blocks.back().data.get()));
     }
-    Cell* row = m_next;
-    m_next += m_width;
-    ++m_rows;
-    return row;
+    m_next = m_cells[block];
+    m_end = m_next + m_blockRows * m_width;
 }
 
 char* CRowStore::NewTextBlock(size_t size) {
@@ -91,10 +85,15 @@ char* CRowStore::NewTextBlock(size_t size) {
     return m_text;
 }
 
-void CRowStore::Store(Cell* row, const IDbStatement& statement, const int* columns, size_t count) {
+void IDbStatement::AppendRow(const int* columns, size_t count, CRowStore& store) const {
+    store.AppendRead(*this, columns, count);
+}
+
+void CRowStore::AppendRead(const IDbStatement& statement, const int* columns, size_t count) {
     // The row's values as the driver holds them, with one call, then copied in.
     m_read.resize(std::max(m_read.size(), count));
     statement.ReadCells(columns, count, m_read.data());
+    Cell* row = NewRow();
     for (size_t c = 0; c < count; ++c) {
         const CDbCell& value = m_read[c];
         Cell& cell = row[c];
@@ -109,22 +108,10 @@ void CRowStore::Store(Cell* row, const IDbStatement& statement, const int* colum
             cell = {0, 0, Type::Null};
             break;
         case CDbType::Text:
-        case CDbType::Blob: {
+        case CDbType::Blob:
             // Texts, and blobs read as texts.
-            const size_t size = value.text.size();
-            if (size == 0) {
-                cell = {0, 0, Type::Text};
-                break;
-            }
-            if (m_textUsed + size > m_textCapacity) {
-                NewTextBlock(size);
-            }
-            std::memcpy(m_text + m_textUsed, value.text.data(), size);
-            const uint64_t where = (static_cast<uint64_t>(m_texts.size() - 1) << 32) | m_textUsed;
-            m_textUsed += size;
-            cell = {where, static_cast<uint32_t>(size), Type::Text};
+            PutText(cell, value.text);
             break;
-        }
         }
     }
 }
@@ -136,11 +123,12 @@ void CRowStore::Append(CStatement& statement, int first, size_t count) {
             m_span[c] = first + static_cast<int>(c);
         }
     }
-    Store(NewRow(), *statement.Handle(), m_span.data(), count);
+    statement.Handle()->AppendRow(m_span.data(), count, *this);
 }
 
-void CRowStore::Append(CStatement& statement, const std::vector<int>& columnOf) {
-    Store(NewRow(), *statement.Handle(), columnOf.data(), columnOf.size());
+const CRowStore::Cell* CRowStore::Append(CStatement& statement, const std::vector<int>& columnOf) {
+    statement.Handle()->AppendRow(columnOf.data(), columnOf.size(), *this);
+    return m_next - m_width;
 }
 
 CDbValue CRowStore::Value(const Cell& cell) const {

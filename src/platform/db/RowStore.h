@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -38,10 +39,39 @@ public:
     void Clear(size_t width);
     size_t Rows() const { return m_rows; }
 
+    // A new row's cells, for the caller to fill: `width` of them. Rows are only appended.
+    Cell* NewRow() {
+        if (m_next == m_end) {
+            NextBlock();
+        }
+        Cell* row = m_next;
+        m_next += m_width;
+        ++m_rows;
+        return row;
+    }
+    // A text cell, its bytes copied into the store's texts.
+    void PutText(Cell& cell, std::string_view text) {
+        const size_t size = text.size();
+        if (size == 0) {
+            cell = {0, 0, Type::Text};
+            return;
+        }
+        if (m_textUsed + size > m_textCapacity) {
+            NewTextBlock(size);
+        }
+        std::memcpy(m_text + m_textUsed, text.data(), size);
+        cell = {(static_cast<uint64_t>(m_texts.size() - 1) << 32) | m_textUsed,
+                static_cast<uint32_t>(size), Type::Text};
+        m_textUsed += size;
+    }
+    // Appends the driver's values of a row (as ReadCells gives them).
+    void AppendRead(const IDbStatement& statement, const int* columns, size_t count);
+
     // Appends the current row of `statement`: `count` columns from `first` on.
     void Append(CStatement& statement, int first, size_t count);
-    // Appends the current row of `statement`, column c of the store from column columnOf[c].
-    void Append(CStatement& statement, const std::vector<int>& columnOf);
+    // Appends the current row of `statement`, column c of the store from column columnOf[c];
+    // gives the row's cells.
+    const Cell* Append(CStatement& statement, const std::vector<int>& columnOf);
 
     const Cell& At(size_t row, size_t column) const { return Row(row)[column]; }
     // The cells of a row. A walk goes from row to row in one block, so the block of the last
@@ -73,11 +103,10 @@ private:
     };
 
     const Cell* FindRow(size_t row) const;
-    Cell* NewRow();
+    void NextBlock();
     char* NewTextBlock(size_t size);
     Block NewBlock(size_t bytes);
     void GiveBack(std::vector<Block>& blocks, size_t keep);
-    void Store(Cell* row, const IDbStatement& statement, const int* columns, size_t count);
 
     std::shared_ptr<CListingStorage> m_storage;
     size_t m_width = 0;

@@ -3,7 +3,9 @@
 #include "intake/DbError.h"
 #include "intake/Text.h"
 #include "platform/db/FileTextGuard.h"
+#include "platform/db/RowStore.h"
 
+#include <bit>
 #include <sqlcipher/sqlite3.h>
 
 namespace intake {
@@ -257,6 +259,35 @@ void CSqliteStatement::ReadCells(const int* columns, size_t count, CDbCell* cell
             const auto size = static_cast<size_t>(sqlite3_value_bytes(value));
             cell.type = CDbType::Text;
             cell.text = {text ? text : "", text ? size : 0};
+            break;
+        }
+        }
+    }
+}
+
+void CSqliteStatement::AppendRow(const int* columns, size_t count, CRowStore& store) const {
+    // The engine's values written into the store's cells where they lie: no row of driver
+    // cells in between.
+    using Type = CRowStore::Type;
+    CRowStore::Cell* row = store.NewRow();
+    for (size_t c = 0; c < count; ++c) {
+        sqlite3_value* value = sqlite3_column_value(m_stmt, columns[c]);
+        CRowStore::Cell& cell = row[c];
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            cell = {static_cast<uint64_t>(sqlite3_value_int64(value)), 0, Type::Integer};
+            break;
+        case SQLITE_FLOAT:
+            cell = {std::bit_cast<uint64_t>(sqlite3_value_double(value)), 0, Type::Real};
+            break;
+        case SQLITE_NULL:
+            cell = {0, 0, Type::Null};
+            break;
+        default: {
+            // Texts, and blobs read as texts.
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            const auto size = static_cast<size_t>(sqlite3_value_bytes(value));
+            store.PutText(cell, {text ? text : "", text ? size : 0});
             break;
         }
         }

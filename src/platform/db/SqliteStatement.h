@@ -43,6 +43,7 @@ public:
     std::string ColumnTable(int column) const override;
     std::string ColumnOrigin(int column) const override;
     void ReadCells(const int* columns, size_t count, CDbCell* cells) const override;
+    void AppendRow(const int* columns, size_t count, CRowStore& store) const override;
 
 private:
     [[noreturn]] void Refuse(const std::wstring& why) const;
