@@ -66,6 +66,14 @@ TEST(Text, FromUtf8DecodesEveryLengthAndReplacesWhatIsNotUtf8) {
          "B",
          bad + L"A" + bad + L"B"},
         {"a lead byte before a lead byte", "\xC3\xC3\xA9", bad + L"\u00E9"},
+        // The ASCII lead is read eight bytes at a time: non-ASCII at and around its edges.
+        {"ascii of eight then two bytes", "NITROGEN\xC3\xA9", L"NITROGEN\u00E9"},
+        {"ascii of seven then two bytes", "NITROGE\xC3\xA9", L"NITROGE\u00E9"},
+        {"ascii of nine then a bad byte", "NITROGENS\xFF!", L"NITROGENS" + bad + L"!"},
+        {"ascii of sixteen then more",
+         "0123456789ABCDEF\xE2\x82\xAC"
+         "9",
+         L"0123456789ABCDEF\u20AC9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,9 @@
 
 #include "platform/os/Utf8Assign.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace intake {
 
 namespace {
@@ -87,13 +90,22 @@ void AssignFromUtf8(std::wstring& out, std::string_view text) {
     wchar_t* at = begin;
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = in + text.size();
-    // The plain ASCII lead, most texts whole, widened in one loop the compiler vectorises.
+    // The plain ASCII lead, most texts whole: checked eight bytes at a time and widened as it
+    // is checked, then byte by byte up to the first byte that is not ASCII.
+    const size_t size = text.size();
     size_t ascii = 0;
-    while (ascii < text.size() && in[ascii] < 0x80) {
-        ++ascii;
+    for (; ascii + 8 <= size; ascii += 8) {
+        uint64_t word;
+        std::memcpy(&word, in + ascii, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0) {
+            break;
+        }
+        for (size_t k = 0; k < 8; ++k) {
+            at[ascii + k] = static_cast<wchar_t>(in[ascii + k]);
+        }
     }
-    for (size_t i = 0; i < ascii; ++i) {
-        at[i] = static_cast<wchar_t>(in[i]);
+    for (; ascii < size && in[ascii] < 0x80; ++ascii) {
+        at[ascii] = static_cast<wchar_t>(in[ascii]);
     }
     at += ascii;
     in += ascii;
