@@ -42,7 +42,8 @@ constexpr wchar_t kTooLargeText[] = L"The comment is beyond the maximum size all
 // Every comment row of a process or a step, decompressed, in table order; none when they
 // cannot be read. A step's rows come from its own database, through the query its comment set
 // uses (-1: every comment type).
-std::optional<std::vector<CCommentEntry>> ReadComments(CommentOwner owner, int32_t ownerID) {
+std::optional<std::vector<CCommentEntry>> ReadComments(const intake::CIntakeContext& ctx,
+                                                       CommentOwner owner, int32_t ownerID) {
     const bool process = owner == CommentOwner::Process;
     const int first = process ? 0 : 1; // the step's query starts with the row identifier
     std::vector<CCommentEntry> comments;
@@ -56,11 +57,11 @@ std::optional<std::vector<CCommentEntry>> ReadComments(CommentOwner owner, int32
         comments.push_back(std::move(comment));
     };
     const bool read =
-        process ? QueryRows(SessionProjectDB(),
+        process ? QueryRows(SessionProjectDB(ctx),
                             L"SELECT CommentTypeID, CommentRTF, CommentText FROM "
                             L"TblProcessCommentData WHERE ProcessID = :pProcessID ORDER BY rowid",
                             {{L"pProcessID", intake::CDbValue{int64_t{ownerID}}}}, take)
-                : QueryRows(SessionStepDB(ownerID), L"[QryTblCommentDataForCommentTypeID]",
+                : QueryRows(SessionStepDB(ctx, ownerID), L"[QryTblCommentDataForCommentTypeID]",
                             {{L"pCommentTypeID", intake::CDbValue{int64_t{-1}}}}, take);
     if (!read) {
         return std::nullopt;
@@ -86,9 +87,9 @@ std::wstring FileErrorText(const wchar_t* what, const std::wstring& path) {
 
 } // namespace
 
-CCommentArea::CCommentArea(intake::ui::CFormWindow& page, CommentOwner owner,
-                           CCommentAreaControls controls)
-    : m_Page(page), m_Owner(owner), m_Controls(controls) {
+CCommentArea::CCommentArea(const intake::CIntakeContext& ctx, intake::ui::CFormWindow& page,
+                           CommentOwner owner, CCommentAreaControls controls)
+    : m_Page(page), m_Owner(owner), m_Controls(controls), m_ctx(ctx) {
     m_Page.OnNotify(m_Controls.TypeList, Notification::SelEndOk, [this] { SwitchType(); });
     m_Page.OnClicked(m_Controls.EditButton, [this] { EditCommentExternally(); });
 }
@@ -116,7 +117,7 @@ bool CCommentArea::Build(int32_t ownerID) {
 
     // The comment types are read once, for the default and for the list.
     std::vector<CCommentType> types;
-    const bool typesRead = ReadCommentTypes(types);
+    const bool typesRead = ReadCommentTypes(m_ctx, types);
     const int32_t defaultType = typesRead ? DefaultCommentTypeID(types) : 1;
     std::wstring defaultDescription;
     bool remembered = false;
@@ -128,7 +129,7 @@ bool CCommentArea::Build(int32_t ownerID) {
         entry.CommentTypeID = type.CommentTypeID;
         if (m_OwnerID != -1) {
             if (!comments) {
-                comments = ReadComments(m_Owner, m_OwnerID);
+                comments = ReadComments(m_ctx, m_Owner, m_OwnerID);
             }
             if (!comments) {
                 return false;
@@ -163,7 +164,7 @@ bool CCommentArea::Build(int32_t ownerID) {
                 m_CurrentListPosition = position;
             }
         }
-        NotifyListFilled(list);
+        NotifyListFilled(m_ctx, list);
     }
     return true;
 }
@@ -281,5 +282,5 @@ bool CCommentArea::Save(int32_t ownerID) {
     if (m_OwnerID == -1) {
         return true;
     }
-    return WriteComments(m_Owner, m_OwnerID, m_CommentWorkingCopy);
+    return WriteComments(m_ctx, m_Owner, m_OwnerID, m_CommentWorkingCopy);
 }

@@ -25,9 +25,9 @@ template <class Set> void AddRows(Set& set, intake::ui::CComboBox& list) {
     set.CloseSet();
 }
 
-template <class Set> std::unique_ptr<Set> Create() {
+template <class Set> std::unique_ptr<Set> Create(const intake::CIntakeContext& ctx) {
     try {
-        return std::make_unique<Set>();
+        return std::make_unique<Set>(ctx);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -35,12 +35,13 @@ template <class Set> std::unique_ptr<Set> Create() {
 
 } // namespace
 
-bool FillEquipmentCombo(int32_t mode, const std::wstring& category, intake::ui::CComboBox* list) {
+bool FillEquipmentCombo(const intake::CIntakeContext& ctx, int32_t mode,
+                        const std::wstring& category, intake::ui::CComboBox* list) {
     if (list == nullptr) {
         return false;
     }
     if (mode == kAllEquipment) {
-        std::unique_ptr<CEquipmentSet> equipment = Create<CEquipmentSet>();
+        std::unique_ptr<CEquipmentSet> equipment = Create<CEquipmentSet>(ctx);
         if (!equipment) {
             ShowMessage(L"No enough memory to create the Equipment record set!");
             return false;
@@ -53,7 +54,7 @@ bool FillEquipmentCombo(int32_t mode, const std::wstring& category, intake::ui::
         AddRows(*equipment, *list);
         return true;
     }
-    std::unique_ptr<CQueryEquipmentForCategory> query = Create<CQueryEquipmentForCategory>();
+    std::unique_ptr<CQueryEquipmentForCategory> query = Create<CQueryEquipmentForCategory>(ctx);
     if (!query) {
         ShowMessage(L"No enough memory to create the Query Equipment record set!");
         return false;
@@ -64,7 +65,7 @@ bool FillEquipmentCombo(int32_t mode, const std::wstring& category, intake::ui::
         return false;
     }
     AddRows(*query, *list);
-    NotifyListFilled(list);
+    NotifyListFilled(ctx, list);
     return true;
 }
 

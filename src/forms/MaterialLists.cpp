@@ -10,7 +10,7 @@
 
 namespace {
 
-bool ReadListing(int32_t materialID, std::optional<int32_t> type,
+bool ReadListing(const intake::CIntakeContext& ctx, int32_t materialID, std::optional<int32_t> type,
                  const std::function<bool(int32_t type)>& wanted,
                  const std::function<void(int32_t id, std::wstring name)>& row) {
     const std::wstring query = CMaterialCommonSet::GetShared()->ListingQuery(L"");
@@ -26,7 +26,7 @@ bool ReadListing(int32_t materialID, std::optional<int32_t> type,
         params.emplace(L"intakeListType", intake::CDbValue{int64_t{*type}});
         where = L"MaterialTypeID = :intakeListType";
     }
-    return OnMaterialsDatabase([&](intake::CDatabase* materials) {
+    return OnMaterialsDatabase(ctx, [&](intake::CDatabase* materials) {
         return QueryStoredColumns(materials, query, L"MaterialID, MaterialName, MaterialTypeID",
                                   where, params, take);
     });
@@ -34,15 +34,17 @@ bool ReadListing(int32_t materialID, std::optional<int32_t> type,
 
 } // namespace
 
-bool ReadMaterialList(std::optional<int32_t> type, const std::function<bool(int32_t type)>& wanted,
+bool ReadMaterialList(const intake::CIntakeContext& ctx, std::optional<int32_t> type,
+                      const std::function<bool(int32_t type)>& wanted,
                       const std::function<void(int32_t id, std::wstring name)>& row) {
-    return ReadListing(-1, type, wanted, row);
+    return ReadListing(ctx, -1, type, wanted, row);
 }
 
-bool FindListedMaterial(int32_t materialID, std::optional<std::wstring>& name) {
+bool FindListedMaterial(const intake::CIntakeContext& ctx, int32_t materialID,
+                        std::optional<std::wstring>& name) {
     name.reset();
     return ReadListing(
-        materialID, std::nullopt, [](int32_t) { return true; },
+        ctx, materialID, std::nullopt, [](int32_t) { return true; },
         [&](int32_t id, std::wstring text) {
             if (!name && id == materialID) {
                 name = std::move(text);
@@ -50,7 +52,8 @@ bool FindListedMaterial(int32_t materialID, std::optional<std::wstring>& name) {
         });
 }
 
-bool FillListsAtOnce(std::span<intake::ui::CComboBox* const> lists,
+bool FillListsAtOnce(const intake::CIntakeContext& ctx,
+                     std::span<intake::ui::CComboBox* const> lists,
                      std::vector<intake::ui::CComboBox::Entry> entries,
                      const std::optional<intake::ui::CComboBox::Entry>& first,
                      std::span<const int32_t> preselect) {
@@ -80,7 +83,7 @@ bool FillListsAtOnce(std::span<intake::ui::CComboBox* const> lists,
         }
     }
     for (intake::ui::CComboBox* list : lists) {
-        NotifyListFilled(list);
+        NotifyListFilled(ctx, list);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
 #include "intake/ui/ComboBox.h"
 
 #include <cstdint>
@@ -18,19 +19,22 @@
 // Each row's type (null reads -1) is given to `wanted`; the identifier and name (null reads
 // empty) of a wanted one to `row`. False when they cannot be read, the database's text shown;
 // rows handed over before stay with the caller.
-bool ReadMaterialList(std::optional<int32_t> type, const std::function<bool(int32_t type)>& wanted,
+bool ReadMaterialList(const intake::CIntakeContext& ctx, std::optional<int32_t> type,
+                      const std::function<bool(int32_t type)>& wanted,
                       const std::function<void(int32_t id, std::wstring name)>& row);
 
 // The name of `materialID` when the listing query holds it (none otherwise): one row read. False
 // when the materials cannot be read (shown as above).
-bool FindListedMaterial(int32_t materialID, std::optional<std::wstring>& name);
+bool FindListedMaterial(const intake::CIntakeContext& ctx, int32_t materialID,
+                        std::optional<std::wstring>& name);
 
 // Fills `lists` with `entries` at once, as a walk that adds each row to each list in turn would
 // have left them: when a list is missing or has no window, the lists before it got `first` (the
 // walk's first row, when it was one to list) and the result is false. Otherwise list i selects
 // the entry of preselect[i] (when given and listed), the host is told of every list
 // (HostComboFilled), and the result is true.
-bool FillListsAtOnce(std::span<intake::ui::CComboBox* const> lists,
+bool FillListsAtOnce(const intake::CIntakeContext& ctx,
+                     std::span<intake::ui::CComboBox* const> lists,
                      std::vector<intake::ui::CComboBox::Entry> entries,
                      const std::optional<intake::ui::CComboBox::Entry>& first,
                      std::span<const int32_t> preselect);

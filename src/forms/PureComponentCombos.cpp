@@ -18,7 +18,8 @@ constexpr int32_t kPureComponent = 1;
 
 } // namespace
 
-bool FillPureComponentCombos(const std::vector<CComboBox*>& lists,
+bool FillPureComponentCombos(const intake::CIntakeContext& ctx,
+                             const std::vector<CComboBox*>& lists,
                              const std::vector<int32_t>& preselect) {
     if (lists.empty()) {
         return false;
@@ -27,7 +28,7 @@ bool FillPureComponentCombos(const std::vector<CComboBox*>& lists,
     // filled at once, each sorting once.
     std::vector<CComboBox::Entry> entries;
     const bool read = ReadMaterialList(
-        kPureComponent, [](int32_t type) { return type == kPureComponent; },
+        ctx, kPureComponent, [](int32_t type) { return type == kPureComponent; },
         [&](int32_t id, std::wstring name) {
             entries.push_back({std::move(name), id});
         });
@@ -43,21 +44,21 @@ bool FillPureComponentCombos(const std::vector<CComboBox*>& lists,
     if (!entries.empty()) {
         first = entries.front();
     }
-    return FillListsAtOnce(lists, std::move(entries), first, preselect);
+    return FillListsAtOnce(ctx, lists, std::move(entries), first, preselect);
 }
 
-void PickPureComponent(CComboBox* list) {
+void PickPureComponent(const intake::CIntakeContext& ctx, CComboBox* list) {
     if (list == nullptr) {
         return;
     }
-    CHostWaitCursor busy;
+    CHostWaitCursor busy(ctx);
     const int32_t chosen = list->GetSelectedValue();
-    SendHostMessage(HostPickPureComponent, chosen);
+    SendHostMessage(ctx, HostPickPureComponent, chosen);
     list->ResetContent();
-    FillPureComponentCombos({list});
+    FillPureComponentCombos(ctx, {list});
 
     std::optional<std::wstring> found;
-    if (!FindListedMaterial(chosen, found)) {
+    if (!FindListedMaterial(ctx, chosen, found)) {
         ShowMessage(L"Can't open the Pure Component table to selecte a material!");
         return;
     }

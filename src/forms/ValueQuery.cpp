@@ -109,9 +109,10 @@ bool QueryStoredColumns(intake::CDatabase* db, const std::wstring& stored,
                     {}, params, row, NotOpenText::Opened, &origin);
 }
 
-bool OnMaterialsDatabase(const std::function<bool(intake::CDatabase* materials)>& read) {
+bool OnMaterialsDatabase(const intake::CIntakeContext& ctx,
+                         const std::function<bool(intake::CDatabase* materials)>& read) {
     try {
-        const std::wstring path = SessionMaterialsDBFile();
+        const std::wstring path = SessionMaterialsDBFile(ctx);
         const std::shared_ptr<intake::CDatabase> materials = MaterialsConnection(path);
         if (!materials->IsOpen()) {
             materials->Open(intake::CConnectString::Make(path, intake::DatabasePassword()));
@@ -126,7 +127,8 @@ bool OnMaterialsDatabase(const std::function<bool(intake::CDatabase* materials)>
     }
 }
 
-bool ReadMaterialNames(const std::vector<int32_t>& ids, std::map<int32_t, std::wstring>& names) {
+bool ReadMaterialNames(const intake::CIntakeContext& ctx, const std::vector<int32_t>& ids,
+                       std::map<int32_t, std::wstring>& names) {
     names.clear();
     std::wstring in;
     std::map<std::wstring, intake::CDbValue> params;
@@ -141,7 +143,7 @@ bool ReadMaterialNames(const std::vector<int32_t>& ids, std::map<int32_t, std::w
     if (params.empty()) {
         return true;
     }
-    return OnMaterialsDatabase([&](intake::CDatabase* materials) {
+    return OnMaterialsDatabase(ctx, [&](intake::CDatabase* materials) {
         return QueryRows(
             materials,
             L"SELECT MaterialID, MaterialName FROM KZMaterial WHERE MaterialID IN (" + in + L")",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/Database.h"
+#include "intake/IntakeContext.h"
 #include "records/IntakeRecordset.h"
 
 #include <functional>
@@ -45,9 +46,11 @@ bool QueryStoredColumns(intake::CDatabase* db, const std::wstring& stored,
 
 // Runs `read` on the host's materials database, on the connection the material sets share
 // (opened when none is); a failure to open it is shown as the database's text, and false.
-bool OnMaterialsDatabase(const std::function<bool(intake::CDatabase* materials)>& read);
+bool OnMaterialsDatabase(const intake::CIntakeContext& ctx,
+                         const std::function<bool(intake::CDatabase* materials)>& read);
 
 // The names of the materials `ids` in the host's materials database, by one statement on the
 // connection the material sets share; -1 and identifiers without a material are left out, a
 // null name reads empty. False when the database cannot be read (its error shown).
-bool ReadMaterialNames(const std::vector<int32_t>& ids, std::map<int32_t, std::wstring>& names);
+bool ReadMaterialNames(const intake::CIntakeContext& ctx, const std::vector<int32_t>& ids,
+                       std::map<int32_t, std::wstring>& names);

@@ -3,12 +3,17 @@
 #include "frame/ModuleResources.h"
 #include "intake/Files.h"
 #include "intake/HostSession.h"
+#include "intake/IntakeContext.h"
 #include "materials/MaterialServices.h"
 #include "platform/ui/ResourceSource.h"
 #include "records/IntakeRecordset.h"
 
 CIntakeExport::CIntakeExport()
-    : m_module(intake::FindLoadedModule("libIntake.so")),
+    : CIntakeExport(
+          std::make_shared<intake::CIntakeContext>(HostApp::Get(), CSessionHubMngr::Instance())) {}
+
+CIntakeExport::CIntakeExport(std::shared_ptr<intake::CIntakeContext> context)
+    : m_context(std::move(context)), m_module(intake::FindLoadedModule("libIntake.so")),
       m_savedResources(intake::ui::SetResourceSource(&ModuleResources())) {}
 
 CIntakeExport::~CIntakeExport() {
@@ -20,6 +25,6 @@ CIntakeExport::~CIntakeExport() {
 }
 
 int32_t CIntakeExport::AddOperation(int32_t, int32_t, int32_t, int32_t*) {
-    CHostWaitCursor busy;
+    CHostWaitCursor busy(*m_context);
     return 1;
 }

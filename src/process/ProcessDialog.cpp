@@ -9,7 +9,8 @@
 
 using namespace intake::ui;
 
-CProcessDialog::CProcessDialog(const std::wstring& commentFolder) : m_CommentFolder(commentFolder) {
+CProcessDialog::CProcessDialog(const intake::CIntakeContext& ctx, const std::wstring& commentFolder)
+    : m_Required(ctx), m_Optional(ctx), m_CommentFolder(commentFolder), m_ctx(ctx) {
     m_Required.SetCommentFolder(commentFolder);
     AddPage(m_Required);
     AddPage(m_Optional);

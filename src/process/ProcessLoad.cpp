@@ -46,7 +46,7 @@ bool CProcessDialog::LoadProcess(int32_t processID) {
     m_Required.m_ProcessID = processID;
     bool found = false;
     const bool read = QueryRows(
-        SessionProjectDB(),
+        SessionProjectDB(m_ctx),
         L"SELECT ProcessName, ProcessVersionName, KeyRawMaterialID, FinalProductMaterialID, "
         L"OutputUOMSetID, StartDateTime FROM Process WHERE ProcessID = :id ORDER BY rowid LIMIT 1",
         {{L"id", intake::CDbValue{int64_t{processID}}}},
@@ -88,7 +88,8 @@ bool CProcessDialog::LoadProcess(int32_t processID) {
     }
 
     std::map<int32_t, std::wstring> names;
-    if (!ReadMaterialNames({m_Required.m_KeyRawMaterialID, m_Required.m_FinalProductID}, names)) {
+    if (!ReadMaterialNames(m_ctx, {m_Required.m_KeyRawMaterialID, m_Required.m_FinalProductID},
+                           names)) {
         ShowMessage(L"Can't open the Pure Component table for initialization!");
         return false;
     }

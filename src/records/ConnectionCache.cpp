@@ -1,6 +1,7 @@
 #include "records/ConnectionCache.h"
 
 #include "intake/HostSession.h"
+#include "intake/IntakeContext.h"
 #include "intake/Secrets.h"
 #include "intake/Text.h"
 #include "platform/db/KeyDerivation.h"
@@ -15,7 +16,8 @@ namespace {
 class CConnectionCache {
 public:
     std::shared_ptr<intake::CDatabase> Acquire(const std::wstring& path, bool shareInTransaction) {
-        const std::wstring project = SessionProjectDirectory();
+        const std::wstring project =
+            SessionProjectDirectory(intake::CIntakeContext::FromInstalled());
         if (project != m_project) {
             m_entries.clear();
             m_project = project;

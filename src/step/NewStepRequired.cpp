@@ -44,8 +44,9 @@ CDialogTemplate NewStepRequiredTemplate() {
         }};
 }
 
-CNewStepRequired::CNewStepRequired(CStepSheetFlags& flags, const CStepOptionalValues& optional)
-    : CStepRequired(NewStepRequiredTemplate(), flags, optional) {
+CNewStepRequired::CNewStepRequired(const intake::CIntakeContext& ctx, CStepSheetFlags& flags,
+                                   const CStepOptionalValues& optional)
+    : CStepRequired(ctx, NewStepRequiredTemplate(), flags, optional) {
     BindControl(ids::CopyList, m_copyList);
     BindControl(ids::LinkList, m_linkList);
     OnClicked(ids::EnterNew, [this] { ChooseEnterNew(); });
@@ -81,8 +82,8 @@ bool CNewStepRequired::OnInitDialog() {
     GetButton(ids::EnterNew)->SetCheck(BST_CHECKED);
     GetButton(ids::CopyExisting)->SetCheck(BST_UNCHECKED);
     FillUomSetLists();
-    NotifyListFilled(&m_linkList);
-    NotifyListFilled(&m_copyList);
+    NotifyListFilled(m_ctx, &m_linkList);
+    NotifyListFilled(m_ctx, &m_copyList);
     GotoDlgCtrl(GetDlgItem(ids::StepName)); // typing starts in the name, not on a choice
     return true;
 }
@@ -116,12 +117,12 @@ struct CStepNameRow {
     std::wstring entry; // "name (version)"
 };
 
-CStepNameRow ReadStepName(int32_t stepID) {
+CStepNameRow ReadStepName(const intake::CIntakeContext& ctx, int32_t stepID) {
     CStepNameRow row;
     bool any = false;
     static const std::string kFirstStep =
         "SELECT StepID, StepName, StepVersionName FROM Step ORDER BY rowid LIMIT 1";
-    if (!QueryRows(SessionStepDB(stepID), kFirstStep, {}, [&](const intake::CStatement& step) {
+    if (!QueryRows(SessionStepDB(ctx, stepID), kFirstStep, {}, [&](const intake::CStatement& step) {
             any = true;
             row.stepID = ColumnId(step, 0);
             row.entry = ColumnText(step, 1) + L" (" + ColumnText(step, 2) + L")";
@@ -138,8 +139,8 @@ void CNewStepRequired::FillExistingStepLists() {
     // Every link of the project, then the steps already in this process, each read once and
     // only for the columns the lists need.
     std::vector<std::pair<int32_t, int32_t>> links; // step, process
-    if (!QueryStoredColumns(SessionProjectDB(), L"[QryStepInProject]", L"StepID, ProcessID", {}, {},
-                            [&](const intake::CStatement& row) {
+    if (!QueryStoredColumns(SessionProjectDB(m_ctx), L"[QryStepInProject]", L"StepID, ProcessID",
+                            {}, {}, [&](const intake::CStatement& row) {
                                 links.emplace_back(ColumnId(row, 0), ColumnId(row, 1));
                             })) {
         ShowMessage(L"Can't open ProjectStep table to set up existing step list!");
@@ -155,7 +156,7 @@ void CNewStepRequired::FillExistingStepLists() {
         if (anyHandled && stepID == handled) {
             continue;
         }
-        const CStepNameRow step = ReadStepName(stepID);
+        const CStepNameRow step = ReadStepName(m_ctx, stepID);
         if (step.outcome == CStepNameRow::Unreadable) {
             ShowMessage(L"Can't open step table! (ID = " + std::to_wstring(stepID) + L")");
             handled = stepID;
@@ -171,7 +172,7 @@ void CNewStepRequired::FillExistingStepLists() {
             if (!inProcessRead) {
                 inProcessRead = true;
                 QueryStoredColumns(
-                    SessionProjectDB(), L"[QryStepInProcessVersion]", L"StepID", {},
+                    SessionProjectDB(m_ctx), L"[QryStepInProcessVersion]", L"StepID", {},
                     {{L"pProcessID", intake::CDbValue{int64_t{m_ProcessID}}}},
                     [&](const intake::CStatement& row) { inProcess.insert(ColumnId(row, 0)); });
             }
@@ -238,10 +239,10 @@ void CNewStepRequired::ChooseLink() {
 }
 
 void CNewStepRequired::PickKeyIntermediate(CMyComboBox& picked, CMyComboBox& other) {
-    PickPureComponent(&picked);
+    PickPureComponent(m_ctx, &picked);
     const int32_t kept = other.GetSelectedValue();
     other.ResetContent();
-    FillPureComponentCombos({&other}, {kept});
+    FillPureComponentCombos(m_ctx, {&other}, {kept});
 }
 
 bool CNewStepRequired::OnAccept() {
@@ -273,7 +274,7 @@ bool CNewStepRequired::AcceptCopy() {
         ShowMessage(L"Please select an existing step.");
         return false;
     }
-    CCopyStepDialog copy(source, m_ProcessID);
+    CCopyStepDialog copy(m_ctx, source, m_ProcessID);
     if (!copy.CopyExistingStep()) {
         return false;
     }

@@ -71,9 +71,9 @@ CStepEntryFailure CheckStepEntries(CStepEntries& entries, const CStepOptionalVal
     return {};
 }
 
-bool CheckUniqueStepName(const std::wstring& name, const std::wstring& version,
-                         int32_t editedStepID) {
-    intake::CDatabase* project = SessionProjectDB();
+bool CheckUniqueStepName(const intake::CIntakeContext& ctx, const std::wstring& name,
+                         const std::wstring& version, int32_t editedStepID) {
+    intake::CDatabase* project = SessionProjectDB(ctx);
     if (project == nullptr || !project->IsOpen()) {
         ShowMessage(L"Can't open ProjectStep table to check duplicated step name and version!");
         return false;

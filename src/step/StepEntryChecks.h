@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
 #include "step/StepSheetContract.h"
 
 #include <cstdint>
@@ -44,5 +45,5 @@ CStepEntryFailure CheckStepEntries(CStepEntries& entries, const CStepOptionalVal
 
 // True when no step of the project other than `editedStepID` (-1: none) has the name and the
 // version, both compared ignoring case. Shows its own message when it answers false.
-bool CheckUniqueStepName(const std::wstring& name, const std::wstring& version,
-                         int32_t editedStepID);
+bool CheckUniqueStepName(const intake::CIntakeContext& ctx, const std::wstring& name,
+                         const std::wstring& version, int32_t editedStepID);

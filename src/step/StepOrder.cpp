@@ -61,8 +61,9 @@ std::optional<CPlacement> Place(intake::CDatabase& project, int32_t processID, i
 
 } // namespace
 
-bool RefusesStepPlacement(int32_t processID, int32_t position, int32_t referenceStepID) {
-    intake::CDatabase* project = SessionProjectDB();
+bool RefusesStepPlacement(const intake::CIntakeContext& ctx, int32_t processID, int32_t position,
+                          int32_t referenceStepID) {
+    intake::CDatabase* project = SessionProjectDB(ctx);
     if ((position != 3 && position != 4) || project == nullptr || !project->IsOpen()) {
         return false;
     }
@@ -103,8 +104,8 @@ int64_t CStepSave::MakeRoomInOrder(intake::CDatabase& project, int64_t exceptRow
 }
 
 bool CStepSave::UpdateStepOrder() {
-    CHostWaitCursor busy;
-    intake::CDatabase* project = SessionProjectDB();
+    CHostWaitCursor busy(m_ctx);
+    intake::CDatabase* project = SessionProjectDB(m_ctx);
     if (project == nullptr || !project->IsOpen()) {
         ShowMessage(L"Can't open Query QryStepInProcessVersion for updating step order!");
         return false;

@@ -99,7 +99,7 @@ bool CStepSave::HasOutputMixtureToConsider() {
     // reader of it: the materials database is attached only when a mixture may go, so that a
     // host browsing materials does not hold up everybody's step saves.
     intake::CDatabase materials;
-    materials.OpenFile(SessionMaterialsDBFile(), intake::DatabasePassword());
+    materials.OpenFile(SessionMaterialsDBFile(m_ctx), intake::DatabasePassword());
     const CStepOptionalValues& optional = m_value.Optional;
     for (const auto& [which, chosen] :
          {std::pair{2, optional.OutputIntermediate2ID}, {3, optional.OutputIntermediate3ID}}) {
@@ -113,8 +113,8 @@ bool CStepSave::HasOutputMixtureToConsider() {
 }
 
 bool CStepSave::OutputMixtureInUse(int32_t materialID, const std::wstring& name) {
-    CTblFieldMaterial fields;
-    if (!fields.OpenSet(SessionStepDB(m_stepID), materialID)) {
+    CTblFieldMaterial fields(m_ctx);
+    if (!fields.OpenSet(SessionStepDB(m_ctx, m_stepID), materialID)) {
         throw CSaveAborted{}; // shown by the set
     }
     const bool inUse = !fields.IsEOF();

@@ -16,9 +16,9 @@
 using namespace intake::ui;
 namespace ids = StepRequiredIds;
 
-CStepRequired::CStepRequired(CDialogTemplate form, CStepSheetFlags& flags,
-                             const CStepOptionalValues& optional)
-    : CPropertyPage(std::move(form)), m_flags(flags), m_optional(optional) {
+CStepRequired::CStepRequired(const intake::CIntakeContext& ctx, CDialogTemplate form,
+                             CStepSheetFlags& flags, const CStepOptionalValues& optional)
+    : CPropertyPage(std::move(form)), m_flags(flags), m_optional(optional), m_ctx(ctx) {
     BindControl(ids::Facility, m_facilityList);
     BindControl(ids::KeyInput, m_keyInputList);
     BindControl(ids::KeyOutput, m_keyOutputList);
@@ -31,7 +31,7 @@ bool CStepRequired::SetStepContext(int32_t, int32_t) {
 }
 
 void CStepRequired::OnHelp() {
-    const HostApp* app = HostApp::Get();
+    const HostApp* app = m_ctx.Host();
     HelpPortal::displayHelp((app ? app->HelpFolder : std::wstring()) + L"\\" + L"USERMANUAL.CHM",
                             HelpTopic());
 }
@@ -54,13 +54,13 @@ void CStepRequired::DoDataExchange(CDataExchange& dx) {
 
 void CStepRequired::FillEntryLists() {
     m_listsReady = true;
-    m_plantsRead = FillPlantCombo(&m_facilityList);
-    m_materialsRead = FillPureComponentCombos({&m_keyInputList, &m_keyOutputList});
+    m_plantsRead = FillPlantCombo(m_ctx, &m_facilityList);
+    m_materialsRead = FillPureComponentCombos(m_ctx, {&m_keyInputList, &m_keyOutputList});
 }
 
 void CStepRequired::FillUomSetLists() {
     // One read of the sets for both lists: the output list takes the input list's entries.
-    FillUomSetList(&m_inputSetList, m_InputUOMSetID);
+    FillUomSetList(m_ctx, &m_inputSetList, m_InputUOMSetID);
     for (const CComboBox::Entry& entry : m_inputSetList.Entries()) {
         const int index = m_outputSetList.AddEntry(entry.text, entry.value);
         if (entry.value == m_OutputUOMSetID) {
@@ -68,7 +68,7 @@ void CStepRequired::FillUomSetLists() {
         }
     }
     if (m_outputSetList.IsWindow()) {
-        SendHostMessage(HostComboFilled, reinterpret_cast<intptr_t>(&m_outputSetList));
+        SendHostMessage(m_ctx, HostComboFilled, reinterpret_cast<intptr_t>(&m_outputSetList));
     }
 }
 
@@ -173,5 +173,5 @@ bool CStepRequired::CheckEnteredStep() {
         ShowMessage(failure.message, MessageStyle::Plain);
         return false;
     }
-    return CheckUniqueStepName(m_StepName, m_StepVersionName, m_EditedStepID);
+    return CheckUniqueStepName(m_ctx, m_StepName, m_StepVersionName, m_EditedStepID);
 }

@@ -25,13 +25,14 @@ CDialogTemplate UPDialogTemplate() {
             }};
 }
 
-CUPDialog::CUPDialog(int32_t stepID) : CDialog(UPDialogTemplate()), m_StepID(stepID) {
+CUPDialog::CUPDialog(const intake::CIntakeContext& ctx, int32_t stepID)
+    : CDialog(UPDialogTemplate()), m_StepID(stepID), m_ctx(ctx) {
     BindControl(IDC_UP_PRIMARY_EQUIPMENT, m_EquipmentList);
 }
 
 bool CUPDialog::Load(int32_t unitProcedureID) {
     m_UnitProcedureID = unitProcedureID;
-    CUnitProcedureSet procedures;
+    CUnitProcedureSet procedures(m_ctx);
     if (!procedures.OpenSet(m_StepID)) {
         ShowMessage(L"Can't open Unit Procedure table for intialization!");
         return false;
@@ -50,7 +51,7 @@ bool CUPDialog::Load(int32_t unitProcedureID) {
         return true;
     }
 
-    CEquipmentSet equipment;
+    CEquipmentSet equipment(m_ctx);
     if (!equipment.OpenSet()) {
         ShowMessage(L"Can't open the Equipment table for initialization!");
         return false;
@@ -64,14 +65,15 @@ bool CUPDialog::Load(int32_t unitProcedureID) {
 
 bool CUPDialog::OnInitDialog() {
     CDialog::OnInitDialog();
-    FillEquipmentCombo(kEquipmentOfCategory, kUnitProcedureEquipmentCategory, &m_EquipmentList);
+    FillEquipmentCombo(m_ctx, kEquipmentOfCategory, kUnitProcedureEquipmentCategory,
+                       &m_EquipmentList);
     SelectStoredEquipment(m_EquipmentList, m_PrimaryEquipmentID, m_PrimaryEquipmentName);
     SetWindowText(UPDialogTitle(m_UnitProcedureID));
     return true;
 }
 
 void CUPDialog::OnHelp() {
-    const HostApp* app = HostApp::Get();
+    const HostApp* app = m_ctx.Host();
     HelpPortal::displayHelp((app ? app->HelpFolder : std::wstring()) + L"\\" + L"USERMANUAL.CHM",
                             kHelpTopic);
 }

@@ -36,7 +36,7 @@ CSaveOutcome CUPSave::Save(const CUPValue& value) {
     m_value = value;
     m_savedID = -1;
     // One transaction of the step's database: the row and its links, or nothing.
-    intake::CDatabase* step = SessionStepDB(m_value.StepID);
+    intake::CDatabase* step = SessionStepDB(m_ctx, m_value.StepID);
     if (step == nullptr || !step->IsOpen()) {
         return WriteRows() ? CSaveOutcome::Saved : CSaveOutcome::Failed;
     }
@@ -96,7 +96,7 @@ std::wstring CUPSave::ConflictWithStored(intake::CDatabase& step) {
 }
 
 bool CUPDialog::Save() {
-    CUPSave save;
+    CUPSave save(m_ctx);
     if (save.Save({m_StepID, m_UnitProcedureID, m_Name, m_PrimaryEquipmentID, m_StartOperationID,
                    m_Loaded}) != CSaveOutcome::Saved) {
         return false;
@@ -107,7 +107,7 @@ bool CUPDialog::Save() {
 }
 
 bool CUPSave::WriteRows() {
-    CUnitProcedureSet procedures;
+    CUnitProcedureSet procedures(m_ctx);
     if (!procedures.OpenSet(m_value.StepID)) {
         ShowMessage(L"Can't open Unit Procedure table for update!");
         return false;
@@ -142,7 +142,7 @@ bool CUPSave::WriteRows() {
         return true;
     }
 
-    CUnitProcedureToStepSet stepLinks;
+    CUnitProcedureToStepSet stepLinks(m_ctx);
     if (!stepLinks.OpenSet(m_value.StepID)) {
         ShowMessage(L"Can't open UnitProcedure-To-Step table for update!");
         return false;
@@ -161,7 +161,7 @@ bool CUPSave::WriteRows() {
         return false;
     }
 
-    COperationToUPSet operationLinks;
+    COperationToUPSet operationLinks(m_ctx);
     if (!operationLinks.OpenSet(m_value.StepID)) {
         ShowMessage(L"Can't open Operation-To-UnitProcedure table for update!");
         return false;
@@ -180,7 +180,7 @@ bool CUPSave::WriteRows() {
 }
 
 bool CUPSave::FindStartOperation() {
-    COperationLibrarySet library;
+    COperationLibrarySet library(m_ctx);
     if (!library.OpenSet()) {
         ShowMessage(L"Can't open Operation Library table to get StartOperationID!");
         return false;
@@ -194,7 +194,7 @@ bool CUPSave::FindStartOperation() {
         return false;
     }
 
-    COperationSet operations;
+    COperationSet operations(m_ctx);
     if (!operations.OpenSet(m_value.StepID, -1)) {
         ShowMessage(L"Can't open Operation table to get StartOperationID!");
         return false;

@@ -60,11 +60,12 @@ namespace {
 
 TEST(SampleProjectFixture, RegistersTheStepsOfTheProject) {
     CSampleProject project;
+    const intake::CIntakeContext& ctx = project.Context();
     EXPECT_EQ(HostApp::Get(), &project.Host());
-    EXPECT_EQ(SessionProjectDB(), &project.ProjectDB());
-    ASSERT_NE(SessionStepDB(1), nullptr);
-    EXPECT_NE(SessionStepDBFile(1).find(L"STEP_1.WC"), std::wstring::npos);
-    EXPECT_EQ(SessionStepDB(99), nullptr);
+    EXPECT_EQ(SessionProjectDB(ctx), &project.ProjectDB());
+    ASSERT_NE(SessionStepDB(ctx, 1), nullptr);
+    EXPECT_NE(SessionStepDBFile(ctx, 1).find(L"STEP_1.WC"), std::wstring::npos);
+    EXPECT_EQ(SessionStepDB(ctx, 99), nullptr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "intake/Database.h"
 #include "intake/HostSession.h"
+#include "intake/IntakeContext.h"
 #include "support/TempDir.h"
 
 #include <memory>
@@ -19,6 +20,8 @@ public:
     CSampleProject& operator=(const CSampleProject&) = delete;
 
     HostApp& Host() { return m_host; }
+    // The session of this project, as the component is handed it.
+    const intake::CIntakeContext& Context() const { return m_ctx; }
     intake::CDatabase& ProjectDB() { return m_project; }
     // The open connection of a step's database, or null.
     intake::CDatabase* StepDB(int32_t stepID);
@@ -43,6 +46,7 @@ private:
     std::vector<std::unique_ptr<intake::CDatabase>> m_steps;
     HostApp m_host;
     CManager m_manager;
+    intake::CIntakeContext m_ctx{&m_host, &m_manager};
     HostApp* m_previousHost = nullptr;
     CSessionHubMngr* m_previousManager = nullptr;
 };

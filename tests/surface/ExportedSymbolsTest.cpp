@@ -17,7 +17,7 @@ const std::set<std::string, std::less<>> kPublic = {
     "CIntakeExport", "HostApp", "CHostWindow", "CHostWaitCursor", "CSessionHubMngr",
     "SessionProjectDB", "SessionStepDB", "SessionStepDBFile", "SessionEquipDBFile",
     "SessionMaterialsDBFile", "SessionProjectDirectory", "SessionNoteStepChanged",
-    "SessionNoteCellTypesChanged", "SendHostMessage", "HelpPortal",
+    "SessionNoteCellTypesChanged", "SendHostMessage", "HelpPortal", "intake::CIntakeContext",
     // The database layer.
     "intake::CDatabase", "intake::CConnectString", "intake::CTransaction",
     "intake::DatabasePassword", "intake::CDbError", "intake::CFieldExchange", "intake::CRecordset",
@@ -158,7 +158,7 @@ TEST(ExportedSymbols, OwnersAreNamedWithoutArgumentsOrTheStandardLibrary) {
         {"vtable for intake::CDbError", "intake::CDbError"},
         {"non-virtual thunk to intake::ui::CScriptedUi::ShowMessage(int)",
          "intake::ui::CScriptedUi::ShowMessage"},
-        {"SessionEquipDBFile[abi:cxx11]()", "SessionEquipDBFile"},
+        {"SessionEquipDBFile[abi:cxx11](intake::CIntakeContext const&)", "SessionEquipDBFile"},
         {"std::vector<int>::~vector()", ""},
         {"void std::deque<long>::_M_push_back_aux<long const&>(long const&)", ""},
         {"typeinfo for long", ""},
