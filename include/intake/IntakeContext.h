@@ -5,12 +5,20 @@
 class HostApp;
 class CSessionHubMngr;
 
+namespace intake::ui {
+class IBackend;
+class IMessageHandler;
+struct CResourceSource;
+} // namespace intake::ui
+
 namespace intake {
 
 // What one use of the component works in: the host application and the session manager it
-// reads the session from. Every editor, page, record set and helper that needs them is handed
-// the context; nothing in the component reaches them any other way. Not copied: the objects
-// that share one (the copies of a CIntakeExport) hold it through a shared pointer.
+// reads the session from, the form backend its forms run on, the handler its messages go to,
+// and the resource source its forms are built from. Every editor, page, record set and helper
+// that needs them is handed the context; nothing in the component reaches them any other way.
+// Not copied: the objects that share one (the copies of a CIntakeExport) hold it through a
+// shared pointer. One context serves one thread at a time.
 class INTAKE_EXPORT CIntakeContext {
 public:
     // Neither a host nor a session manager: every session request yields none.
@@ -29,9 +37,25 @@ public:
     // The session manager says the host application provides the session.
     bool MainHostMode() const;
 
+    // The backend and message handler of this context (the caller keeps ownership). Without
+    // one, the process-wide ones (ui::SetBackend, ui::SetMessageHandler) at the time of use.
+    void UseBackend(ui::IBackend* backend) { m_backend = backend; }
+    void UseMessageHandler(ui::IMessageHandler* handler) { m_messages = handler; }
+    ui::IBackend* Backend() const;
+    ui::IMessageHandler* MessageHandler() const;
+
+    // The source the forms are built from now; null before a CIntakeExport made its own
+    // current. Makes `source` current and answers the one it replaces: the forms of a sibling
+    // library are current while its dialog runs, inside a call that holds the context const.
+    const ui::CResourceSource* ResourceSource() const { return m_resources; }
+    const ui::CResourceSource* SetResourceSource(const ui::CResourceSource* source) const;
+
 private:
     HostApp* m_host = nullptr;
     CSessionHubMngr* m_sessionManager = nullptr;
+    ui::IBackend* m_backend = nullptr;
+    ui::IMessageHandler* m_messages = nullptr;
+    mutable const ui::CResourceSource* m_resources = nullptr;
 };
 
 } // namespace intake

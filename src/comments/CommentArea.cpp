@@ -183,13 +183,13 @@ void CCommentArea::StoreQuickView() {
 bool CCommentArea::CheckSize() const {
     const std::wstring& rtf = m_QuickView.GetRTF();
     if (rtf.size() > kMaxRtfLength) {
-        ShowMessage(kTooLargeText);
+        ShowMessage(m_ctx, kTooLargeText);
         return false;
     }
     std::wstring stored = rtf;
     CompressComment(stored);
     if (stored.size() > kMaxStoredLength) {
-        ShowMessage(kTooLargeText);
+        ShowMessage(m_ctx, kTooLargeText);
         return false;
     }
     return true;
@@ -236,33 +236,33 @@ void CCommentArea::EditCommentExternally() {
     // left from before nor a link planted at its name is written through.
     std::wstring error;
     if (!intake::WriteNewFile(path, given, 0600, error)) {
-        ShowMessage(FileErrorText(L"write", path));
+        ShowMessage(m_ctx, FileErrorText(L"write", path));
         return;
     }
     const std::vector<std::wstring> command = CommentEditorCommand(path);
-    const intake::CProgramEnd end = RunCommentEditor(command);
+    const intake::CProgramEnd end = RunCommentEditor(m_ctx, command);
     if (end.How == intake::CProgramEnd::Kind::NotStarted) {
         std::printf("CreateProcess failed (%d).\n", end.Code);
         std::fflush(stdout);
-        ShowMessage(EditorFailureText(command.front(), end));
+        ShowMessage(m_ctx, EditorFailureText(command.front(), end));
         return;
     }
     if (!end.Succeeded()) {
         // What an editor that failed left in the file (nothing, or half) is not the comment.
         std::remove(file.c_str());
-        ShowMessage(EditorFailureText(command.front(), end));
+        ShowMessage(m_ctx, EditorFailureText(command.front(), end));
         return;
     }
     std::string edited;
     {
         std::ifstream in(file, std::ios::binary);
         if (!in) {
-            ShowMessage(FileErrorText(L"read", path));
+            ShowMessage(m_ctx, FileErrorText(L"read", path));
             return;
         }
         edited.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (in.bad()) {
-            ShowMessage(FileErrorText(L"read", path));
+            ShowMessage(m_ctx, FileErrorText(L"read", path));
             return;
         }
     }
@@ -271,7 +271,7 @@ void CCommentArea::EditCommentExternally() {
         m_QuickView.SetRTF(CommentFromEditorFile(edited));
     }
     if (std::remove(file.c_str()) != 0) {
-        ShowMessage(FileErrorText(L"delete", path));
+        ShowMessage(m_ctx, FileErrorText(L"delete", path));
     }
 }
 

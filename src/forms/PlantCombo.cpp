@@ -11,6 +11,7 @@ bool FillPlantCombo(const intake::CIntakeContext& ctx, intake::ui::CComboBox* li
     CPlantToProjectSet plants(ctx);
     if (!plants.OpenSet()) {
         intake::ui::ShowMessage(
+            ctx,
             L"Can't open the Plant-To-Project table in the database to initialize combo boxes!");
         return false;
     }

@@ -37,7 +37,7 @@ bool FillPureComponentCombos(const intake::CIntakeContext& ctx,
     CMaterialCommonSet::ReleaseShared();
     if (!read && entries.empty()) {
         ShowMessage(
-            L"Can't open the Pure Component table in the database to initialize combo boxes!");
+            ctx, L"Can't open the Pure Component table in the database to initialize combo boxes!");
         return false;
     }
     std::optional<CComboBox::Entry> first;
@@ -59,7 +59,7 @@ void PickPureComponent(const intake::CIntakeContext& ctx, CComboBox* list) {
 
     std::optional<std::wstring> found;
     if (!FindListedMaterial(ctx, chosen, found)) {
-        ShowMessage(L"Can't open the Pure Component table to selecte a material!");
+        ShowMessage(ctx, L"Can't open the Pure Component table to selecte a material!");
         return;
     }
     if (found) {

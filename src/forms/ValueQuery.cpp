@@ -119,10 +119,10 @@ bool OnMaterialsDatabase(const intake::CIntakeContext& ctx,
         }
         return read(materials.get());
     } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
+        ShowDatabaseError(ctx, error);
         return false;
     } catch (const std::bad_alloc&) {
-        intake::ui::ShowMessage(kNotEnoughMemoryText);
+        intake::ui::ShowMessage(ctx, kNotEnoughMemoryText);
         return false;
     }
 }

@@ -14,14 +14,14 @@ CIntakeExport::CIntakeExport()
 
 CIntakeExport::CIntakeExport(std::shared_ptr<intake::CIntakeContext> context)
     : m_context(std::move(context)), m_module(intake::FindLoadedModule("libIntake.so")),
-      m_savedResources(intake::ui::SetResourceSource(&ModuleResources())) {}
+      m_savedResources(m_context->SetResourceSource(&ModuleResources())) {}
 
 CIntakeExport::~CIntakeExport() {
     ReleaseMaterialServices();
     // The files the component opened by path belong to the host's project: none stays open
     // after the component is done with them.
     ReleaseCachedConnections();
-    intake::ui::SetResourceSource(m_savedResources);
+    m_context->SetResourceSource(m_savedResources);
 }
 
 int32_t CIntakeExport::AddOperation(int32_t, int32_t, int32_t, int32_t*) {

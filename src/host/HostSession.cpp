@@ -2,6 +2,7 @@
 
 #include "intake/IntakeContext.h"
 #include "intake/ui/Backend.h"
+#include "intake/ui/MessageBox.h"
 
 namespace {
 
@@ -23,6 +24,21 @@ CIntakeContext CIntakeContext::FromInstalled() {
 
 bool CIntakeContext::MainHostMode() const {
     return m_sessionManager != nullptr && m_sessionManager->GetCalledFromVantrel() != 0;
+}
+
+ui::IBackend* CIntakeContext::Backend() const {
+    return m_backend != nullptr ? m_backend : ui::GetBackend();
+}
+
+ui::IMessageHandler* CIntakeContext::MessageHandler() const {
+    return m_messages != nullptr ? m_messages : ui::GetMessageHandler();
+}
+
+const ui::CResourceSource*
+CIntakeContext::SetResourceSource(const ui::CResourceSource* source) const {
+    const ui::CResourceSource* previous = m_resources;
+    m_resources = source;
+    return previous;
 }
 
 } // namespace intake

@@ -11,6 +11,7 @@ using namespace intake::ui;
 
 CProcessDialog::CProcessDialog(const intake::CIntakeContext& ctx, const std::wstring& commentFolder)
     : m_Required(ctx), m_Optional(ctx), m_CommentFolder(commentFolder), m_ctx(ctx) {
+    RunOn(ctx.Backend(), ctx.MessageHandler());
     m_Required.SetCommentFolder(commentFolder);
     AddPage(m_Required);
     AddPage(m_Optional);
@@ -42,7 +43,7 @@ bool CProcessDialog::NameIsAcceptable() {
     m_Required.m_ProcessName = TrimBlanks(m_Required.m_ProcessName);
     bool refused = false;
     if (m_Required.m_ProcessName.empty()) {
-        ShowMessage(L"Please enter the Process Name!", MessageStyle::Error);
+        ShowMessage(m_ctx, L"Please enter the Process Name!", MessageStyle::Error);
         refused = true;
     } else {
         refused = RemoveInvalidNameChars(m_Required.m_ProcessName);

@@ -80,7 +80,7 @@ bool CProcessDialog::LoadProcess(int32_t processID) {
         },
         NotOpenText::Opend);
     if (!read) {
-        ShowMessage(L"Can't open Process table for intialization!");
+        ShowMessage(m_ctx, L"Can't open Process table for intialization!");
         return false;
     }
     if (!found) {
@@ -90,7 +90,7 @@ bool CProcessDialog::LoadProcess(int32_t processID) {
     std::map<int32_t, std::wstring> names;
     if (!ReadMaterialNames(m_ctx, {m_Required.m_KeyRawMaterialID, m_Required.m_FinalProductID},
                            names)) {
-        ShowMessage(L"Can't open the Pure Component table for initialization!");
+        ShowMessage(m_ctx, L"Can't open the Pure Component table for initialization!");
         return false;
     }
     if (const auto name = names.find(m_Required.m_KeyRawMaterialID); name != names.end()) {

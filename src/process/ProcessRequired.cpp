@@ -138,13 +138,13 @@ bool CProcessRequired::NameAndVersionAreFree() {
         },
         NotOpenText::Opend);
     if (!read && !taken) {
-        ShowMessage(L"Can't open Process table for update!");
+        ShowMessage(m_ctx, L"Can't open Process table for update!");
         return false;
     }
     if (taken) {
-        ShowMessage(L"The current process name and version already exists in the database. "
-                    L"Please enter a unique process name and version!\n" +
-                    clash);
+        ShowMessage(m_ctx, L"The current process name and version already exists in the database. "
+                           L"Please enter a unique process name and version!\n" +
+                               clash);
     }
     return read && !taken;
 }
@@ -159,7 +159,7 @@ void CProcessRequired::PickMaterial(CMyComboBox& list, CMyComboBox& other,
 
     std::optional<std::wstring> name;
     if (!FindListedMaterial(m_ctx, picked, name)) {
-        ShowMessage(failureText);
+        ShowMessage(m_ctx, failureText);
         return;
     }
     if (name) {

@@ -86,15 +86,15 @@ int32_t DefaultOutputUOMSetID(const intake::CIntakeContext& ctx, intake::CDataba
 CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
     const HostApp* app = m_ctx.Host();
     if (app == nullptr) {
-        ShowMessage(L"Can't get application pointer for updating Process table!");
+        ShowMessage(m_ctx, L"Can't get application pointer for updating Process table!");
         return CSaveOutcome::Failed;
     }
     intake::CDatabase* db = SessionProjectDB(m_ctx);
     if (db == nullptr || !db->IsOpen()) {
         if (db != nullptr) {
-            ShowNotOpen(NotOpenText::Opened);
+            ShowNotOpen(m_ctx, NotOpenText::Opened);
         }
-        ShowMessage(L"Can't open Process table for update!");
+        ShowMessage(m_ctx, L"Can't open Process table for update!");
         return CSaveOutcome::Failed;
     }
     const bool isNew = value.ProcessID == -1;
@@ -106,7 +106,7 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
     try {
         CSaveUnit unit(*db);
         if (!unit.Begin()) {
-            ShowMessage(kProjectBusyText);
+            ShowMessage(m_ctx, kProjectBusyText);
             return CSaveOutcome::Failed;
         }
         m_outputUOMSetID =
@@ -138,7 +138,7 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
                                             L"StepName = :start ORDER BY rowid LIMIT 1",
                                             {{L"start", std::wstring(kStartStepName)}});
             if (!startStep) {
-                ShowMessage(L"Can't find START Step in Step table!");
+                ShowMessage(m_ctx, L"Can't find START Step in Step table!");
                 return CSaveOutcome::Failed;
             }
             db->Execute(L"INSERT INTO \"Step-To-Process\" (ProcessID, ProcessName, "
@@ -169,7 +169,7 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
             if (value.Loaded) {
                 const std::wstring conflict = ConflictWith(*value.Loaded, stored);
                 if (!conflict.empty()) {
-                    ShowMessage(conflict, intake::ui::MessageStyle::Error);
+                    ShowMessage(m_ctx, conflict, intake::ui::MessageStyle::Error);
                     return CSaveOutcome::Conflict;
                 }
             }
@@ -205,7 +205,7 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
             return CSaveOutcome::Failed;
         }
     } catch (const intake::CDbError& error) {
-        ShowMessage(IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text());
+        ShowMessage(m_ctx, IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text());
         return CSaveOutcome::Failed;
     }
     return CSaveOutcome::Saved;

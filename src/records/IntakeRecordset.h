@@ -37,6 +37,12 @@ public:
     // Runs a record-set operation; a database error is shown and gives false.
     bool Guard(const std::function<void()>& operation);
 
+private:
+    // Through the context's handler, or the process-wide one for a set without a context.
+    void Show(const std::wstring& text) const;
+    void Show(NotOpenText variant) const;
+
+public:
 protected:
     // For the shared material sets, which have no context of their own (they serve every
     // caller of the process): they never call Context().
@@ -67,6 +73,10 @@ private:
 // Stores an identifier into a bound member: -1 (none) is stored as null.
 void SetIdOrNull(intake::CRecordset& record, int32_t& member, int32_t value);
 
+// Shown through the context's message handler; the forms without a context (the shared
+// material sets) use the process-wide one.
+void ShowNotOpen(const intake::CIntakeContext& ctx, NotOpenText variant);
+void ShowDatabaseError(const intake::CIntakeContext& ctx, const intake::CDbError& error);
 void ShowNotOpen(NotOpenText variant);
 void ShowDatabaseError(const intake::CDbError& error);
 

@@ -64,10 +64,10 @@ void CCoeffModelDlgMgr::loadDialog() {
                 }
             }
         } catch (const intake::CDbError& error) {
-            intake::ui::ShowMessage(error.Text());
+            intake::ui::ShowMessage(m_ctx, error.Text());
         }
     }
-    m_dialog = std::make_unique<CActiformModelDialog>(start);
+    m_dialog = std::make_unique<CActiformModelDialog>(m_ctx, start);
 }
 
 int CCoeffModelDlgMgr::DoModal() {
@@ -99,7 +99,7 @@ bool CCoeffModelDlgMgr::UpdateTable(long stepID) {
     try {
         WriteActiformTable(*database, static_cast<int32_t>(stepID), m_values);
     } catch (const intake::CDbError& error) {
-        intake::ui::ShowMessage(error.Text());
+        intake::ui::ShowMessage(m_ctx, error.Text());
         return false;
     }
     return true;

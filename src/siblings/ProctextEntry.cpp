@@ -45,7 +45,7 @@ int ProctextEntry::populateOperatingInstructionsTemplateCombo(intake::CDatabase*
     try {
         recorded = RecordedName(*database);
     } catch (const intake::CDbError& error) {
-        intake::ui::ShowMessage(error.Text());
+        intake::ui::ShowMessage(m_ctx, error.Text());
         return 1;
     }
     if (recorded.empty()) {
@@ -83,7 +83,7 @@ int ProctextEntry::setOperatingInstructionsTemplate(intake::CDatabase* database,
                           L"OperatingInstructionsTemplatePath = :path",
                           {{L"name", name}, {L"path", path}});
     } catch (const intake::CDbError& error) {
-        intake::ui::ShowMessage(error.Text());
+        intake::ui::ShowMessage(m_ctx, error.Text());
         return 0;
     }
     return 1;

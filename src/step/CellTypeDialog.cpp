@@ -51,6 +51,7 @@ void SelectName(CComboBox& list, const std::wstring& name) {
 
 CCellTypeDialog::CCellTypeDialog(const intake::CIntakeContext& ctx)
     : CDialog(CellTypeTemplate()), m_cellTypes(ctx), m_ctx(ctx) {
+    RunOn(ctx.Backend(), ctx.MessageHandler());
     BindControl(IDC_CELL1, m_lists[0]);
     BindControl(IDC_CELL2, m_lists[1]);
     OnClicked(IDC_PICK_CELL1, [this] { PickCellOf(0); });
@@ -87,7 +88,7 @@ bool CCellTypeDialog::Load(int32_t stepID) {
 
     std::map<int32_t, std::wstring> names;
     if (!ReadMaterialNames(m_ctx, {m_rows[0].cell, m_rows[1].cell}, names)) {
-        ShowMessage(L"Can't open the KZMaterial table to get the cell name!");
+        ShowMessage(m_ctx, L"Can't open the KZMaterial table to get the cell name!");
         return false;
     }
     for (CRow& row : m_rows) {
@@ -169,8 +170,8 @@ void CCellTypeDialog::PutBothRowsBack() {
 }
 
 void CCellTypeDialog::ShowCannotDeselect(size_t row) {
-    ShowMessage(L"This cell " + m_rows[row].storedName +
-                L" can't be deselected since it is used in the current step.");
+    ShowMessage(m_ctx, L"This cell " + m_rows[row].storedName +
+                           L" can't be deselected since it is used in the current step.");
 }
 
 void CCellTypeDialog::PickCellOf(size_t row) {
@@ -190,7 +191,7 @@ CCellTypeDialog::Outcome CCellTypeDialog::ReplaceUsedCell(size_t usedRow, int32_
         ShowCannotDeselect(usedRow);
         return Outcome::StayOpen;
     }
-    if (!asked && ShowMessage(InUseQuestion(m_rows[usedRow].storedName, name),
+    if (!asked && ShowMessage(m_ctx, InUseQuestion(m_rows[usedRow].storedName, name),
                               MessageStyle::Question) != MessageAnswer::Yes) {
         return Outcome::StayOpen;
     }

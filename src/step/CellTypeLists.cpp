@@ -56,7 +56,8 @@ bool FillMaterialCombos(const intake::CIntakeContext& ctx,
         });
     if (!any) {
         // Nothing to list: the table cannot be read, or holds no material.
-        ShowMessage(L"Can't open the Materials table in the database to initialize combo boxes!");
+        ShowMessage(ctx,
+                    L"Can't open the Materials table in the database to initialize combo boxes!");
         return false;
     }
     return FillListsAtOnce(ctx, lists, std::move(entries), first, preselect);
@@ -77,7 +78,7 @@ void PickCell(const intake::CIntakeContext& ctx, intake::ui::CComboBox* list) {
     std::optional<std::wstring> found;
     const bool none = !filled && ListIsAlive(list) && list->GetCount() == 0;
     if (!FindListedMaterial(ctx, picked, found) || none) {
-        ShowMessage(L"Can't open the KZMaterial table to select a cell!");
+        ShowMessage(ctx, L"Can't open the KZMaterial table to select a cell!");
         return;
     }
     if (found) {

@@ -34,7 +34,7 @@ bool CCopyStepDialog::CopyExistingStep() {
     const std::wstring temporary = intake::JoinPath(GetWorkFolder(m_ctx), L"COPY_S.TMP");
     std::wstring error;
     if (!intake::CopyToNewFile(SessionStepDBFile(m_ctx, m_SourceStepID), temporary, 0600, error)) {
-        ShowMessage(L"Failed to copy the existing step as a temperary file!");
+        ShowMessage(m_ctx, L"Failed to copy the existing step as a temperary file!");
         return false;
     }
     // The copy is made under the new step's name while the project's rows wait for their commit
@@ -46,12 +46,13 @@ bool CCopyStepDialog::CopyExistingStep() {
             file.emplace(m_ctx, newStepID);
             std::wstring failure;
             if (!file->Create(temporary, failure)) {
-                ShowMessage(L"Failed to copy the step to " + file->FinalPath() + L" !");
+                ShowMessage(m_ctx, L"Failed to copy the step to " + file->FinalPath() + L" !");
                 return false;
             }
             // Until the step sheet places it, the copy waits at the end of the process, never
             // without an order.
-            return ShowingErrors([&] { PlaceAtTheEnd(m_ctx, newStepID, m_TargetProcessID); });
+            return ShowingErrors(m_ctx,
+                                 [&] { PlaceAtTheEnd(m_ctx, newStepID, m_TargetProcessID); });
         });
     if (copied == 0) {
         return false;

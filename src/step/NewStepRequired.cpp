@@ -143,7 +143,7 @@ void CNewStepRequired::FillExistingStepLists() {
                             {}, {}, [&](const intake::CStatement& row) {
                                 links.emplace_back(ColumnId(row, 0), ColumnId(row, 1));
                             })) {
-        ShowMessage(L"Can't open ProjectStep table to set up existing step list!");
+        ShowMessage(m_ctx, L"Can't open ProjectStep table to set up existing step list!");
         return;
     }
     std::set<int32_t> inProcess;
@@ -158,13 +158,13 @@ void CNewStepRequired::FillExistingStepLists() {
         }
         const CStepNameRow step = ReadStepName(m_ctx, stepID);
         if (step.outcome == CStepNameRow::Unreadable) {
-            ShowMessage(L"Can't open step table! (ID = " + std::to_wstring(stepID) + L")");
+            ShowMessage(m_ctx, L"Can't open step table! (ID = " + std::to_wstring(stepID) + L")");
             handled = stepID;
             anyHandled = true;
             continue;
         }
         if (step.outcome == CStepNameRow::Empty) {
-            ShowMessage(L"Step table (ID = " + std::to_wstring(stepID) + L") is empty!");
+            ShowMessage(m_ctx, L"Step table (ID = " + std::to_wstring(stepID) + L") is empty!");
             continue;
         }
         copies.push_back({step.entry, step.stepID});
@@ -255,7 +255,7 @@ bool CNewStepRequired::OnAccept() {
     if (m_LinkChoice) {
         // Linking nothing would save nothing; ask for a step as the copy does.
         if (m_linkList.GetSelectedValue() == -1) {
-            ShowMessage(L"Please select an existing step.");
+            ShowMessage(m_ctx, L"Please select an existing step.");
             return false;
         }
         m_OutcomeCode = kStepLinked;
@@ -271,7 +271,7 @@ bool CNewStepRequired::OnAccept() {
 bool CNewStepRequired::AcceptCopy() {
     const int32_t source = m_copyList.GetSelectedValue();
     if (source == -1) {
-        ShowMessage(L"Please select an existing step.");
+        ShowMessage(m_ctx, L"Please select an existing step.");
         return false;
     }
     CCopyStepDialog copy(m_ctx, source, m_ProcessID);

@@ -62,13 +62,13 @@ bool OpenAndRegisterStepDatabase(const intake::CIntakeContext& ctx, int32_t step
     try {
         connection = std::make_shared<intake::CDatabase>();
     } catch (const std::bad_alloc&) {
-        intake::ui::ShowMessage(kNotEnoughMemoryText);
+        intake::ui::ShowMessage(ctx, kNotEnoughMemoryText);
         return false;
     }
     try {
         connection->Open(intake::CConnectString::Make(path, intake::DatabasePassword()));
     } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
+        ShowDatabaseError(ctx, error);
         return false;
     }
     // The registry holds the connection; the host application owns it with its registry.

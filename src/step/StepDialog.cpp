@@ -45,6 +45,7 @@ std::wstring Trimmed(const std::wstring& text) {
 CStepDialog::CStepDialog(const intake::CIntakeContext& ctx, const std::wstring& commentFolder,
                          int32_t stepID, const std::wstring& title)
     : CPropertySheet(title), m_StepID(stepID), m_ctx(ctx) {
+    RunOn(ctx.Backend(), ctx.MessageHandler());
     m_optional = std::make_unique<CStepOptional>(ctx, m_Flags);
     m_comments = std::make_unique<CStepComments>(ctx, commentFolder,
                                                  [this] { return m_Flags.DataEntry != 0; });
@@ -55,7 +56,7 @@ CStepDialog::CStepDialog(const intake::CIntakeContext& ctx, const std::wstring& 
             m_required = std::make_unique<CEditStepRequired>(ctx, m_Flags, m_optional->Values());
         }
     } catch (const std::bad_alloc&) {
-        ShowMessage(L"Not enough memory to create Required tab dialog");
+        ShowMessage(m_ctx, L"Not enough memory to create Required tab dialog");
         return;
     }
     AddPage(*m_required);
@@ -111,7 +112,7 @@ bool CStepDialog::InitStepSheet(int32_t processID, const std::wstring& processNa
 bool CStepDialog::LoadExistingStep() {
     CStepSet step(m_ctx);
     if (!step.OpenSet(m_StepID)) {
-        ShowMessage(L"Can't open Step table for intialization!");
+        ShowMessage(m_ctx, L"Can't open Step table for intialization!");
         return false;
     }
     bool found = false;
@@ -160,7 +161,7 @@ bool CStepDialog::LoadIntermediateNames() {
     }
     std::map<int32_t, std::wstring> names;
     if (!ReadMaterialNames(m_ctx, ids, names)) {
-        ShowMessage(L"Can't open Pure Component table for initialization!");
+        ShowMessage(m_ctx, L"Can't open Pure Component table for initialization!");
         return false;
     }
     for (const auto& [material, name] : wanted) {
@@ -182,7 +183,7 @@ bool CStepDialog::OnOK() {
     std::wstring name = Trimmed(required.m_StepName);
     bool valid = true;
     if (name.empty()) {
-        ShowMessage(L"Please enter the Step Name!", MessageStyle::Error);
+        ShowMessage(m_ctx, L"Please enter the Step Name!", MessageStyle::Error);
         valid = false;
     } else if (RemoveInvalidNameChars(name)) {
         valid = false;

@@ -75,7 +75,8 @@ bool CheckUniqueStepName(const intake::CIntakeContext& ctx, const std::wstring& 
                          const std::wstring& version, int32_t editedStepID) {
     intake::CDatabase* project = SessionProjectDB(ctx);
     if (project == nullptr || !project->IsOpen()) {
-        ShowMessage(L"Can't open ProjectStep table to check duplicated step name and version!");
+        ShowMessage(ctx,
+                    L"Can't open ProjectStep table to check duplicated step name and version!");
         return false;
     }
     // The step links carry each step's name and version: one read of the project database,
@@ -95,9 +96,9 @@ bool CheckUniqueStepName(const intake::CIntakeContext& ctx, const std::wstring& 
         return false;
     }
     if (taken) {
-        ShowMessage(L"The current step name and version already exists in the database. "
-                    L"Please enter a unique step name and version!\n" +
-                    clash);
+        ShowMessage(ctx, L"The current step name and version already exists in the database. "
+                         L"Please enter a unique step name and version!\n" +
+                             clash);
         return false;
     }
     return true;

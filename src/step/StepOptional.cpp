@@ -77,16 +77,17 @@ constexpr int32_t kGovernedControls[] = {
     CStepOptional::IDC_CELLS,
 };
 
-// The Actiform library's forms are current while its dialog runs.
+// The Actiform library's forms are current in the context while its dialog runs.
 class CResourceSourceScope {
 public:
-    explicit CResourceSourceScope(const CResourceSource& source)
-        : m_previous(SetResourceSource(&source)) {}
-    ~CResourceSourceScope() { SetResourceSource(m_previous); }
+    CResourceSourceScope(const intake::CIntakeContext& ctx, const CResourceSource& source)
+        : m_ctx(ctx), m_previous(ctx.SetResourceSource(&source)) {}
+    ~CResourceSourceScope() { m_ctx.SetResourceSource(m_previous); }
     CResourceSourceScope(const CResourceSourceScope&) = delete;
     CResourceSourceScope& operator=(const CResourceSourceScope&) = delete;
 
 private:
+    const intake::CIntakeContext& m_ctx;
     const CResourceSource* m_previous;
 };
 
@@ -274,7 +275,7 @@ std::array<int32_t*, 4> CStepOptional::IntermediateMembers() {
 }
 
 void CStepOptional::OnEmissions() {
-    CResourceSourceScope resources(ActiformResources());
+    CResourceSourceScope resources(m_ctx, ActiformResources());
     m_coefficientManager = std::make_unique<CCoeffModelDlgMgr>(m_ctx, m_stepID, -1, -1, 1,
                                                                static_cast<unsigned long>(-1));
     CCoeffModelDlgMgr& manager = *m_coefficientManager;

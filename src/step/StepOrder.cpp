@@ -68,12 +68,12 @@ bool RefusesStepPlacement(const intake::CIntakeContext& ctx, int32_t processID, 
         return false;
     }
     bool refused = false;
-    ShowingErrors([&] {
+    ShowingErrors(ctx, [&] {
         const auto reference = ReferenceOrder(*project, processID, referenceStepID, -1);
         refused = reference && (position == 3 ? *reference : *reference + 1) <= 0;
     });
     if (refused) {
-        ShowMessage(kBeforeStart);
+        ShowMessage(ctx, kBeforeStart);
     }
     return refused;
 }
@@ -107,10 +107,10 @@ bool CStepSave::UpdateStepOrder() {
     CHostWaitCursor busy(m_ctx);
     intake::CDatabase* project = SessionProjectDB(m_ctx);
     if (project == nullptr || !project->IsOpen()) {
-        ShowMessage(L"Can't open Query QryStepInProcessVersion for updating step order!");
+        ShowMessage(m_ctx, L"Can't open Query QryStepInProcessVersion for updating step order!");
         return false;
     }
-    return ShowingErrors([&] {
+    return ShowingErrors(m_ctx, [&] {
         const auto link =
             QueryRow(*project,
                      L"SELECT rowid FROM \"Step-To-Process\" WHERE StepID = :step "

@@ -119,8 +119,8 @@ bool CStepSave::OutputMixtureInUse(int32_t materialID, const std::wstring& name)
     }
     const bool inUse = !fields.IsEOF();
     if (inUse) {
-        ShowMessage(L"This Step Output Mixture " + name + L" is used in current Step!" +
-                    L".\nThe Output Intermediate cannot be deleted!");
+        ShowMessage(m_ctx, L"This Step Output Mixture " + name + L" is used in current Step!" +
+                               L".\nThe Output Intermediate cannot be deleted!");
     }
     fields.CloseSet();
     return inUse;

@@ -170,7 +170,7 @@ bool CStepRequired::CheckEnteredStep() {
     }
     case CStepEntryFailure::Plain:
         KeepActivePageOnRefusal();
-        ShowMessage(failure.message, MessageStyle::Plain);
+        ShowMessage(m_ctx, failure.message, MessageStyle::Plain);
         return false;
     }
     return CheckUniqueStepName(m_ctx, m_StepName, m_StepVersionName, m_EditedStepID);

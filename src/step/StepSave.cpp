@@ -31,9 +31,9 @@ intake::CDatabase* ProjectForSave(const intake::CIntakeContext& ctx, const wchar
         return project;
     }
     if (project != nullptr) {
-        ShowNotOpen(NotOpenText::Opened);
+        ShowNotOpen(ctx, NotOpenText::Opened);
     }
-    ShowMessage(cannotOpen);
+    ShowMessage(ctx, cannotOpen);
     return nullptr;
 }
 
@@ -73,7 +73,7 @@ bool CStepSave::Confirm(const std::wstring& question) {
     if (m_hooks.Confirm) {
         return m_hooks.Confirm(question);
     }
-    return ShowMessage(question, intake::ui::MessageStyle::Question) ==
+    return ShowMessage(m_ctx, question, intake::ui::MessageStyle::Question) ==
            intake::ui::MessageAnswer::Yes;
 }
 
@@ -105,7 +105,7 @@ CSaveOutcome CStepSave::Save(const CStepValue& value) {
             return outcome;
         }
         if (attempt == kTries) {
-            ShowMessage(kProjectBusyText);
+            ShowMessage(m_ctx, kProjectBusyText);
             return CSaveOutcome::Failed;
         }
     }
@@ -134,8 +134,8 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
         } else if (!newStep && OpenOrNull(SessionStepDB(m_ctx, m_stepID)) != nullptr) {
             const std::wstring path = SessionStepDBFile(m_ctx, m_stepID);
             if (!intake::IsRegularFile(path)) {
-                ShowMessage(L"The database file of the step \"" + path +
-                            L"\" is missing. Nothing was saved.");
+                ShowMessage(m_ctx, L"The database file of the step \"" + path +
+                                       L"\" is missing. Nothing was saved.");
                 return CSaveOutcome::Failed;
             }
             intake::CDatabase& step = unit.Attach(path, "step");
@@ -150,7 +150,7 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
             m_materials = &unit.Attach(SessionMaterialsDBFile(m_ctx), "materials");
         }
         if (!unit.Begin()) {
-            ShowMessage(kProjectBusyText);
+            ShowMessage(m_ctx, kProjectBusyText);
             return CSaveOutcome::Failed;
         }
         if (entered) {
@@ -170,14 +170,14 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
         if (!newStep && stepInSave) {
             const std::wstring conflict = ConflictWithStoredStep();
             if (!conflict.empty()) {
-                ShowMessage(conflict, intake::ui::MessageStyle::Error);
+                ShowMessage(m_ctx, conflict, intake::ui::MessageStyle::Error);
                 return CSaveOutcome::Conflict;
             }
         }
         if (newStep && !copied) {
             const std::wstring conflict = ConflictWithStoredProcess(project);
             if (!conflict.empty()) {
-                ShowMessage(conflict, intake::ui::MessageStyle::Error);
+                ShowMessage(m_ctx, conflict, intake::ui::MessageStyle::Error);
                 return CSaveOutcome::Conflict;
             }
         }
@@ -227,7 +227,7 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
     }
     if (!saved) {
         if (!failure.empty()) {
-            ShowMessage(failure);
+            ShowMessage(m_ctx, failure);
         }
         return CSaveOutcome::Failed;
     }
@@ -242,7 +242,7 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
 bool CStepSave::MakeNewStepFile(intake::CDatabase& project, std::optional<CNewStepFile>& file) {
     CSaveUnit lock(project);
     if (!lock.Begin()) {
-        ShowMessage(kProjectBusyText);
+        ShowMessage(m_ctx, kProjectBusyText);
         return false;
     }
     // The number the engine gives the next row: no committed row has it, so a file of that
@@ -304,7 +304,7 @@ bool CStepSave::WriteStepRecord() {
 bool CStepSave::AddProjectStep(intake::CDatabase& project) {
     // One row added by a statement, under the number of the file made for it: opening the
     // table as a set would list every step first.
-    return ShowingErrors([&] {
+    return ShowingErrors(m_ctx, [&] {
         project.Execute(L"INSERT INTO ProjectStep (StepID, StepName) VALUES (:id, :name)",
                         {{L"id", int64_t{m_stepID}}, {L"name", m_value.StepName}});
     });
@@ -316,8 +316,8 @@ bool CStepSave::CreateStepFile(CNewStepFile& file) {
     if (file.Create(app ? app->StepTemplateFile : std::wstring(), error)) {
         return true;
     }
-    ShowMessage(L"Failed to create the new step file \"" + file.FinalPath() +
-                L"\" ! Check if there is enough disk space.");
+    ShowMessage(m_ctx, L"Failed to create the new step file \"" + file.FinalPath() +
+                           L"\" ! Check if there is enough disk space.");
     return false;
 }
 
@@ -325,7 +325,7 @@ int32_t CStepSave::PrepareStepRecord(CStepSet& record) {
     const bool edited = m_value.EditedStepID != -1;
     const int32_t stepID = m_stepID;
     if (!record.OpenSet(stepID)) {
-        ShowMessage(L"Can't open Step table for update!");
+        ShowMessage(m_ctx, L"Can't open Step table for update!");
         return 0;
     }
     bool empty = false;
@@ -340,7 +340,7 @@ int32_t CStepSave::PrepareStepRecord(CStepSet& record) {
         }
     });
     if (empty) {
-        ShowMessage(L"Step table is empty!");
+        ShowMessage(m_ctx, L"Step table is empty!");
         record.CloseSet();
         return 0;
     }
@@ -355,11 +355,11 @@ bool CStepSave::LinkStepToProcess() {
     CStepValue& required = m_value;
     intake::CDatabase* project = SessionProjectDB(m_ctx);
     if (project == nullptr || !project->IsOpen()) {
-        ShowMessage(L"Can't open query: QryStepToProcessForStepID for update!");
+        ShowMessage(m_ctx, L"Can't open query: QryStepToProcessForStepID for update!");
         return false;
     }
     bool linked = true;
-    const bool written = ShowingErrors([&] {
+    const bool written = ShowingErrors(m_ctx, [&] {
         if (required.EditedStepID != -1) {
             // Every link of the step carries its name and version.
             project->Execute(L"UPDATE \"Step-To-Process\" SET StepName = :name, "
@@ -414,7 +414,7 @@ bool WriteStepPagesData(const intake::CIntakeContext& ctx, int32_t stepID,
     }
     intake::CDatabase* step = OpenOrNull(SessionStepDB(ctx, stepID));
     if (pages.Coefficients && step != nullptr &&
-        !ShowingErrors([&] { WriteActiformTable(*step, stepID, *pages.Coefficients); })) {
+        !ShowingErrors(ctx, [&] { WriteActiformTable(*step, stepID, *pages.Coefficients); })) {
         return false;
     }
     if (pages.Template) {
@@ -439,10 +439,10 @@ bool CStepSave::LinkStartUnitProcedure() {
     CStepValue& required = m_value;
     intake::CDatabase* step = SessionStepDB(m_ctx, m_stepID);
     if (step == nullptr || !step->IsOpen()) {
-        ShowMessage(L"Can't open Unit Procedure table to get StartUnitProcedureID!");
+        ShowMessage(m_ctx, L"Can't open Unit Procedure table to get StartUnitProcedureID!");
         return false;
     }
-    return ShowingErrors([&] {
+    return ShowingErrors(m_ctx, [&] {
         if (required.StartUnitProcedureID == -1) {
             const auto start = QueryRow(*step, L"SELECT UnitProcedureID FROM UnitProcedure "
                                                L"WHERE UnitProcedureName = 'START' LIMIT 1");
@@ -460,7 +460,7 @@ bool CStepSave::LinkStartUnitProcedure() {
 
 bool CStepSave::AdvanceStepCounter() {
     intake::CDatabase* project = SessionProjectDB(m_ctx);
-    return ShowingErrors([&] {
+    return ShowingErrors(m_ctx, [&] {
         const auto counter =
             QueryRow(*project, L"SELECT rowid, StepCounter FROM Project ORDER BY rowid LIMIT 1");
         if (!counter) {

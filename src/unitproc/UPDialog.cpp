@@ -27,6 +27,7 @@ CDialogTemplate UPDialogTemplate() {
 
 CUPDialog::CUPDialog(const intake::CIntakeContext& ctx, int32_t stepID)
     : CDialog(UPDialogTemplate()), m_StepID(stepID), m_ctx(ctx) {
+    RunOn(ctx.Backend(), ctx.MessageHandler());
     BindControl(IDC_UP_PRIMARY_EQUIPMENT, m_EquipmentList);
 }
 
@@ -34,7 +35,7 @@ bool CUPDialog::Load(int32_t unitProcedureID) {
     m_UnitProcedureID = unitProcedureID;
     CUnitProcedureSet procedures(m_ctx);
     if (!procedures.OpenSet(m_StepID)) {
-        ShowMessage(L"Can't open Unit Procedure table for intialization!");
+        ShowMessage(m_ctx, L"Can't open Unit Procedure table for intialization!");
         return false;
     }
     const bool found =
@@ -53,7 +54,7 @@ bool CUPDialog::Load(int32_t unitProcedureID) {
 
     CEquipmentSet equipment(m_ctx);
     if (!equipment.OpenSet()) {
-        ShowMessage(L"Can't open the Equipment table for initialization!");
+        ShowMessage(m_ctx, L"Can't open the Equipment table for initialization!");
         return false;
     }
     if (WalkTo(equipment, [&] { return equipment.m_ActualEquipID == m_PrimaryEquipmentID; })) {

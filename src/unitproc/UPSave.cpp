@@ -43,12 +43,12 @@ CSaveOutcome CUPSave::Save(const CUPValue& value) {
     try {
         CSaveUnit unit(*step);
         if (!unit.Begin()) {
-            ShowMessage(kProjectBusyText);
+            ShowMessage(m_ctx, kProjectBusyText);
             return CSaveOutcome::Failed;
         }
         const std::wstring conflict = ConflictWithStored(*step);
         if (!conflict.empty()) {
-            ShowMessage(conflict, intake::ui::MessageStyle::Error);
+            ShowMessage(m_ctx, conflict, intake::ui::MessageStyle::Error);
             return CSaveOutcome::Conflict;
         }
         if (!WriteRows()) {
@@ -61,7 +61,7 @@ CSaveOutcome CUPSave::Save(const CUPValue& value) {
         }
         return CSaveOutcome::Saved;
     } catch (const intake::CDbError& error) {
-        ShowMessage(IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text());
+        ShowMessage(m_ctx, IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text());
         m_savedID = -1;
         return CSaveOutcome::Failed;
     }
@@ -109,7 +109,7 @@ bool CUPDialog::Save() {
 bool CUPSave::WriteRows() {
     CUnitProcedureSet procedures(m_ctx);
     if (!procedures.OpenSet(m_value.StepID)) {
-        ShowMessage(L"Can't open Unit Procedure table for update!");
+        ShowMessage(m_ctx, L"Can't open Unit Procedure table for update!");
         return false;
     }
     if (!m_value.IsNew()) {
@@ -144,7 +144,7 @@ bool CUPSave::WriteRows() {
 
     CUnitProcedureToStepSet stepLinks(m_ctx);
     if (!stepLinks.OpenSet(m_value.StepID)) {
-        ShowMessage(L"Can't open UnitProcedure-To-Step table for update!");
+        ShowMessage(m_ctx, L"Can't open UnitProcedure-To-Step table for update!");
         return false;
     }
     if (!WriteRow(stepLinks, [&] {
@@ -163,7 +163,7 @@ bool CUPSave::WriteRows() {
 
     COperationToUPSet operationLinks(m_ctx);
     if (!operationLinks.OpenSet(m_value.StepID)) {
-        ShowMessage(L"Can't open Operation-To-UnitProcedure table for update!");
+        ShowMessage(m_ctx, L"Can't open Operation-To-UnitProcedure table for update!");
         return false;
     }
     if (!WriteRow(operationLinks, [&] {
@@ -182,7 +182,7 @@ bool CUPSave::WriteRows() {
 bool CUPSave::FindStartOperation() {
     COperationLibrarySet library(m_ctx);
     if (!library.OpenSet()) {
-        ShowMessage(L"Can't open Operation Library table to get StartOperationID!");
+        ShowMessage(m_ctx, L"Can't open Operation Library table to get StartOperationID!");
         return false;
     }
     const bool typeFound =
@@ -190,13 +190,13 @@ bool CUPSave::FindStartOperation() {
     const int32_t startType = library.m_OperationTypeID;
     library.CloseSet();
     if (!typeFound) {
-        ShowMessage(L"Can't find Start Operation in Operation Library table!");
+        ShowMessage(m_ctx, L"Can't find Start Operation in Operation Library table!");
         return false;
     }
 
     COperationSet operations(m_ctx);
     if (!operations.OpenSet(m_value.StepID, -1)) {
-        ShowMessage(L"Can't open Operation table to get StartOperationID!");
+        ShowMessage(m_ctx, L"Can't open Operation table to get StartOperationID!");
         return false;
     }
     const bool operationFound =
@@ -204,7 +204,7 @@ bool CUPSave::FindStartOperation() {
     const int32_t startOperation = operations.m_OperationID;
     operations.CloseSet();
     if (!operationFound) {
-        ShowMessage(L"Can't find Start Operation in Operation table!");
+        ShowMessage(m_ctx, L"Can't find Start Operation in Operation table!");
         return false;
     }
     m_value.StartOperationID = startOperation;

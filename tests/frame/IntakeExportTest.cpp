@@ -1,6 +1,7 @@
 #include "intake/IntakeExport.h"
 
 #include "intake/HostSession.h"
+#include "intake/IntakeContext.h"
 #include "materials/MaterialServices.h"
 #include "platform/ui/ResourceSource.h"
 
@@ -34,16 +35,17 @@ TEST(IntakeExport, FindsItsModuleAmongTheLoadedOnes) {
 
 TEST(IntakeExport, MakesItsResourcesCurrentForItsLifetimeAndRestoresTheCallers) {
     const intake::ui::CResourceSource callers{L"Host"};
-    const auto* before = intake::ui::SetResourceSource(&callers);
+    const auto ctx = std::make_shared<intake::CIntakeContext>();
+    ctx->SetResourceSource(&callers);
     {
-        CIntakeExport entry;
-        ASSERT_NE(intake::ui::GetResourceSource(), nullptr);
-        EXPECT_EQ(intake::ui::GetResourceSource()->name, L"Intake");
-        CIntakeExport copy;
+        CIntakeExport entry(ctx);
+        ASSERT_NE(ctx->ResourceSource(), nullptr);
+        EXPECT_EQ(ctx->ResourceSource()->name, L"Intake");
+        CIntakeExport copy(ctx);
         copy = entry;
+        EXPECT_EQ(&copy.Context(), ctx.get()) << "a copy shares the context";
     }
-    EXPECT_EQ(intake::ui::GetResourceSource(), &callers);
-    intake::ui::SetResourceSource(before);
+    EXPECT_EQ(ctx->ResourceSource(), &callers);
 }
 
 TEST(IntakeExport, DestructorReleasesTheMaterialServicesEvenWithoutACall) {

@@ -306,17 +306,17 @@ TEST_F(StepOptionalPageTest, EmissionsRecordsTheConfirmedModelWhenTheStepIsSaved
     page.SetStep(kStep);
     std::wstring sourceDuringRun;
     ui.Click(L"Emissions...")
-        .Then([&](CScriptedUi&) { sourceDuringRun = GetResourceSource()->name; })
+        .Then([&](CScriptedUi&) { sourceDuringRun = ctx.ResourceSource()->name; })
         .Check(CActiformModelDialog::IDC_USE_MODEL)
         .Choose(CActiformModelDialog::IDC_MODEL, L"NRTL")
         .Type(CActiformModelDialog::IDC_COEFFICIENT_1, L"0.3")
         .Type(CActiformModelDialog::IDC_COEFFICIENT_1 + 2, L"-1.5")
         .Ok()
         .Ok();
-    const CResourceSource* before = GetResourceSource();
+    const CResourceSource* before = ctx.ResourceSource();
     EXPECT_EQ(Run(), IDOK);
     EXPECT_EQ(sourceDuringRun, L"Actiform");
-    EXPECT_EQ(GetResourceSource(), before);
+    EXPECT_EQ(ctx.ResourceSource(), before);
     EXPECT_EQ(page.Values().ActivityCoefficientModel, 4);
     EXPECT_TRUE(page.CoefficientsConfirmed());
     EXPECT_EQ(page.CoefficientIDs()[0], 1u);

@@ -56,7 +56,7 @@ void CDialog::OnTitleChanged() {
 }
 
 void CDialog::CreateModalWindow() {
-    CreateFromTemplate();
+    CreateFromTemplate(RunBackend(), RunMessageHandler());
 }
 
 void CDialog::DestroyModalWindow() {
