@@ -2,8 +2,14 @@
 
 #include "intake/Export.h"
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
 class HostApp;
 class CSessionHubMngr;
+class CConnectionCache;
 
 namespace intake::ui {
 class IBackend;
@@ -15,16 +21,18 @@ namespace intake {
 
 // What one use of the component works in: the host application and the session manager it
 // reads the session from, the form backend its forms run on, the handler its messages go to,
-// and the resource source its forms are built from. Every editor, page, record set and helper
+// the resource source its forms are built from and the help viewer; it owns the connections
+// the component keeps to the files it opens by path. Every editor, page, record set and helper
 // that needs them is handed the context; nothing in the component reaches them any other way.
 // Not copied: the objects that share one (the copies of a CIntakeExport) hold it through a
 // shared pointer. One context serves one thread at a time.
 class INTAKE_EXPORT CIntakeContext {
 public:
     // Neither a host nor a session manager: every session request yields none.
-    CIntakeContext() = default;
+    CIntakeContext();
     // The host's objects; the host keeps ownership and keeps them alive as long as the context.
     CIntakeContext(HostApp* host, CSessionHubMngr* sessionManager);
+    ~CIntakeContext();
     // The host and session manager installed as the process-wide defaults (HostApp::Install,
     // CSessionHubMngr::Install), taken once now: for callers that build no context themselves.
     static CIntakeContext FromInstalled();
@@ -50,12 +58,23 @@ public:
     const ui::CResourceSource* ResourceSource() const { return m_resources; }
     const ui::CResourceSource* SetResourceSource(const ui::CResourceSource* source) const;
 
+    // The help viewer of this context; without one, the one installed with HelpPortal.
+    using HelpViewer = std::function<void(const std::wstring& helpFile, int32_t topic)>;
+    void UseHelpViewer(HelpViewer viewer) { m_helpViewer = std::move(viewer); }
+    const HelpViewer& GetHelpViewer() const { return m_helpViewer; }
+
+    // The connections kept to the files the component opened by path in this context (see
+    // records/ConnectionCache.h); they close with the context, or when CIntakeExport ends.
+    CConnectionCache& Connections() const { return *m_connections; }
+
 private:
     HostApp* m_host = nullptr;
     CSessionHubMngr* m_sessionManager = nullptr;
     ui::IBackend* m_backend = nullptr;
     ui::IMessageHandler* m_messages = nullptr;
     mutable const ui::CResourceSource* m_resources = nullptr;
+    HelpViewer m_helpViewer;
+    std::unique_ptr<CConnectionCache> m_connections;
 };
 
 } // namespace intake

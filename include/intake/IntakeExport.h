@@ -31,8 +31,11 @@ enum StepEditorOutcome : int32_t {
 };
 
 // The component's entry object. A host builds one on its stack, calls one or more editors and
-// destroys it; for its lifetime the component's own forms and texts are the current ones, and
-// its destruction ends the material services so that they are rebuilt on their next use.
+// destroys it; for its lifetime the component's own forms and texts are the current ones in its
+// context, and its destruction closes the files the context keeps open. Built without a
+// context, its destruction also ends the process's material services so that they are rebuilt
+// on their next use; a host that passes contexts ends them itself (CMaterialSet::Destroy), as the
+// release is not made for two threads at once.
 // The editors work in the object's context (intake/IntakeContext.h): the host's, or one built
 // from the process-wide defaults the host installed.
 class INTAKE_EXPORT CIntakeExport {
@@ -74,4 +77,5 @@ private:
     std::shared_ptr<intake::CIntakeContext> m_context;
     std::wstring m_module;
     const intake::ui::CResourceSource* m_savedResources = nullptr;
+    bool m_releasesProcessServices = false; // built its own context from the installed host
 };

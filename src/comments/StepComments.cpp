@@ -1,8 +1,8 @@
 #include "comments/StepComments.h"
 
-#include "intake/HelpPortal.h"
 #include "intake/HostSession.h"
 #include "platform/ui/DataExchange.h"
+#include "siblings/ContextHelp.h"
 
 #include <utility>
 
@@ -72,7 +72,7 @@ bool CStepComments::OnKillActive() {
 
 void CStepComments::OnHelp() {
     const HostApp* app = m_ctx.Host();
-    HelpPortal::displayHelp((app != nullptr ? app->HelpFolder : std::wstring()) + L"\\" +
-                                L"USERMANUAL.CHM",
-                            kStepCommentsHelpTopic);
+    DisplayHelp(m_ctx,
+                (app != nullptr ? app->HelpFolder : std::wstring()) + L"\\" + L"USERMANUAL.CHM",
+                kStepCommentsHelpTopic);
 }

@@ -4,8 +4,8 @@
 #include "intake/Statement.h"
 #include "intake/Text.h"
 #include "intake/ui/MessageBox.h"
-#include "materials/MaterialConnection.h"
 #include "platform/db/StoredQueryCheck.h"
+#include "records/ConnectionCache.h"
 
 #include <memory>
 #include <new>
@@ -113,7 +113,8 @@ bool OnMaterialsDatabase(const intake::CIntakeContext& ctx,
                          const std::function<bool(intake::CDatabase* materials)>& read) {
     try {
         const std::wstring path = SessionMaterialsDBFile(ctx);
-        const std::shared_ptr<intake::CDatabase> materials = MaterialsConnection(path);
+        const std::shared_ptr<intake::CDatabase> materials =
+            ctx.Connections().Acquire(path, true, SessionProjectDirectory(ctx));
         if (!materials->IsOpen()) {
             materials->Open(intake::CConnectString::Make(path, intake::DatabasePassword()));
         }

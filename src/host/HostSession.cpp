@@ -13,36 +13,6 @@ CSessionHubMngr* g_sessionManager = nullptr;
 
 } // namespace
 
-namespace intake {
-
-CIntakeContext::CIntakeContext(HostApp* host, CSessionHubMngr* sessionManager)
-    : m_host(host), m_sessionManager(sessionManager) {}
-
-CIntakeContext CIntakeContext::FromInstalled() {
-    return CIntakeContext(HostApp::Get(), CSessionHubMngr::Instance());
-}
-
-bool CIntakeContext::MainHostMode() const {
-    return m_sessionManager != nullptr && m_sessionManager->GetCalledFromVantrel() != 0;
-}
-
-ui::IBackend* CIntakeContext::Backend() const {
-    return m_backend != nullptr ? m_backend : ui::GetBackend();
-}
-
-ui::IMessageHandler* CIntakeContext::MessageHandler() const {
-    return m_messages != nullptr ? m_messages : ui::GetMessageHandler();
-}
-
-const ui::CResourceSource*
-CIntakeContext::SetResourceSource(const ui::CResourceSource* source) const {
-    const ui::CResourceSource* previous = m_resources;
-    m_resources = source;
-    return previous;
-}
-
-} // namespace intake
-
 void CStepRegistry::Append(int32_t stepID, intake::CDatabase* connection,
                            const std::wstring& path) {
     StepIDs.push_back(stepID);

@@ -133,7 +133,12 @@ bool CIntakeRecordset::OpenOwn(const std::wstring& path, NotOpenText notOpen,
     ReleaseOwnConnection();
     std::shared_ptr<intake::CDatabase> connection;
     try {
-        if (!Guard([&] { connection = CachedConnection(path); })) {
+        if (!Guard([&] {
+                connection =
+                    m_ctx != nullptr
+                        ? m_ctx->Connections().Acquire(path, false, SessionProjectDirectory(*m_ctx))
+                        : CachedConnection(path);
+            })) {
             m_pDatabase = nullptr;
             return false;
         }

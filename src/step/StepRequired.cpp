@@ -5,13 +5,13 @@
 #include "forms/PlantCombo.h"
 #include "forms/PureComponentCombos.h"
 #include "forms/UOMSetList.h"
-#include "intake/HelpPortal.h"
 #include "intake/HostSession.h"
 #include "intake/ui/Button.h"
 #include "intake/ui/Edit.h"
 #include "intake/ui/MessageBox.h"
 #include "intake/ui/PropertySheet.h"
 #include "platform/ui/DataExchange.h"
+#include "siblings/ContextHelp.h"
 
 using namespace intake::ui;
 namespace ids = StepRequiredIds;
@@ -32,8 +32,8 @@ bool CStepRequired::SetStepContext(int32_t, int32_t) {
 
 void CStepRequired::OnHelp() {
     const HostApp* app = m_ctx.Host();
-    HelpPortal::displayHelp((app ? app->HelpFolder : std::wstring()) + L"\\" + L"USERMANUAL.CHM",
-                            HelpTopic());
+    DisplayHelp(m_ctx, (app ? app->HelpFolder : std::wstring()) + L"\\" + L"USERMANUAL.CHM",
+                HelpTopic());
 }
 
 CEdit* CStepRequired::NameBox() const {

@@ -3,12 +3,12 @@
 #include "forms/EquipmentCombo.h"
 #include "forms/ErrorMessages.h"
 #include "forms/NameCheck.h"
-#include "intake/HelpPortal.h"
 #include "intake/HostSession.h"
 #include "intake/ui/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "records/EquipmentSet.h"
 #include "records/UnitProcedureSet.h"
+#include "siblings/ContextHelp.h"
 #include "unitproc/RecordWalk.h"
 #include "unitproc/UPChecks.h"
 
@@ -75,8 +75,8 @@ bool CUPDialog::OnInitDialog() {
 
 void CUPDialog::OnHelp() {
     const HostApp* app = m_ctx.Host();
-    HelpPortal::displayHelp((app ? app->HelpFolder : std::wstring()) + L"\\" + L"USERMANUAL.CHM",
-                            kHelpTopic);
+    DisplayHelp(m_ctx, (app ? app->HelpFolder : std::wstring()) + L"\\" + L"USERMANUAL.CHM",
+                kHelpTopic);
 }
 
 void CUPDialog::DoDataExchange(CDataExchange& dx) {

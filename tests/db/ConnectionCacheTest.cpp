@@ -73,7 +73,7 @@ TEST_F(ConnectionCacheTest, TheNextSetOnTheSameFileTakesTheKeptConnection) {
     EXPECT_EQ(second.Connection(), connection);
     EXPECT_EQ(second.m_Name, L"first");
     second.CloseSet();
-    ReleaseCachedConnections();
+    ctx.Connections().Clear();
     EXPECT_EQ(OpenDescriptors(dir.File("Equipment.db")), 0);
 }
 
