@@ -15,6 +15,10 @@
 class CSampleProject {
 public:
     CSampleProject();
+    // The same project, its host and session manager not installed as the process's defaults:
+    // for a test that hands the project's context to the component on a thread of its own.
+    struct CNotInstalled {};
+    explicit CSampleProject(CNotInstalled);
     ~CSampleProject();
     CSampleProject(const CSampleProject&) = delete;
     CSampleProject& operator=(const CSampleProject&) = delete;
@@ -47,6 +51,7 @@ private:
     HostApp m_host;
     CManager m_manager;
     intake::CIntakeContext m_ctx{&m_host, &m_manager};
+    bool m_installed = false;
     HostApp* m_previousHost = nullptr;
     CSessionHubMngr* m_previousManager = nullptr;
 };
