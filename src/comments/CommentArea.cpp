@@ -57,12 +57,13 @@ std::optional<std::vector<CCommentEntry>> ReadComments(const intake::CIntakeCont
         comments.push_back(std::move(comment));
     };
     const bool read =
-        process ? QueryRows(SessionProjectDB(ctx),
-                            L"SELECT CommentTypeID, CommentRTF, CommentText FROM "
-                            L"TblProcessCommentData WHERE ProcessID = :pProcessID ORDER BY rowid",
-                            {{L"pProcessID", intake::CDbValue{int64_t{ownerID}}}}, take)
-                : QueryRows(SessionStepDB(ctx, ownerID), L"[QryTblCommentDataForCommentTypeID]",
-                            {{L"pCommentTypeID", intake::CDbValue{int64_t{-1}}}}, take);
+        process
+            ? QueryRows(ctx, SessionProjectDB(ctx),
+                        L"SELECT CommentTypeID, CommentRTF, CommentText FROM "
+                        L"TblProcessCommentData WHERE ProcessID = :pProcessID ORDER BY rowid",
+                        {{L"pProcessID", intake::CDbValue{int64_t{ownerID}}}}, take)
+            : QueryRows(ctx, SessionStepDB(ctx, ownerID), L"[QryTblCommentDataForCommentTypeID]",
+                        {{L"pCommentTypeID", intake::CDbValue{int64_t{-1}}}}, take);
     if (!read) {
         return std::nullopt;
     }

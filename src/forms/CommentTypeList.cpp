@@ -7,7 +7,7 @@
 bool ReadCommentTypes(const intake::CIntakeContext& ctx, std::vector<CCommentType>& types) {
     types.clear();
     return QueryRows(
-        SessionProjectDB(ctx),
+        ctx, SessionProjectDB(ctx),
         L"SELECT CommentTypeID, Description, \"Default\" FROM TblCommentLibrary "
         L"ORDER BY rowid",
         {}, [&](const intake::CStatement& row) {

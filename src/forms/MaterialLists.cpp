@@ -27,8 +27,8 @@ bool ReadListing(const intake::CIntakeContext& ctx, int32_t materialID, std::opt
         where = L"MaterialTypeID = :intakeListType";
     }
     return OnMaterialsDatabase(ctx, [&](intake::CDatabase* materials) {
-        return QueryStoredColumns(materials, query, L"MaterialID, MaterialName, MaterialTypeID",
-                                  where, params, take);
+        return QueryStoredColumns(ctx, materials, query,
+                                  L"MaterialID, MaterialName, MaterialTypeID", where, params, take);
     });
 }
 

@@ -20,12 +20,12 @@ class CStatement;
 // False when there is no connection (nothing shown), or, with the database's text shown as the
 // record sets show it, when the connection is closed (`notOpen`) or the engine fails; rows
 // handed over before a failure stay with the caller.
-bool QueryRows(intake::CDatabase* db, const std::wstring& sql,
+bool QueryRows(const intake::CIntakeContext& ctx, intake::CDatabase* db, const std::wstring& sql,
                const std::map<std::wstring, intake::CDbValue>& params,
                const std::function<void(const intake::CStatement&)>& row,
                NotOpenText notOpen = NotOpenText::Opened);
 // The same for SQL text given in UTF-8, as a read run once per step is: no conversion per call.
-bool QueryRows(intake::CDatabase* db, const std::string& sql,
+bool QueryRows(const intake::CIntakeContext& ctx, intake::CDatabase* db, const std::string& sql,
                const std::map<std::wstring, intake::CDbValue>& params,
                const std::function<void(const intake::CStatement&)>& row,
                NotOpenText notOpen = NotOpenText::Opened);
@@ -39,8 +39,9 @@ std::wstring ColumnText(const intake::CStatement& row, int column);
 // the stored query `stored` ("[Name]"), in its order, so that the engine takes no other column
 // of them. The query's text is checked as any stored query is, and must be one whole statement
 // of its own; otherwise it is not run, and the database's text is shown.
-bool QueryStoredColumns(intake::CDatabase* db, const std::wstring& stored,
-                        const std::wstring& columns, const std::wstring& where,
+bool QueryStoredColumns(const intake::CIntakeContext& ctx, intake::CDatabase* db,
+                        const std::wstring& stored, const std::wstring& columns,
+                        const std::wstring& where,
                         const std::map<std::wstring, intake::CDbValue>& params,
                         const std::function<void(const intake::CStatement&)>& row);
 

@@ -46,7 +46,7 @@ bool CProcessDialog::LoadProcess(int32_t processID) {
     m_Required.m_ProcessID = processID;
     bool found = false;
     const bool read = QueryRows(
-        SessionProjectDB(m_ctx),
+        m_ctx, SessionProjectDB(m_ctx),
         L"SELECT ProcessName, ProcessVersionName, KeyRawMaterialID, FinalProductMaterialID, "
         L"OutputUOMSetID, StartDateTime FROM Process WHERE ProcessID = :id ORDER BY rowid LIMIT 1",
         {{L"id", intake::CDbValue{int64_t{processID}}}},

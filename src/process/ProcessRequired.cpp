@@ -124,7 +124,7 @@ bool CProcessRequired::NameAndVersionAreFree() {
     bool taken = false;
     std::wstring clash;
     const bool read = QueryRows(
-        SessionProjectDB(m_ctx),
+        m_ctx, SessionProjectDB(m_ctx),
         L"SELECT ProcessID, ProcessName, ProcessVersionName FROM \"Process-To-Project\" "
         L"ORDER BY rowid",
         {},

@@ -122,11 +122,12 @@ CStepNameRow ReadStepName(const intake::CIntakeContext& ctx, int32_t stepID) {
     bool any = false;
     static const std::string kFirstStep =
         "SELECT StepID, StepName, StepVersionName FROM Step ORDER BY rowid LIMIT 1";
-    if (!QueryRows(SessionStepDB(ctx, stepID), kFirstStep, {}, [&](const intake::CStatement& step) {
-            any = true;
-            row.stepID = ColumnId(step, 0);
-            row.entry = ColumnText(step, 1) + L" (" + ColumnText(step, 2) + L")";
-        })) {
+    if (!QueryRows(ctx, SessionStepDB(ctx, stepID), kFirstStep, {},
+                   [&](const intake::CStatement& step) {
+                       any = true;
+                       row.stepID = ColumnId(step, 0);
+                       row.entry = ColumnText(step, 1) + L" (" + ColumnText(step, 2) + L")";
+                   })) {
         return row;
     }
     row.outcome = any ? CStepNameRow::Read : CStepNameRow::Empty;
@@ -139,8 +140,8 @@ void CNewStepRequired::FillExistingStepLists() {
     // Every link of the project, then the steps already in this process, each read once and
     // only for the columns the lists need.
     std::vector<std::pair<int32_t, int32_t>> links; // step, process
-    if (!QueryStoredColumns(SessionProjectDB(m_ctx), L"[QryStepInProject]", L"StepID, ProcessID",
-                            {}, {}, [&](const intake::CStatement& row) {
+    if (!QueryStoredColumns(m_ctx, SessionProjectDB(m_ctx), L"[QryStepInProject]",
+                            L"StepID, ProcessID", {}, {}, [&](const intake::CStatement& row) {
                                 links.emplace_back(ColumnId(row, 0), ColumnId(row, 1));
                             })) {
         ShowMessage(m_ctx, L"Can't open ProjectStep table to set up existing step list!");
@@ -172,7 +173,7 @@ void CNewStepRequired::FillExistingStepLists() {
             if (!inProcessRead) {
                 inProcessRead = true;
                 QueryStoredColumns(
-                    SessionProjectDB(m_ctx), L"[QryStepInProcessVersion]", L"StepID", {},
+                    m_ctx, SessionProjectDB(m_ctx), L"[QryStepInProcessVersion]", L"StepID", {},
                     {{L"pProcessID", intake::CDbValue{int64_t{m_ProcessID}}}},
                     [&](const intake::CStatement& row) { inProcess.insert(ColumnId(row, 0)); });
             }

@@ -85,7 +85,7 @@ bool CheckUniqueStepName(const intake::CIntakeContext& ctx, const std::wstring& 
                                            "FROM \"Step-To-Process\" WHERE StepID IS NOT :edited";
     bool taken = false;
     std::wstring clash;
-    if (!QueryRows(project, kOtherSteps, {{L"edited", int64_t{editedStepID}}},
+    if (!QueryRows(ctx, project, kOtherSteps, {{L"edited", int64_t{editedStepID}}},
                    [&](const intake::CStatement& step) {
                        if (!taken && SameName(ColumnText(step, 0), name) &&
                            SameName(ColumnText(step, 1), version)) {

@@ -43,8 +43,8 @@ std::shared_ptr<intake::CDatabase> Borrowed(intake::CDatabase& db) {
     return {std::shared_ptr<void>(), &db};
 }
 
-bool ReadAll(intake::CDatabase* db, const std::wstring& query) {
-    return QueryRows(db, L"[" + query + L"]", {}, [](const intake::CStatement&) {});
+bool ReadAll(const intake::CIntakeContext& ctx, intake::CDatabase* db, const std::wstring& query) {
+    return QueryRows(ctx, db, L"[" + query + L"]", {}, [](const intake::CStatement&) {});
 }
 
 std::vector<CPath> Paths() {
@@ -59,20 +59,20 @@ std::vector<CPath> Paths() {
          [](CSampleProject& p) { return Borrowed(p.ProjectDB()); }, L"QryStepInProject",
          L"\"Process-To-Project\"",
          [](const intake::CIntakeContext& ctx) {
-             return ReadAll(SessionProjectDB(ctx), L"QryStepInProject");
+             return ReadAll(ctx, SessionProjectDB(ctx), L"QryStepInProject");
          }},
         {"columns read around a stored query, as the forms' lists read them",
          [](CSampleProject& p) { return Borrowed(p.ProjectDB()); }, L"QryStepInProject",
          L"\"Process-To-Project\"",
          [](const intake::CIntakeContext& ctx) {
-             return QueryStoredColumns(SessionProjectDB(ctx), L"[QryStepInProject]", L"StepID", {},
-                                       {}, [](const intake::CStatement&) {});
+             return QueryStoredColumns(ctx, SessionProjectDB(ctx), L"[QryStepInProject]", L"StepID",
+                                       {}, {}, [](const intake::CStatement&) {});
          }},
         {"value query of the comment area",
          [](CSampleProject& p) { return Borrowed(*p.StepDB(1)); },
          L"QryTblCommentDataForCommentTypeID", L"TblCommentData",
          [](const intake::CIntakeContext& ctx) {
-             return QueryRows(SessionStepDB(ctx, 1), L"[QryTblCommentDataForCommentTypeID]",
+             return QueryRows(ctx, SessionStepDB(ctx, 1), L"[QryTblCommentDataForCommentTypeID]",
                               {{L"pCommentTypeID", CDbValue{int64_t{-1}}}},
                               [](const intake::CStatement&) {});
          }},
@@ -256,12 +256,12 @@ TEST(FileTextGuard, AStoredQueryOfAFileAttachedToASaveReadsThatFileAlone) {
         SetStoredQuery(*project.StepDB(1), query, L"SELECT StepName FROM Step");
         std::vector<std::wstring> names;
         EXPECT_TRUE(
-            QueryRows(step.get(), L"[" + query + L"]", {},
+            QueryRows(project.Context(), step.get(), L"[" + query + L"]", {},
                       [&](const intake::CStatement& row) { names.push_back(ColumnText(row, 0)); }));
         EXPECT_EQ(names, std::vector<std::wstring>{L"START"});
 
         SetStoredQuery(*project.StepDB(1), query, L"SELECT * FROM main.\"Process-To-Project\"");
-        EXPECT_FALSE(ReadAll(step.get(), query));
+        EXPECT_FALSE(ReadAll(project.Context(), step.get(), query));
         ASSERT_EQ(ui.Messages().size(), 1u);
         EXPECT_NE(ui.Messages()[0].text.find(L"another database"), std::wstring::npos)
             << intake::ToUtf8(ui.Messages()[0].text);
