@@ -46,7 +46,7 @@ bool CProcessDialog::NameIsAcceptable() {
         ShowMessage(m_ctx, L"Please enter the Process Name!", MessageStyle::Error);
         refused = true;
     } else {
-        refused = RemoveInvalidNameChars(m_Required.m_ProcessName);
+        refused = RemoveInvalidNameChars(m_ctx, m_Required.m_ProcessName);
     }
     if (refused) {
         SetActivePage(m_Required);

@@ -96,7 +96,7 @@ bool CProcessRequired::OnAccept() {
     if (!UpdateData(true)) {
         return false;
     }
-    if (const CEntryRefusal refusal = CheckRequiredEntries(m_ProcessName, m_ProcessVersion,
+    if (const CEntryRefusal refusal = CheckRequiredEntries(m_ctx, m_ProcessName, m_ProcessVersion,
                                                            m_KeyRawMaterialID, m_FinalProductID)) {
         CControl* control = GetDlgItem(refusal.controlID);
         if (refusal.cleaned) {

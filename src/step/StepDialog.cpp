@@ -185,7 +185,7 @@ bool CStepDialog::OnOK() {
     if (name.empty()) {
         ShowMessage(m_ctx, L"Please enter the Step Name!", MessageStyle::Error);
         valid = false;
-    } else if (RemoveInvalidNameChars(name)) {
+    } else if (RemoveInvalidNameChars(m_ctx, name)) {
         valid = false;
     }
     if (!valid) {

@@ -21,18 +21,18 @@ CStepEntryFailure Plain(const wchar_t* message) {
 
 } // namespace
 
-CStepEntryFailure CheckStepEntries(CStepEntries& entries, const CStepOptionalValues& optional,
-                                   bool cleaningStep) {
+CStepEntryFailure CheckStepEntries(const intake::CIntakeContext& ctx, CStepEntries& entries,
+                                   const CStepOptionalValues& optional, bool cleaningStep) {
     if (entries.name.empty()) {
         return FieldError(StepEntryField::Name, L"Please enter Step Name!");
     }
-    if (RemoveInvalidNameChars(entries.name)) {
+    if (RemoveInvalidNameChars(ctx, entries.name)) {
         return {CStepEntryFailure::CleanedText, StepEntryField::Name, {}};
     }
     if (entries.version.empty()) {
         return FieldError(StepEntryField::Version, L"Please enter Step Version!");
     }
-    if (RemoveInvalidNameChars(entries.version)) {
+    if (RemoveInvalidNameChars(ctx, entries.version)) {
         return {CStepEntryFailure::CleanedText, StepEntryField::Version, {}};
     }
     if (entries.plant == -1) {

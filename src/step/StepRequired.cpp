@@ -140,7 +140,7 @@ bool CStepRequired::CheckEnteredStep() {
                          m_InputUOMSetID,
                          m_OutputUOMSetID};
     const CStepEntryFailure failure =
-        CheckStepEntries(entries, m_optional, m_flags.CleaningStep != 0);
+        CheckStepEntries(m_ctx, entries, m_optional, m_flags.CleaningStep != 0);
     switch (failure.kind) {
     case CStepEntryFailure::None:
         break;
