@@ -17,6 +17,9 @@ namespace intake {
 class CDatabase;
 class CIntakeContext;
 } // namespace intake
+namespace intake::ui {
+class IBackend;
+}
 
 // Messages to the host's main window.
 enum HostMessage : uint32_t {
@@ -79,8 +82,10 @@ public:
     int StepDataChanged = 0;
     int CellTypesChanged = 0;
 
-    // The busy cursor as a counter: shown while the count is above zero.
+    // The busy cursor as a counter: shown while the count is above zero, by default on the
+    // backend the outermost Begin names (the process-wide one when it names none).
     void BeginWaitCursor();
+    void BeginWaitCursor(intake::ui::IBackend* backend);
     void EndWaitCursor();
     int WaitCursorCount() const { return m_waitCount; }
 
@@ -94,11 +99,12 @@ public:
 
 protected:
     // Called when the cursor turns busy (true) or normal (false). The default shows it
-    // through the installed form backend.
+    // through the backend the cursor was begun on.
     virtual void OnBusyCursor(bool busy);
 
 private:
     int m_waitCount = 0;
+    intake::ui::IBackend* m_cursorBackend = nullptr;
 };
 
 // The session manager of the host's session library. Its defaults answer "none" for every

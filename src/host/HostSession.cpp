@@ -39,7 +39,12 @@ int CStepRegistry::FindOrOpen(int32_t stepID) {
 }
 
 void HostApp::BeginWaitCursor() {
+    BeginWaitCursor(nullptr);
+}
+
+void HostApp::BeginWaitCursor(intake::ui::IBackend* backend) {
     if (m_waitCount++ == 0) {
+        m_cursorBackend = backend;
         OnBusyCursor(true);
     }
 }
@@ -51,7 +56,11 @@ void HostApp::EndWaitCursor() {
 }
 
 void HostApp::OnBusyCursor(bool busy) {
-    intake::ui::ShowBusyCursor(busy);
+    if (m_cursorBackend != nullptr) {
+        m_cursorBackend->ShowBusyCursor(busy);
+    } else {
+        intake::ui::ShowBusyCursor(busy);
+    }
 }
 
 HostApp* HostApp::Get() {
@@ -164,7 +173,7 @@ void SendHostMessage(const intake::CIntakeContext& ctx, HostMessage message, int
 
 CHostWaitCursor::CHostWaitCursor(const intake::CIntakeContext& ctx) : m_app(ctx.Host()) {
     if (m_app != nullptr) {
-        m_app->BeginWaitCursor();
+        m_app->BeginWaitCursor(ctx.Backend());
     }
 }
 

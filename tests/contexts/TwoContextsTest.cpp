@@ -40,9 +40,16 @@ TEST(TwoContexts, EditorsOnTwoThreadsEachSaveIntoTheirOwnProject) {
     CSession second;
     // Both modal runs are open at once before either user confirms.
     std::barrier bothOpen(2);
-    const auto meet = [&](CScriptedUi&) { bothOpen.arrive_and_wait(); };
-    first.ui.Then(meet).Type(L"Process Name :", L"Dryer").Ok();
-    second.ui.Then(meet)
+    bool firstBusy = false;
+    bool secondBusy = false;
+    const auto meet = [&](bool& busy) {
+        return [&](CScriptedUi& ui) {
+            busy = ui.BusyCursorShown(); // the call's busy cursor, on this thread's backend
+            bothOpen.arrive_and_wait();
+        };
+    };
+    first.ui.Then(meet(firstBusy)).Type(L"Process Name :", L"Dryer").Ok();
+    second.ui.Then(meet(secondBusy))
         .Type(L"Name :", L"Charge reactor")
         .Choose(L"Primary Equipment Unit :", L"R-102")
         .Ok();
@@ -68,6 +75,8 @@ TEST(TwoContexts, EditorsOnTwoThreadsEachSaveIntoTheirOwnProject) {
 
     EXPECT_EQ(processSaved, 1);
     EXPECT_EQ(procedureSaved, 1);
+    EXPECT_TRUE(firstBusy);
+    EXPECT_TRUE(secondBusy);
     for (const CSession* session : {&first, &second}) {
         EXPECT_TRUE(session->ui.Problems().empty());
         EXPECT_TRUE(session->ui.Messages().empty());
