@@ -37,12 +37,6 @@ public:
     // Runs a record-set operation; a database error is shown and gives false.
     bool Guard(const std::function<void()>& operation);
 
-private:
-    // Through the context's handler, or the process-wide one for a set without a context.
-    void Show(const std::wstring& text) const;
-    void Show(NotOpenText variant) const;
-
-public:
 protected:
     // For the shared material sets, which have no context of their own (they serve every
     // caller of the process): they never call Context().
@@ -56,7 +50,7 @@ protected:
 
     // Opens on a connection to `path`, with the connect string of the path and the database
     // password: the connection the component keeps for that file while the project is open
-    // (opened when first asked for; see ReleaseCachedConnections). `notOpen` is checked after
+    // (opened when first asked for, kept by the context). `notOpen` is checked after
     // the file is opened. A failed open of the set releases the connection unless
     // `keepConnectionOnFailure`.
     bool OpenOwn(const std::wstring& path, NotOpenText notOpen,
@@ -66,6 +60,10 @@ protected:
     bool m_keepConnectionOnClose = false;
 
 private:
+    // Through the context's handler, or the process-wide one for a set without a context.
+    void Show(const std::wstring& text) const;
+    void Show(NotOpenText variant) const;
+
     const intake::CIntakeContext* m_ctx = nullptr;
     std::shared_ptr<intake::CDatabase> m_ownConnection;
 };
@@ -73,7 +71,7 @@ private:
 // Stores an identifier into a bound member: -1 (none) is stored as null.
 void SetIdOrNull(intake::CRecordset& record, int32_t& member, int32_t value);
 
-// Shown through the context's message handler; the forms without a context (the shared
+// Shown through the context's message handler; the callers without a context (the shared
 // material sets) use the process-wide one.
 void ShowNotOpen(const intake::CIntakeContext& ctx, NotOpenText variant);
 void ShowDatabaseError(const intake::CIntakeContext& ctx, const intake::CDbError& error);
