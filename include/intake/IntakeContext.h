@@ -51,6 +51,9 @@ public:
     void UseMessageHandler(ui::IMessageHandler* handler) { m_messages = handler; }
     ui::IBackend* Backend() const;
     ui::IMessageHandler* MessageHandler() const;
+    // The ones this context names itself; null where it names none.
+    ui::IBackend* NamedBackend() const { return m_backend; }
+    ui::IMessageHandler* NamedMessageHandler() const { return m_messages; }
 
     // The source the forms are built from now; null before a CIntakeExport made its own
     // current. Makes `source` current and answers the one it replaces: the forms of a sibling

@@ -11,7 +11,7 @@ using namespace intake::ui;
 
 CProcessDialog::CProcessDialog(const intake::CIntakeContext& ctx, const std::wstring& commentFolder)
     : m_Required(ctx), m_Optional(ctx), m_CommentFolder(commentFolder), m_ctx(ctx) {
-    RunOn(ctx.Backend(), ctx.MessageHandler());
+    RunOn(ctx.NamedBackend(), ctx.NamedMessageHandler());
     m_Required.SetCommentFolder(commentFolder);
     AddPage(m_Required);
     AddPage(m_Optional);

@@ -56,7 +56,7 @@ std::wstring CActiformModelDialog::ModelName(uint32_t id) {
 CActiformModelDialog::CActiformModelDialog(const intake::CIntakeContext& ctx,
                                            const CActiformCoefficients& values)
     : CDialog(ModelTemplate()), m_values(values), m_ctx(ctx) {
-    RunOn(ctx.Backend(), ctx.MessageHandler());
+    RunOn(ctx.NamedBackend(), ctx.NamedMessageHandler());
     OnClicked(IDC_USE_MODEL, [this] { EnableModelControls(); });
 }
 

@@ -51,7 +51,7 @@ void SelectName(CComboBox& list, const std::wstring& name) {
 
 CCellTypeDialog::CCellTypeDialog(const intake::CIntakeContext& ctx)
     : CDialog(CellTypeTemplate()), m_cellTypes(ctx), m_ctx(ctx) {
-    RunOn(ctx.Backend(), ctx.MessageHandler());
+    RunOn(ctx.NamedBackend(), ctx.NamedMessageHandler());
     BindControl(IDC_CELL1, m_lists[0]);
     BindControl(IDC_CELL2, m_lists[1]);
     OnClicked(IDC_PICK_CELL1, [this] { PickCellOf(0); });

@@ -45,7 +45,7 @@ std::wstring Trimmed(const std::wstring& text) {
 CStepDialog::CStepDialog(const intake::CIntakeContext& ctx, const std::wstring& commentFolder,
                          int32_t stepID, const std::wstring& title)
     : CPropertySheet(title), m_StepID(stepID), m_ctx(ctx) {
-    RunOn(ctx.Backend(), ctx.MessageHandler());
+    RunOn(ctx.NamedBackend(), ctx.NamedMessageHandler());
     m_optional = std::make_unique<CStepOptional>(ctx, m_Flags);
     m_comments = std::make_unique<CStepComments>(ctx, commentFolder,
                                                  [this] { return m_Flags.DataEntry != 0; });

@@ -27,7 +27,7 @@ CDialogTemplate UPDialogTemplate() {
 
 CUPDialog::CUPDialog(const intake::CIntakeContext& ctx, int32_t stepID)
     : CDialog(UPDialogTemplate()), m_StepID(stepID), m_ctx(ctx) {
-    RunOn(ctx.Backend(), ctx.MessageHandler());
+    RunOn(ctx.NamedBackend(), ctx.NamedMessageHandler());
     BindControl(IDC_UP_PRIMARY_EQUIPMENT, m_EquipmentList);
 }
 

@@ -29,6 +29,9 @@ public:
     void RunOn(IBackend* backend, IMessageHandler* messages);
     IBackend* RunBackend() const;
     IMessageHandler* RunMessageHandler() const;
+    // As given to RunOn: null where the process-wide one serves.
+    IBackend* NamedBackend() const { return m_backend; }
+    IMessageHandler* NamedMessageHandler() const { return m_messages; }
 
     // IDOK or IDCANCEL.
     int DoModal();

@@ -56,7 +56,7 @@ void CDialog::OnTitleChanged() {
 }
 
 void CDialog::CreateModalWindow() {
-    CreateFromTemplate(RunBackend(), RunMessageHandler());
+    CreateFromTemplate(NamedBackend(), NamedMessageHandler());
 }
 
 void CDialog::DestroyModalWindow() {
