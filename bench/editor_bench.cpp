@@ -18,6 +18,7 @@
 #include "SampleProject.h"
 #include "intake/Database.h"
 #include "intake/HostSession.h"
+#include "intake/IntakeContext.h"
 #include "intake/IntakeExport.h"
 #include "intake/ScriptedUi.h"
 #include "intake/Statement.h"
@@ -102,7 +103,8 @@ public:
         m_previousManager = CSessionHubMngr::Install(&m_manager);
 
         intake::ui::CScriptedUi ui;
-        CIntakeExport exporter;
+        m_exporter = std::make_unique<CIntakeExport>(m_context);
+        CIntakeExport& exporter = *m_exporter;
         std::wstring name;
         std::wstring version;
         ui.Type(1047, L"P").Ok();
@@ -115,6 +117,7 @@ public:
         }
     }
     ~CBenchProject() {
+        m_exporter.reset();
         HostApp::Install(m_previousHost);
         CSessionHubMngr::Install(m_previousManager);
         m_host.StepRegistry = {};
@@ -127,6 +130,8 @@ public:
     CBenchProject& operator=(const CBenchProject&) = delete;
 
     HostApp& Host() { return m_host; }
+    const intake::CIntakeContext& Context() const { return *m_context; }
+    CIntakeExport& Exporter() { return *m_exporter; }
     intake::CDatabase& ProjectDB() { return m_project; }
     int32_t ProcessID() const { return m_processID; }
     const std::vector<int32_t>& StepIDs() const { return m_stepIDs; }
@@ -171,6 +176,10 @@ private:
     intake::CDatabase m_start;
     HostApp m_host;
     CManager m_manager;
+    // The host keeps one entry object, and so one context, for the project's session.
+    std::shared_ptr<intake::CIntakeContext> m_context =
+        std::make_shared<intake::CIntakeContext>(&m_host, &m_manager);
+    std::unique_ptr<CIntakeExport> m_exporter;
     HostApp* m_previousHost = nullptr;
     CSessionHubMngr* m_previousManager = nullptr;
     int32_t m_processID = -1;
@@ -191,7 +200,7 @@ CBenchProject& ProjectOf(int steps) {
 // A new step "N" entered and saved through the editor; answers its identifier.
 int32_t EnterNewStep(CBenchProject& project) {
     intake::ui::CScriptedUi ui;
-    CIntakeExport exporter;
+    CIntakeExport& exporter = project.Exporter();
     ui.Type(L"Step Name:", L"N").Ok();
     int32_t id = -1;
     std::wstring name;
@@ -553,7 +562,8 @@ public:
             L"KZMaterial, p WHERE MaterialID > 1000;"
             L"COMMIT;");
         m_stepID = m_project.StepIDs().front();
-        m_sheet = std::make_unique<CStepDialog>(L"", m_stepID, L"Edit a Step/Version");
+        m_sheet = std::make_unique<CStepDialog>(m_project.Context(), L"", m_stepID,
+                                                L"Edit a Step/Version");
         m_sheet->InitStepSheet(m_project.ProcessID(), L"P", L"1.0", 2, -1, L"", L"");
         m_value = m_sheet->Value();
         m_value.OutcomeCode = CStepRequired::kStepEntered;
@@ -579,7 +589,7 @@ CLargeMaterialsProject& LargeMaterials() {
 void BM_StepSave100kMaterials_ours(benchmark::State& state) {
     CLargeMaterialsProject& project = LargeMaterials();
     for (auto _ : state) {
-        CStepSave save;
+        CStepSave save(project.Project().Context());
         if (save.Save(project.Value()) != CSaveOutcome::Saved) {
             state.SkipWithError("the step was not saved");
             break;
@@ -596,7 +606,7 @@ void BM_StepSave100kMaterials_baseline(benchmark::State& state) {
     intake::CDatabase materials;
     materials.OpenFile(project.Project().Host().MaterialsDBFile, L"");
     intake::CDatabase& db = project.Project().ProjectDB();
-    intake::CDatabase* step = SessionStepDB(project.StepID());
+    intake::CDatabase* step = SessionStepDB(project.Project().Context(), project.StepID());
     const CStepValue& value = project.Value();
     const std::string id = std::to_string(project.StepID());
     intake::CStatement find(materials.Handle(), "SELECT MaterialID FROM KZMaterial WHERE "
@@ -696,7 +706,7 @@ CSheetMaterialsProject& SheetMaterials(int materials) {
 double OpenNewStepSheet(CBenchProject& project) {
     using Clock = std::chrono::steady_clock;
     intake::ui::CScriptedUi ui;
-    CIntakeExport exporter;
+    CIntakeExport& exporter = project.Exporter();
     const auto begin = Clock::now();
     Clock::time_point shown{};
     ui.Then([&](intake::ui::CScriptedUi&) { shown = Clock::now(); }).Cancel();

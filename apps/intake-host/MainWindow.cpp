@@ -170,7 +170,8 @@ void MarkStepItem(QTreeWidgetItem* item, const CStepNode& step, const CProjectSe
 
 CMainWindow::CMainWindow(CHostApplication& host, CHostConfig config)
     : m_host(host), m_config(std::move(config)), m_view(new CProjectTreeView(this)),
-      m_details(new QLabel(this)), m_projectLabel(new QLabel(this)) {
+      m_details(new QLabel(this)), m_projectLabel(new QLabel(this)),
+      m_context(std::make_shared<intake::CIntakeContext>(&m_host, &m_sessionManager)) {
     setObjectName(QStringLiteral("intakeMainWindow"));
     setWindowIcon(ApplicationIcon());
     m_host.MainWindow = this;
@@ -382,7 +383,7 @@ bool CMainWindow::OpenSession(const QString& folder, QString& failure) {
         options.WorkFolder = m_config.WorkFolder;
         options.AtmosphericPressure = m_config.Settings.AtmosphericPressure;
         m_session = std::make_unique<CProjectSession>(m_host, folder.toStdWString(), options);
-        m_entry = std::make_unique<CIntakeExport>();
+        m_entry = std::make_unique<CIntakeExport>(m_context);
         return true;
     } catch (const CDbError& e) {
         failure = Q(e.Text());
@@ -961,7 +962,7 @@ void CMainWindow::BuildProjectActions(QMenu* file, QMenu* process, QMenu* step, 
 
 CIntakeExport& CMainWindow::Entry() {
     if (m_entry == nullptr) {
-        m_entry = std::make_unique<CIntakeExport>();
+        m_entry = std::make_unique<CIntakeExport>(m_context);
     }
     return *m_entry;
 }

@@ -7,6 +7,7 @@
 #include "ProjectTree.h"
 #include "ProjectTreeView.h"
 #include "intake/HostSession.h"
+#include "intake/IntakeContext.h"
 
 #include <QKeySequence>
 #include <QMainWindow>
@@ -203,6 +204,10 @@ private:
     bool Failed(const QString& failure, QString* error);
     CIntakeExport& Entry();
 
+    // The session the component works in: this host and its session manager, built once and
+    // handed to every entry object.
+    CMainHostManager m_sessionManager;
+    std::shared_ptr<intake::CIntakeContext> m_context;
     // The component's entry object, kept while the project is open, so its connections and
     // statements live as long as the session.
     std::unique_ptr<CIntakeExport> m_entry;

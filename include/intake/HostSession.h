@@ -10,10 +10,15 @@
 
 // What the component needs of the host session: the host application's values, the session
 // manager of the host's session library, and the messages sent to the host's main window.
-// A host (or a test) installs its objects; the component only reads them.
+// A host (or a test) builds its objects and hands them to the component in a context
+// (intake/IntakeContext.h); the component only reads them, through the context it is given.
 
 namespace intake {
 class CDatabase;
+class CIntakeContext;
+} // namespace intake
+namespace intake::ui {
+class IBackend;
 }
 
 // Messages to the host's main window.
@@ -77,31 +82,39 @@ public:
     int StepDataChanged = 0;
     int CellTypesChanged = 0;
 
-    // The busy cursor as a counter: shown while the count is above zero.
+    // The busy cursor as a counter: shown while the count is above zero, by default on the
+    // backend the outermost Begin names (the process-wide one when it names none).
     void BeginWaitCursor();
+    void BeginWaitCursor(intake::ui::IBackend* backend);
     void EndWaitCursor();
     int WaitCursorCount() const { return m_waitCount; }
 
-    // The installed host application, or null.
+    // The process-wide default host application, or null: what a context built without one
+    // takes (CIntakeContext::FromInstalled, a CIntakeExport built without a context). The
+    // component itself reads the host only through the context it is handed.
     static HostApp* Get();
-    // Installs `app` (or none) and returns the one it replaces; the caller keeps ownership.
+    // Installs `app` (or none) as that default and returns the one it replaces; the caller
+    // keeps ownership.
     static HostApp* Install(HostApp* app);
 
 protected:
     // Called when the cursor turns busy (true) or normal (false). The default shows it
-    // through the installed form backend.
+    // through the backend the cursor was begun on.
     virtual void OnBusyCursor(bool busy);
 
 private:
     int m_waitCount = 0;
+    intake::ui::IBackend* m_cursorBackend = nullptr;
 };
 
 // The session manager of the host's session library. Its defaults answer "none" for every
-// request; a host in session-library mode derives from it and installs its instance.
+// request; a host in session-library mode derives from it and hands its instance over in a
+// context (or installs it as the process-wide default, which a context built without one takes).
 class INTAKE_EXPORT CSessionHubMngr {
 public:
     virtual ~CSessionHubMngr() = default;
 
+    // The process-wide default manager, or null; the component reads the context's.
     static CSessionHubMngr* Instance();
     static CSessionHubMngr* Install(CSessionHubMngr* manager);
 
@@ -114,23 +127,25 @@ public:
     virtual std::wstring GetProjectDirectory() { return {}; }
 };
 
-// The component's session operations.
-INTAKE_EXPORT intake::CDatabase* SessionProjectDB();
-INTAKE_EXPORT intake::CDatabase* SessionStepDB(int32_t stepID);
-INTAKE_EXPORT std::wstring SessionStepDBFile(int32_t stepID);
-INTAKE_EXPORT std::wstring SessionEquipDBFile();
-INTAKE_EXPORT std::wstring SessionMaterialsDBFile();
-INTAKE_EXPORT std::wstring SessionProjectDirectory();
-INTAKE_EXPORT void SessionNoteStepChanged();
-INTAKE_EXPORT void SessionNoteCellTypesChanged();
+// The component's session operations, on the host and session manager of `ctx`.
+INTAKE_EXPORT intake::CDatabase* SessionProjectDB(const intake::CIntakeContext& ctx);
+INTAKE_EXPORT intake::CDatabase* SessionStepDB(const intake::CIntakeContext& ctx, int32_t stepID);
+INTAKE_EXPORT std::wstring SessionStepDBFile(const intake::CIntakeContext& ctx, int32_t stepID);
+INTAKE_EXPORT std::wstring SessionEquipDBFile(const intake::CIntakeContext& ctx);
+INTAKE_EXPORT std::wstring SessionMaterialsDBFile(const intake::CIntakeContext& ctx);
+INTAKE_EXPORT std::wstring SessionProjectDirectory(const intake::CIntakeContext& ctx);
+INTAKE_EXPORT void SessionNoteStepChanged(const intake::CIntakeContext& ctx);
+INTAKE_EXPORT void SessionNoteCellTypesChanged(const intake::CIntakeContext& ctx);
 
-// Sends a message to the host's main window when there is one; otherwise does nothing.
-INTAKE_EXPORT void SendHostMessage(HostMessage message, intptr_t wParam);
+// Sends a message to the main window of the context's host when there is one; otherwise does
+// nothing.
+INTAKE_EXPORT void SendHostMessage(const intake::CIntakeContext& ctx, HostMessage message,
+                                   intptr_t wParam);
 
-// The busy cursor of the host for the lifetime of the object; nothing without a host.
+// The busy cursor of the context's host for the lifetime of the object; nothing without a host.
 class INTAKE_EXPORT CHostWaitCursor {
 public:
-    CHostWaitCursor();
+    explicit CHostWaitCursor(const intake::CIntakeContext& ctx);
     ~CHostWaitCursor();
     CHostWaitCursor(const CHostWaitCursor&) = delete;
     CHostWaitCursor& operator=(const CHostWaitCursor&) = delete;

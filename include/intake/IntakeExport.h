@@ -3,8 +3,12 @@
 #include "intake/Export.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+namespace intake {
+class CIntakeContext;
+}
 namespace intake::ui {
 struct CResourceSource;
 }
@@ -27,13 +31,22 @@ enum StepEditorOutcome : int32_t {
 };
 
 // The component's entry object. A host builds one on its stack, calls one or more editors and
-// destroys it; for its lifetime the component's own forms and texts are the current ones, and
-// its destruction ends the material services so that they are rebuilt on their next use.
+// destroys it; for its lifetime the component's own forms and texts are the current ones in its
+// context, and its destruction closes the files the context keeps open. Built without a
+// context, its destruction also ends the process's material services so that they are rebuilt
+// on their next use; a host that passes contexts ends them itself (CMaterialSet::Destroy), as the
+// release is not made for two threads at once.
+// The editors work in the object's context (intake/IntakeContext.h): the host's, or one built
+// from the process-wide defaults the host installed.
 class INTAKE_EXPORT CIntakeExport {
 public:
+    // A context of its own, on the installed host application and session manager.
     CIntakeExport();
+    // The host's context; the host keeps what it refers to alive while this object lives.
+    explicit CIntakeExport(std::shared_ptr<intake::CIntakeContext> context);
     ~CIntakeExport();
-    // Copies take both members: the module and the resource source to restore.
+    // Copies take every member: the module, the resource source to restore, and the same
+    // context (shared, not duplicated: a copy works on the same session).
     CIntakeExport(const CIntakeExport& other) = default;
     CIntakeExport& operator=(const CIntakeExport& other) = default;
 
@@ -58,8 +71,11 @@ public:
 
     // The loaded module this object belongs to (its full path), empty when not found.
     const std::wstring& ModuleHandle() const { return m_module; }
+    const intake::CIntakeContext& Context() const { return *m_context; }
 
 private:
+    std::shared_ptr<intake::CIntakeContext> m_context;
     std::wstring m_module;
     const intake::ui::CResourceSource* m_savedResources = nullptr;
+    bool m_releasesProcessServices = false; // built its own context from the installed host
 };

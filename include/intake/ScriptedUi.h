@@ -57,6 +57,10 @@ class INTAKE_EXPORT CScriptedUi final : public IBackend, public IMessageHandler 
 public:
     // Installs itself as the backend and the message handler; the destructor restores both.
     CScriptedUi();
+    // Installs nothing: for a context of its own (CIntakeContext::UseBackend and
+    // UseMessageHandler), as a thread of its own needs.
+    struct CNotInstalled {};
+    explicit CScriptedUi(CNotInstalled);
     ~CScriptedUi() override;
     CScriptedUi(const CScriptedUi&) = delete;
     CScriptedUi& operator=(const CScriptedUi&) = delete;
@@ -157,8 +161,9 @@ private:
     bool m_busy = false;
     int m_busyShows = 0;
     int m_userTurns = 0;
-    IBackend* m_previousBackend;
-    IMessageHandler* m_previousHandler;
+    bool m_installed = true;
+    IBackend* m_previousBackend = nullptr;
+    IMessageHandler* m_previousHandler = nullptr;
 };
 
 } // namespace intake::ui

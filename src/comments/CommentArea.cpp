@@ -42,7 +42,8 @@ constexpr wchar_t kTooLargeText[] = L"The comment is beyond the maximum size all
 // Every comment row of a process or a step, decompressed, in table order; none when they
 // cannot be read. A step's rows come from its own database, through the query its comment set
 // uses (-1: every comment type).
-std::optional<std::vector<CCommentEntry>> ReadComments(CommentOwner owner, int32_t ownerID) {
+std::optional<std::vector<CCommentEntry>> ReadComments(const intake::CIntakeContext& ctx,
+                                                       CommentOwner owner, int32_t ownerID) {
     const bool process = owner == CommentOwner::Process;
     const int first = process ? 0 : 1; // the step's query starts with the row identifier
     std::vector<CCommentEntry> comments;
@@ -56,12 +57,13 @@ std::optional<std::vector<CCommentEntry>> ReadComments(CommentOwner owner, int32
         comments.push_back(std::move(comment));
     };
     const bool read =
-        process ? QueryRows(SessionProjectDB(),
-                            L"SELECT CommentTypeID, CommentRTF, CommentText FROM "
-                            L"TblProcessCommentData WHERE ProcessID = :pProcessID ORDER BY rowid",
-                            {{L"pProcessID", intake::CDbValue{int64_t{ownerID}}}}, take)
-                : QueryRows(SessionStepDB(ownerID), L"[QryTblCommentDataForCommentTypeID]",
-                            {{L"pCommentTypeID", intake::CDbValue{int64_t{-1}}}}, take);
+        process
+            ? QueryRows(ctx, SessionProjectDB(ctx),
+                        L"SELECT CommentTypeID, CommentRTF, CommentText FROM "
+                        L"TblProcessCommentData WHERE ProcessID = :pProcessID ORDER BY rowid",
+                        {{L"pProcessID", intake::CDbValue{int64_t{ownerID}}}}, take)
+            : QueryRows(ctx, SessionStepDB(ctx, ownerID), L"[QryTblCommentDataForCommentTypeID]",
+                        {{L"pCommentTypeID", intake::CDbValue{int64_t{-1}}}}, take);
     if (!read) {
         return std::nullopt;
     }
@@ -86,9 +88,9 @@ std::wstring FileErrorText(const wchar_t* what, const std::wstring& path) {
 
 } // namespace
 
-CCommentArea::CCommentArea(intake::ui::CFormWindow& page, CommentOwner owner,
-                           CCommentAreaControls controls)
-    : m_Page(page), m_Owner(owner), m_Controls(controls) {
+CCommentArea::CCommentArea(const intake::CIntakeContext& ctx, intake::ui::CFormWindow& page,
+                           CommentOwner owner, CCommentAreaControls controls)
+    : m_Page(page), m_Owner(owner), m_Controls(controls), m_ctx(ctx) {
     m_Page.OnNotify(m_Controls.TypeList, Notification::SelEndOk, [this] { SwitchType(); });
     m_Page.OnClicked(m_Controls.EditButton, [this] { EditCommentExternally(); });
 }
@@ -116,7 +118,7 @@ bool CCommentArea::Build(int32_t ownerID) {
 
     // The comment types are read once, for the default and for the list.
     std::vector<CCommentType> types;
-    const bool typesRead = ReadCommentTypes(types);
+    const bool typesRead = ReadCommentTypes(m_ctx, types);
     const int32_t defaultType = typesRead ? DefaultCommentTypeID(types) : 1;
     std::wstring defaultDescription;
     bool remembered = false;
@@ -128,7 +130,7 @@ bool CCommentArea::Build(int32_t ownerID) {
         entry.CommentTypeID = type.CommentTypeID;
         if (m_OwnerID != -1) {
             if (!comments) {
-                comments = ReadComments(m_Owner, m_OwnerID);
+                comments = ReadComments(m_ctx, m_Owner, m_OwnerID);
             }
             if (!comments) {
                 return false;
@@ -163,7 +165,7 @@ bool CCommentArea::Build(int32_t ownerID) {
                 m_CurrentListPosition = position;
             }
         }
-        NotifyListFilled(list);
+        NotifyListFilled(m_ctx, list);
     }
     return true;
 }
@@ -182,13 +184,13 @@ void CCommentArea::StoreQuickView() {
 bool CCommentArea::CheckSize() const {
     const std::wstring& rtf = m_QuickView.GetRTF();
     if (rtf.size() > kMaxRtfLength) {
-        ShowMessage(kTooLargeText);
+        ShowMessage(m_ctx, kTooLargeText);
         return false;
     }
     std::wstring stored = rtf;
     CompressComment(stored);
     if (stored.size() > kMaxStoredLength) {
-        ShowMessage(kTooLargeText);
+        ShowMessage(m_ctx, kTooLargeText);
         return false;
     }
     return true;
@@ -235,33 +237,33 @@ void CCommentArea::EditCommentExternally() {
     // left from before nor a link planted at its name is written through.
     std::wstring error;
     if (!intake::WriteNewFile(path, given, 0600, error)) {
-        ShowMessage(FileErrorText(L"write", path));
+        ShowMessage(m_ctx, FileErrorText(L"write", path));
         return;
     }
     const std::vector<std::wstring> command = CommentEditorCommand(path);
-    const intake::CProgramEnd end = RunCommentEditor(command);
+    const intake::CProgramEnd end = RunCommentEditor(m_ctx, command);
     if (end.How == intake::CProgramEnd::Kind::NotStarted) {
         std::printf("CreateProcess failed (%d).\n", end.Code);
         std::fflush(stdout);
-        ShowMessage(EditorFailureText(command.front(), end));
+        ShowMessage(m_ctx, EditorFailureText(command.front(), end));
         return;
     }
     if (!end.Succeeded()) {
         // What an editor that failed left in the file (nothing, or half) is not the comment.
         std::remove(file.c_str());
-        ShowMessage(EditorFailureText(command.front(), end));
+        ShowMessage(m_ctx, EditorFailureText(command.front(), end));
         return;
     }
     std::string edited;
     {
         std::ifstream in(file, std::ios::binary);
         if (!in) {
-            ShowMessage(FileErrorText(L"read", path));
+            ShowMessage(m_ctx, FileErrorText(L"read", path));
             return;
         }
         edited.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (in.bad()) {
-            ShowMessage(FileErrorText(L"read", path));
+            ShowMessage(m_ctx, FileErrorText(L"read", path));
             return;
         }
     }
@@ -270,7 +272,7 @@ void CCommentArea::EditCommentExternally() {
         m_QuickView.SetRTF(CommentFromEditorFile(edited));
     }
     if (std::remove(file.c_str()) != 0) {
-        ShowMessage(FileErrorText(L"delete", path));
+        ShowMessage(m_ctx, FileErrorText(L"delete", path));
     }
 }
 
@@ -281,5 +283,5 @@ bool CCommentArea::Save(int32_t ownerID) {
     if (m_OwnerID == -1) {
         return true;
     }
-    return WriteComments(m_Owner, m_OwnerID, m_CommentWorkingCopy);
+    return WriteComments(m_ctx, m_Owner, m_OwnerID, m_CommentWorkingCopy);
 }

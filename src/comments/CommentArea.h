@@ -3,6 +3,7 @@
 #include "comments/CommentWorkingCopy.h"
 #include "comments/CommentWrite.h"
 #include "comments/CustomEditCtrl.h"
+#include "intake/IntakeContext.h"
 
 #include <cstdint>
 #include <string>
@@ -40,8 +41,9 @@ struct CCommentAreaControls {
 class CCommentArea {
 public:
     // Registers the area's handlers on `page`, which must outlive it (the page owns the area).
-    CCommentArea(intake::ui::CFormWindow& page, CommentOwner owner, CCommentAreaControls controls);
-    CCommentArea(const CCommentArea&) = delete;
+    CCommentArea(const intake::CIntakeContext& ctx, intake::ui::CFormWindow& page,
+                 CommentOwner owner, CCommentAreaControls controls);
+    CCommentArea(const intake::CIntakeContext& ctx, const CCommentArea&) = delete;
     CCommentArea& operator=(const CCommentArea&) = delete;
 
     // The view to bind to the template's rich-text control (CFormWindow::BindControl).
@@ -113,4 +115,5 @@ private:
     CCustomEditCtrl m_QuickView;
     std::wstring m_CommentFolder;
     bool m_Built = false;
+    const intake::CIntakeContext& m_ctx;
 };

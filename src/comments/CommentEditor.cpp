@@ -62,13 +62,14 @@ std::vector<std::wstring> CommentEditorCommand(const std::wstring& file) {
     return argv;
 }
 
-intake::CProgramEnd RunCommentEditor(const std::vector<std::wstring>& command) {
+intake::CProgramEnd RunCommentEditor(const intake::CIntakeContext& ctx,
+                                     const std::vector<std::wstring>& command) {
     intake::CProgram editor(command, {kPasswordVariable});
     if (!editor.Started()) {
         return editor.Wait();
     }
     intake::CProgramEnd end;
-    intake::ui::WaitShowingNote(EditingNote(command.empty() ? L"" : command.front()),
+    intake::ui::WaitShowingNote(ctx.Backend(), EditingNote(command.empty() ? L"" : command.front()),
                                 [&] { end = editor.Wait(); });
     return end;
 }

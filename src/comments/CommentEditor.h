@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
 #include "platform/os/Program.h"
 
 #include <string>
@@ -24,7 +25,8 @@ std::vector<std::wstring> SplitCommandWords(const std::wstring& setting);
 
 // Runs the editor command and waits for its end while the form backend shows the note
 // EditingNote (the windows stay painted).
-intake::CProgramEnd RunCommentEditor(const std::vector<std::wstring>& command);
+intake::CProgramEnd RunCommentEditor(const intake::CIntakeContext& ctx,
+                                     const std::vector<std::wstring>& command);
 
 // "Editing the comment in <program>…", with the program's file name.
 std::wstring EditingNote(const std::wstring& program);

@@ -12,12 +12,14 @@ void SetOwnerColumn(CProcessCommentDataSet& set, int32_t owner) {
 }
 void SetOwnerColumn(CQryTblCommentDataForCommentTypeSet&, int32_t) {}
 
-template <class Set> bool WriteEntries(int32_t owner, const CCommentWorkingCopy& copy) {
+template <class Set>
+bool WriteEntries(const intake::CIntakeContext& ctx, int32_t owner,
+                  const CCommentWorkingCopy& copy) {
     for (const CCommentEntry& entry : copy.Entries) {
         if (entry.Touched != 1) {
             continue;
         }
-        Set set;
+        Set set(ctx);
         if (!set.OpenSet(owner, entry.CommentTypeID)) {
             return false;
         }
@@ -52,9 +54,10 @@ template <class Set> bool WriteEntries(int32_t owner, const CCommentWorkingCopy&
 
 } // namespace
 
-bool WriteComments(CommentOwner owner, int32_t ownerID, const CCommentWorkingCopy& copy) {
+bool WriteComments(const intake::CIntakeContext& ctx, CommentOwner owner, int32_t ownerID,
+                   const CCommentWorkingCopy& copy) {
     if (owner == CommentOwner::Process) {
-        return WriteEntries<CProcessCommentDataSet>(ownerID, copy);
+        return WriteEntries<CProcessCommentDataSet>(ctx, ownerID, copy);
     }
-    return WriteEntries<CQryTblCommentDataForCommentTypeSet>(ownerID, copy);
+    return WriteEntries<CQryTblCommentDataForCommentTypeSet>(ctx, ownerID, copy);
 }

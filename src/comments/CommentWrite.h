@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comments/CommentWorkingCopy.h"
+#include "intake/IntakeContext.h"
 
 #include <cstdint>
 
@@ -13,4 +14,5 @@ enum class CommentOwner {
 // Writes the touched entries of `copy` as the comments of the process or step `ownerID`, an
 // emptied one by deleting its row; stops at the first failure (shown) and answers false, so that
 // the save it is part of writes nothing.
-bool WriteComments(CommentOwner owner, int32_t ownerID, const CCommentWorkingCopy& copy);
+bool WriteComments(const intake::CIntakeContext& ctx, CommentOwner owner, int32_t ownerID,
+                   const CCommentWorkingCopy& copy);

@@ -1,5 +1,6 @@
 #include "comments/CustomEditCtrl.h"
 
+#include "forms/ErrorMessages.h"
 #include "intake/Text.h"
 #include "intake/ui/MessageBox.h"
 
@@ -14,7 +15,8 @@ void CCustomEditCtrl::SetRTF(const std::wstring& rtf) {
     } catch (const std::bad_alloc&) {
         m_RTF.clear();
         SetWindowText(std::wstring());
-        intake::ui::ShowMessage(L"Comment is too large. Unable to load.");
+        ShowFormMessage(this, L"Comment is too large. Unable to load.",
+                        intake::ui::MessageStyle::Plain);
     }
 }
 

@@ -1,8 +1,8 @@
 #include "comments/StepComments.h"
 
-#include "intake/HelpPortal.h"
 #include "intake/HostSession.h"
 #include "platform/ui/DataExchange.h"
+#include "siblings/ContextHelp.h"
 
 #include <utility>
 
@@ -35,10 +35,12 @@ CDialogTemplate StepCommentsTemplate() {
             }};
 }
 
-CStepComments::CStepComments(const std::wstring& commentFolder, std::function<bool()> viewEnabled)
+CStepComments::CStepComments(const intake::CIntakeContext& ctx, const std::wstring& commentFolder,
+                             std::function<bool()> viewEnabled)
     : CPropertyPage(StepCommentsTemplate()), m_ViewEnabled(std::move(viewEnabled)),
-      m_Comments(*this, CommentOwner::Step,
-                 {IDC_STEP_COMMENT_TYPE, IDC_STEP_QUICK_VIEW, IDC_STEP_EDIT_COMMENT}) {
+      m_Comments(ctx, *this, CommentOwner::Step,
+                 {IDC_STEP_COMMENT_TYPE, IDC_STEP_QUICK_VIEW, IDC_STEP_EDIT_COMMENT}),
+      m_ctx(ctx) {
     BindControl(IDC_STEP_QUICK_VIEW, m_Comments.QuickView());
     m_Comments.SetCommentFolder(commentFolder);
 }
@@ -69,8 +71,8 @@ bool CStepComments::OnKillActive() {
 }
 
 void CStepComments::OnHelp() {
-    const HostApp* app = HostApp::Get();
-    HelpPortal::displayHelp((app != nullptr ? app->HelpFolder : std::wstring()) + L"\\" +
-                                L"USERMANUAL.CHM",
-                            kStepCommentsHelpTopic);
+    const HostApp* app = m_ctx.Host();
+    DisplayHelp(m_ctx,
+                (app != nullptr ? app->HelpFolder : std::wstring()) + L"\\" + L"USERMANUAL.CHM",
+                kStepCommentsHelpTopic);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comments/CommentArea.h"
+#include "intake/IntakeContext.h"
 #include "intake/ui/PropertyPage.h"
 
 #include <cstdint>
@@ -25,8 +26,8 @@ class CStepComments : public intake::ui::CPropertyPage {
 public:
     // `viewEnabled` answers, each time the page becomes active, whether the QuickView may be
     // used (the sheet's DataEntry flag: entering a new step or editing one); empty means always.
-    explicit CStepComments(const std::wstring& commentFolder,
-                           std::function<bool()> viewEnabled = {});
+    CStepComments(const intake::CIntakeContext& ctx, const std::wstring& commentFolder,
+                  std::function<bool()> viewEnabled = {});
 
     // The step whose comments the page shows; -1 for a new step. Always true.
     bool SetStep(int32_t stepID);
@@ -50,4 +51,5 @@ private:
     int32_t m_StepID = -1;
     std::function<bool()> m_ViewEnabled;
     CCommentArea m_Comments;
+    const intake::CIntakeContext& m_ctx;
 };

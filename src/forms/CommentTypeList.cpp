@@ -4,10 +4,10 @@
 #include "intake/HostSession.h"
 #include "intake/Statement.h"
 
-bool ReadCommentTypes(std::vector<CCommentType>& types) {
+bool ReadCommentTypes(const intake::CIntakeContext& ctx, std::vector<CCommentType>& types) {
     types.clear();
     return QueryRows(
-        SessionProjectDB(),
+        ctx, SessionProjectDB(ctx),
         L"SELECT CommentTypeID, Description, \"Default\" FROM TblCommentLibrary "
         L"ORDER BY rowid",
         {}, [&](const intake::CStatement& row) {

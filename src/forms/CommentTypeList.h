@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,4 +15,4 @@ struct CCommentType {
 
 // Every comment type in table order, read with one statement. False, with what the record sets
 // show for the project database, when the table cannot be read (no project database: nothing).
-bool ReadCommentTypes(std::vector<CCommentType>& types);
+bool ReadCommentTypes(const intake::CIntakeContext& ctx, std::vector<CCommentType>& types);

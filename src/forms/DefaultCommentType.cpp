@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-int32_t GetDefaultCommentTypeID() {
+int32_t GetDefaultCommentTypeID(const intake::CIntakeContext& ctx) {
     std::vector<CCommentType> types;
-    return ReadCommentTypes(types) ? DefaultCommentTypeID(types) : 1;
+    return ReadCommentTypes(ctx, types) ? DefaultCommentTypeID(types) : 1;
 }
 
 int32_t DefaultCommentTypeID(const std::vector<CCommentType>& types) {

@@ -1,5 +1,6 @@
 #include "forms/EquipmentCombo.h"
 
+#include "forms/ErrorMessages.h"
 #include "forms/ListNotify.h"
 #include "forms/SelectStored.h"
 #include "intake/ui/ComboBox.h"
@@ -25,9 +26,9 @@ template <class Set> void AddRows(Set& set, intake::ui::CComboBox& list) {
     set.CloseSet();
 }
 
-template <class Set> std::unique_ptr<Set> Create() {
+template <class Set> std::unique_ptr<Set> Create(const intake::CIntakeContext& ctx) {
     try {
-        return std::make_unique<Set>();
+        return std::make_unique<Set>(ctx);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -35,36 +36,37 @@ template <class Set> std::unique_ptr<Set> Create() {
 
 } // namespace
 
-bool FillEquipmentCombo(int32_t mode, const std::wstring& category, intake::ui::CComboBox* list) {
+bool FillEquipmentCombo(const intake::CIntakeContext& ctx, int32_t mode,
+                        const std::wstring& category, intake::ui::CComboBox* list) {
     if (list == nullptr) {
         return false;
     }
     if (mode == kAllEquipment) {
-        std::unique_ptr<CEquipmentSet> equipment = Create<CEquipmentSet>();
+        std::unique_ptr<CEquipmentSet> equipment = Create<CEquipmentSet>(ctx);
         if (!equipment) {
-            ShowMessage(L"No enough memory to create the Equipment record set!");
+            ShowMessage(ctx, L"No enough memory to create the Equipment record set!");
             return false;
         }
         if (!equipment->OpenSet()) {
             ShowMessage(
-                L"Can't open the Equipment table in the database to initialize combo boxes!");
+                ctx, L"Can't open the Equipment table in the database to initialize combo boxes!");
             return false;
         }
         AddRows(*equipment, *list);
         return true;
     }
-    std::unique_ptr<CQueryEquipmentForCategory> query = Create<CQueryEquipmentForCategory>();
+    std::unique_ptr<CQueryEquipmentForCategory> query = Create<CQueryEquipmentForCategory>(ctx);
     if (!query) {
-        ShowMessage(L"No enough memory to create the Query Equipment record set!");
+        ShowMessage(ctx, L"No enough memory to create the Query Equipment record set!");
         return false;
     }
     if (!query->OpenSet(category)) {
-        ShowMessage(L"Failed to run a query the Equipment table in the database to initialize "
-                    L"combo boxes!");
+        ShowMessage(ctx, L"Failed to run a query the Equipment table in the database to initialize "
+                         L"combo boxes!");
         return false;
     }
     AddRows(*query, *list);
-    NotifyListFilled(list);
+    NotifyListFilled(ctx, list);
     return true;
 }
 
@@ -74,8 +76,10 @@ void SelectStoredEquipment(intake::ui::CComboBox& list, int32_t equipmentID,
         list.GetSelectedValue() == equipmentID) {
         return;
     }
-    ShowMessage(L"The equipment unit " + tag +
-                L" of this unit procedure is not in the list of equipment units. " +
-                list.GetLBText(list.GetCurSel()) +
-                L" is selected instead: check the Primary Equipment Unit before you save.");
+    ShowFormMessage(&list,
+                    L"The equipment unit " + tag +
+                        L" of this unit procedure is not in the list of equipment units. " +
+                        list.GetLBText(list.GetCurSel()) +
+                        L" is selected instead: check the Primary Equipment Unit before you save.",
+                    intake::ui::MessageStyle::Plain);
 }

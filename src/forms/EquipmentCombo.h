@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
+
 #include <cstdint>
 #include <string>
 
@@ -17,7 +19,8 @@ inline constexpr int32_t kEquipmentOfCategory = 0;
 // [QryEquipmentForCategory] and then tells the host the list was filled (HostComboFilled).
 // False, with its message, when the list is missing or the equipment database cannot be read;
 // entries added before a failure stay.
-bool FillEquipmentCombo(int32_t mode, const std::wstring& category, intake::ui::CComboBox* list);
+bool FillEquipmentCombo(const intake::CIntakeContext& ctx, int32_t mode,
+                        const std::wstring& category, intake::ui::CComboBox* list);
 
 // Preselects a stored unit in a filled equipment list: the entry whose item value is
 // `equipmentID`. Only when that unit is not in the list does the first entry beginning with

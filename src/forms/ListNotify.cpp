@@ -7,9 +7,9 @@ bool ListIsAlive(const intake::ui::CComboBox* list) {
     return list != nullptr && list->IsWindow();
 }
 
-void NotifyListFilled(intake::ui::CComboBox* list) {
+void NotifyListFilled(const intake::CIntakeContext& ctx, intake::ui::CComboBox* list) {
     if (!ListIsAlive(list)) {
         return;
     }
-    SendHostMessage(HostComboFilled, reinterpret_cast<intptr_t>(list));
+    SendHostMessage(ctx, HostComboFilled, reinterpret_cast<intptr_t>(list));
 }

@@ -6,7 +6,6 @@
 #include "intake/Statement.h"
 #include "intake/ui/MessageBox.h"
 #include "materials/MaterialCommonSet.h"
-#include "materials/MaterialConnection.h"
 #include "platform/ui/TextCompare.h"
 
 #include <algorithm>
@@ -22,7 +21,7 @@ constexpr int32_t kPureComponent = 1;
 
 // `nameFrom`/`nameTo`, when given, keep the rows whose [MaterialName] lies between them (the
 // column's own comparison, ignoring ASCII case), found through the names' index.
-bool ReadListing(int32_t materialID, std::optional<int32_t> type,
+bool ReadListing(const intake::CIntakeContext& ctx, int32_t materialID, std::optional<int32_t> type,
                  const std::function<bool(int32_t type)>& wanted,
                  const std::function<void(int32_t id, std::wstring name)>& row,
                  const std::optional<std::pair<std::wstring, std::wstring>>& names = {},
@@ -47,22 +46,18 @@ bool ReadListing(int32_t materialID, std::optional<int32_t> type,
                  L"MaterialID IN (SELECT MaterialID FROM KZMaterial WHERE MaterialName >= "
                  L":intakeNameFrom AND MaterialName < :intakeNameTo)";
     }
-    return OnMaterialsDatabase([&](intake::CDatabase* materials) {
-        return QueryStoredColumns(materials, query, L"MaterialID, MaterialName, MaterialTypeID",
-                                  where, params, take, checked);
+    return OnMaterialsDatabase(ctx, [&](intake::CDatabase* materials) {
+        return QueryStoredColumns(ctx, materials, query,
+                                  L"MaterialID, MaterialName, MaterialTypeID", where, params, take,
+                                  checked);
     });
 }
 
 // The open connection the material sets share, for the caller to keep; none when it cannot be
 // opened, which the read that follows reports.
-std::shared_ptr<intake::CDatabase> OpenMaterialsConnection() {
+std::shared_ptr<intake::CDatabase> OpenMaterialsConnection(const intake::CIntakeContext& ctx) {
     try {
-        const std::wstring path = SessionMaterialsDBFile();
-        std::shared_ptr<intake::CDatabase> materials = MaterialsConnection(path);
-        if (!materials->IsOpen()) {
-            materials->Open(intake::CConnectString::Make(path, intake::DatabasePassword()));
-        }
-        return materials;
+        return MaterialsDatabase(ctx);
     } catch (const intake::CDbError&) {
         return nullptr;
     } catch (const std::bad_alloc&) {
@@ -72,15 +67,17 @@ std::shared_ptr<intake::CDatabase> OpenMaterialsConnection() {
 
 } // namespace
 
-bool ReadMaterialList(std::optional<int32_t> type, const std::function<bool(int32_t type)>& wanted,
+bool ReadMaterialList(const intake::CIntakeContext& ctx, std::optional<int32_t> type,
+                      const std::function<bool(int32_t type)>& wanted,
                       const std::function<void(int32_t id, std::wstring name)>& row) {
-    return ReadListing(-1, type, wanted, row);
+    return ReadListing(ctx, -1, type, wanted, row);
 }
 
-bool FindListedMaterial(int32_t materialID, std::optional<std::wstring>& name) {
+bool FindListedMaterial(const intake::CIntakeContext& ctx, int32_t materialID,
+                        std::optional<std::wstring>& name) {
     name.reset();
     return ReadListing(
-        materialID, std::nullopt, [](int32_t) { return true; },
+        ctx, materialID, std::nullopt, [](int32_t) { return true; },
         [&](int32_t id, std::wstring text) {
             if (!name && id == materialID) {
                 name = std::move(text);
@@ -88,9 +85,10 @@ bool FindListedMaterial(int32_t materialID, std::optional<std::wstring>& name) {
         });
 }
 
-bool ReadPureComponents(std::vector<CComboBox::Entry>& entries, CCheckedStoredQuery* checked) {
+bool ReadPureComponents(const intake::CIntakeContext& ctx, std::vector<CComboBox::Entry>& entries,
+                        CCheckedStoredQuery* checked) {
     const bool read = ReadListing(
-        -1, kPureComponent, [](int32_t type) { return type == kPureComponent; },
+        ctx, -1, kPureComponent, [](int32_t type) { return type == kPureComponent; },
         [&](int32_t id, std::wstring name) {
             entries.push_back({std::move(name), id});
         },
@@ -100,14 +98,14 @@ bool ReadPureComponents(std::vector<CComboBox::Entry>& entries, CCheckedStoredQu
     CMaterialCommonSet::ReleaseShared();
     if (!read && entries.empty()) {
         intake::ui::ShowMessage(
-            L"Can't open the Pure Component table in the database to initialize combo boxes!");
+            ctx, L"Can't open the Pure Component table in the database to initialize combo boxes!");
         return false;
     }
     return true;
 }
 
-bool FindPureComponentByText(const std::wstring& text, std::optional<CComboBox::Entry>& found,
-                             CCheckedStoredQuery* checked) {
+bool FindPureComponentByText(const intake::CIntakeContext& ctx, const std::wstring& text,
+                             std::optional<CComboBox::Entry>& found, CCheckedStoredQuery* checked) {
     found.reset();
     if (text.empty()) {
         return true;
@@ -131,7 +129,7 @@ bool FindPureComponentByText(const std::wstring& text, std::optional<CComboBox::
     }
     // The list's first match is the least text among the matches, the earliest of equal ones.
     const bool read = ReadListing(
-        -1, kPureComponent, [](int32_t type) { return type == kPureComponent; },
+        ctx, -1, kPureComponent, [](int32_t type) { return type == kPureComponent; },
         [&](int32_t id, std::wstring name) {
             if (intake::ui::StartsWithNoCase(name, text) &&
                 (!found || intake::ui::CompareNoCase(name, found->text) < 0)) {
@@ -145,18 +143,19 @@ bool FindPureComponentByText(const std::wstring& text, std::optional<CComboBox::
     return read;
 }
 
-bool DeferPureComponentCombos(std::span<CComboBox* const> lists, const std::wstring& selectText) {
+bool DeferPureComponentCombos(const intake::CIntakeContext& ctx, std::span<CComboBox* const> lists,
+                              const std::wstring& selectText) {
     // The lists keep the connection the look-up reads on: their fills, and a save's look-ups on
     // the materials while the sheet is open, read on it again instead of opening the file anew.
-    const std::shared_ptr<intake::CDatabase> kept = OpenMaterialsConnection();
+    const std::shared_ptr<intake::CDatabase> kept = OpenMaterialsConnection(ctx);
     // The listing query's text, checked once for the look-up and the fill.
     const auto checked = std::make_shared<CCheckedStoredQuery>();
     std::optional<CComboBox::Entry> shown;
-    const bool read = FindPureComponentByText(selectText, shown, checked.get());
+    const bool read = FindPureComponentByText(ctx, selectText, shown, checked.get());
     CMaterialCommonSet::ReleaseShared();
     if (!read) {
         intake::ui::ShowMessage(
-            L"Can't open the Pure Component table in the database to initialize combo boxes!");
+            ctx, L"Can't open the Pure Component table in the database to initialize combo boxes!");
         return false;
     }
     // One read for all the lists, by the first that is needed; the others take its entries.
@@ -166,10 +165,10 @@ bool DeferPureComponentCombos(std::span<CComboBox* const> lists, const std::wstr
             return false;
         }
         list->DeferFill(
-            [kept, checked, entriesRead](CComboBox& filled) {
+            [&ctx, kept, checked, entriesRead](CComboBox& filled) {
                 if (!*entriesRead) {
                     std::vector<CComboBox::Entry> entries;
-                    if (!ReadPureComponents(entries, checked.get())) {
+                    if (!ReadPureComponents(ctx, entries, checked.get())) {
                         return;
                     }
                     *entriesRead = std::move(entries);
@@ -179,12 +178,13 @@ bool DeferPureComponentCombos(std::span<CComboBox* const> lists, const std::wstr
             shown);
     }
     for (CComboBox* list : lists) {
-        NotifyListFilled(list);
+        NotifyListFilled(ctx, list);
     }
     return true;
 }
 
-bool FillListsAtOnce(std::span<intake::ui::CComboBox* const> lists,
+bool FillListsAtOnce(const intake::CIntakeContext& ctx,
+                     std::span<intake::ui::CComboBox* const> lists,
                      std::vector<intake::ui::CComboBox::Entry> entries,
                      const std::optional<intake::ui::CComboBox::Entry>& first,
                      std::span<const int32_t> preselect) {
@@ -214,7 +214,7 @@ bool FillListsAtOnce(std::span<intake::ui::CComboBox* const> lists,
         }
     }
     for (intake::ui::CComboBox* list : lists) {
-        NotifyListFilled(list);
+        NotifyListFilled(ctx, list);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/ValueQuery.h"
+#include "intake/IntakeContext.h"
 #include "intake/ui/ComboBox.h"
 
 #include <cstdint>
@@ -19,18 +20,21 @@
 // Each row's type (null reads -1) is given to `wanted`; the identifier and name (null reads
 // empty) of a wanted one to `row`. False when they cannot be read, the database's text shown;
 // rows handed over before stay with the caller.
-bool ReadMaterialList(std::optional<int32_t> type, const std::function<bool(int32_t type)>& wanted,
+bool ReadMaterialList(const intake::CIntakeContext& ctx, std::optional<int32_t> type,
+                      const std::function<bool(int32_t type)>& wanted,
                       const std::function<void(int32_t id, std::wstring name)>& row);
 
 // The name of `materialID` when the listing query holds it (none otherwise): one row read. False
 // when the materials cannot be read (shown as above).
-bool FindListedMaterial(int32_t materialID, std::optional<std::wstring>& name);
+bool FindListedMaterial(const intake::CIntakeContext& ctx, int32_t materialID,
+                        std::optional<std::wstring>& name);
 
 // The pure components (materials of type 1) as their lists show them, by one statement: display
 // text [MaterialName], item value [MaterialID]. False, with "Can't open the Pure Component table
 // in the database to initialize combo boxes!" shown, when they cannot be read and none was. The
 // shared material-common record set is released before it returns.
-bool ReadPureComponents(std::vector<intake::ui::CComboBox::Entry>& entries,
+bool ReadPureComponents(const intake::CIntakeContext& ctx,
+                        std::vector<intake::ui::CComboBox::Entry>& entries,
                         CCheckedStoredQuery* checked = nullptr);
 
 // The entry that selecting `text` by text (CComboBox::SelectString from the top) would select in
@@ -38,7 +42,7 @@ bool ReadPureComponents(std::vector<intake::ui::CComboBox::Entry>& entries,
 // with it are read through the names' index. None for an empty text or no match. False when
 // the materials cannot be read (shown as above). `checked` as for QueryStoredColumns, here and
 // in ReadPureComponents.
-bool FindPureComponentByText(const std::wstring& text,
+bool FindPureComponentByText(const intake::CIntakeContext& ctx, const std::wstring& text,
                              std::optional<intake::ui::CComboBox::Entry>& found,
                              CCheckedStoredQuery* checked = nullptr);
 
@@ -48,7 +52,8 @@ bool FindPureComponentByText(const std::wstring& text,
 // read finds that entry; when it fails, its message and "Can't open the Pure Component table in the
 // database to initialize combo boxes!" are shown, the lists stay empty and the result is false;
 // false too when a list has no window.
-bool DeferPureComponentCombos(std::span<intake::ui::CComboBox* const> lists,
+bool DeferPureComponentCombos(const intake::CIntakeContext& ctx,
+                              std::span<intake::ui::CComboBox* const> lists,
                               const std::wstring& selectText);
 
 // Fills `lists` with `entries` at once, as a walk that adds each row to each list in turn would
@@ -56,7 +61,8 @@ bool DeferPureComponentCombos(std::span<intake::ui::CComboBox* const> lists,
 // walk's first row, when it was one to list) and the result is false. Otherwise list i selects
 // the entry of preselect[i] (when given and listed), the host is told of every list
 // (HostComboFilled), and the result is true.
-bool FillListsAtOnce(std::span<intake::ui::CComboBox* const> lists,
+bool FillListsAtOnce(const intake::CIntakeContext& ctx,
+                     std::span<intake::ui::CComboBox* const> lists,
                      std::vector<intake::ui::CComboBox::Entry> entries,
                      const std::optional<intake::ui::CComboBox::Entry>& first,
                      std::span<const int32_t> preselect);

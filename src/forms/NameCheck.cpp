@@ -20,7 +20,7 @@ std::wstring InvalidNameMessage() {
            L"\nPlease enter a new name.";
 }
 
-bool RemoveInvalidNameChars(std::wstring& name) {
+bool RemoveInvalidNameChars(const intake::CIntakeContext& ctx, std::wstring& name) {
     size_t at = name.find_first_of(kInvalidNameChars);
     if (at == std::wstring::npos) {
         return false;
@@ -29,7 +29,7 @@ bool RemoveInvalidNameChars(std::wstring& name) {
         name.erase(at, 1);
         at = name.find_first_of(kInvalidNameChars);
     }
-    intake::ui::ShowMessage(InvalidNameMessage(), intake::ui::MessageStyle::Plain);
+    intake::ui::ShowMessage(ctx, InvalidNameMessage(), intake::ui::MessageStyle::Plain);
     return true;
 }
 

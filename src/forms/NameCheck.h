@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
+
 #include <cstdint>
 #include <string>
 
@@ -9,7 +11,7 @@ extern const wchar_t kInvalidNameChars[];
 
 // Removes every forbidden character from `name`, keeping the others in order, and shows the
 // three-line message when it removed any. Answers true when it did.
-bool RemoveInvalidNameChars(std::wstring& name);
+bool RemoveInvalidNameChars(const intake::CIntakeContext& ctx, std::wstring& name);
 
 // "Names cannot contain any of the following\ncharacters:  \ / ... '\nPlease enter a new name."
 std::wstring InvalidNameMessage();

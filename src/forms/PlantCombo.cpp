@@ -4,13 +4,14 @@
 #include "intake/ui/MessageBox.h"
 #include "records/PlantToProjectSet.h"
 
-bool FillPlantCombo(intake::ui::CComboBox* list) {
+bool FillPlantCombo(const intake::CIntakeContext& ctx, intake::ui::CComboBox* list) {
     if (list == nullptr) {
         return false;
     }
-    CPlantToProjectSet plants;
+    CPlantToProjectSet plants(ctx);
     if (!plants.OpenSet()) {
         intake::ui::ShowMessage(
+            ctx,
             L"Can't open the Plant-To-Project table in the database to initialize combo boxes!");
         return false;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
+
 namespace intake::ui {
 class CComboBox;
 }
@@ -8,4 +10,4 @@ class CComboBox;
 // [PlantID]. No host message. False when the list is missing, or with "Can't open the
 // Plant-To-Project table in the database to initialize combo boxes!" when the table cannot be
 // opened.
-bool FillPlantCombo(intake::ui::CComboBox* list);
+bool FillPlantCombo(const intake::CIntakeContext& ctx, intake::ui::CComboBox* list);

@@ -12,7 +12,8 @@
 using intake::ui::CComboBox;
 using intake::ui::ShowMessage;
 
-bool FillPureComponentCombos(const std::vector<CComboBox*>& lists,
+bool FillPureComponentCombos(const intake::CIntakeContext& ctx,
+                             const std::vector<CComboBox*>& lists,
                              const std::vector<int32_t>& preselect) {
     if (lists.empty()) {
         return false;
@@ -20,29 +21,29 @@ bool FillPureComponentCombos(const std::vector<CComboBox*>& lists,
     // The names and identifiers of the pure components, by one statement; the lists are then
     // filled at once, each sorting once.
     std::vector<CComboBox::Entry> entries;
-    if (!ReadPureComponents(entries)) {
+    if (!ReadPureComponents(ctx, entries)) {
         return false;
     }
     std::optional<CComboBox::Entry> first;
     if (!entries.empty()) {
         first = entries.front();
     }
-    return FillListsAtOnce(lists, std::move(entries), first, preselect);
+    return FillListsAtOnce(ctx, lists, std::move(entries), first, preselect);
 }
 
-void PickPureComponent(CComboBox* list) {
+void PickPureComponent(const intake::CIntakeContext& ctx, CComboBox* list) {
     if (list == nullptr) {
         return;
     }
-    CHostWaitCursor busy;
+    CHostWaitCursor busy(ctx);
     const int32_t chosen = list->GetSelectedValue();
-    SendHostMessage(HostPickPureComponent, chosen);
+    SendHostMessage(ctx, HostPickPureComponent, chosen);
     list->ResetContent();
-    FillPureComponentCombos({list});
+    FillPureComponentCombos(ctx, {list});
 
     std::optional<std::wstring> found;
-    if (!FindListedMaterial(chosen, found)) {
-        ShowMessage(L"Can't open the Pure Component table to selecte a material!");
+    if (!FindListedMaterial(ctx, chosen, found)) {
+        ShowMessage(ctx, L"Can't open the Pure Component table to selecte a material!");
         return;
     }
     if (found) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -15,7 +17,8 @@ class CComboBox;
 // first material, as a walk row by row would have left them), or, with "Can't open the Pure
 // Component table in the database to initialize combo boxes!", when the materials cannot be
 // read. The shared material-common record set is released before it returns.
-bool FillPureComponentCombos(const std::vector<intake::ui::CComboBox*>& lists,
+bool FillPureComponentCombos(const intake::CIntakeContext& ctx,
+                             const std::vector<intake::ui::CComboBox*>& lists,
                              const std::vector<int32_t>& preselect = {});
 
 // The "..." beside a pure-component list: the host is asked to browse the materials
@@ -24,4 +27,4 @@ bool FillPureComponentCombos(const std::vector<intake::ui::CComboBox*>& lists,
 // listed. The busy cursor shows meanwhile. When the materials cannot be read for that last
 // step: "Can't open the Pure Component table to selecte a material!". Nothing happens without a
 // list.
-void PickPureComponent(intake::ui::CComboBox* list);
+void PickPureComponent(const intake::CIntakeContext& ctx, intake::ui::CComboBox* list);

@@ -2,15 +2,16 @@
 
 #include "intake/HostSession.h"
 
-void RegisterOpenStepDatabase(intake::CDatabase* connection, int32_t stepID,
-                              const std::wstring& path) {
-    if (HostApp* app = HostApp::Get()) {
+void RegisterOpenStepDatabase(const intake::CIntakeContext& ctx, intake::CDatabase* connection,
+                              int32_t stepID, const std::wstring& path) {
+    if (HostApp* app = ctx.Host()) {
         app->StepRegistry.Append(stepID, connection, path);
     }
 }
 
-void UnregisterStepDatabase(const intake::CDatabase* connection) {
-    HostApp* app = HostApp::Get();
+void UnregisterStepDatabase(const intake::CIntakeContext& ctx,
+                            const intake::CDatabase* connection) {
+    HostApp* app = ctx.Host();
     if (app == nullptr) {
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,8 +13,8 @@ class CDatabase;
 // identifier, path), so that later look-ups of the step's database find it. The connection is
 // not taken over: it must stay open while the host uses it. Without a host application nothing
 // happens.
-void RegisterOpenStepDatabase(intake::CDatabase* connection, int32_t stepID,
-                              const std::wstring& path);
+void RegisterOpenStepDatabase(const intake::CIntakeContext& ctx, intake::CDatabase* connection,
+                              int32_t stepID, const std::wstring& path);
 
 // Removes the registry's entry of the connection (a save's temporary one), if any.
-void UnregisterStepDatabase(const intake::CDatabase* connection);
+void UnregisterStepDatabase(const intake::CIntakeContext& ctx, const intake::CDatabase* connection);

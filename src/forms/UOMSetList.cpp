@@ -4,11 +4,12 @@
 #include "intake/ui/ComboBox.h"
 #include "units/UOMSet.h"
 
-void FillUomSetList(intake::ui::CComboBox* list, int32_t selectedID) {
+void FillUomSetList(const intake::CIntakeContext& ctx, intake::ui::CComboBox* list,
+                    int32_t selectedID) {
     if (list == nullptr) {
         return;
     }
-    CUOMSet set;
+    CUOMSet set(ctx);
     if (set.OpenSet()) {
         set.Guard([&] {
             for (; !set.IsEOF(); set.MoveNext()) {
@@ -21,6 +22,6 @@ void FillUomSetList(intake::ui::CComboBox* list, int32_t selectedID) {
         set.CloseSet();
     }
     if (list->IsWindow()) {
-        SendHostMessage(HostComboFilled, reinterpret_cast<intptr_t>(list));
+        SendHostMessage(ctx, HostComboFilled, reinterpret_cast<intptr_t>(list));
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
+
 #include <cstdint>
 
 namespace intake::ui {
@@ -11,4 +13,5 @@ class CComboBox;
 // emptied first, and stays as it was when the sets cannot be opened. Then the host's main
 // window is told with HostComboFilled that the list was filled, when the list has a window.
 // Without a list, nothing happens.
-void FillUomSetList(intake::ui::CComboBox* list, int32_t selectedID);
+void FillUomSetList(const intake::CIntakeContext& ctx, intake::ui::CComboBox* list,
+                    int32_t selectedID);

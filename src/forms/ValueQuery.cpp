@@ -4,8 +4,8 @@
 #include "intake/Statement.h"
 #include "intake/Text.h"
 #include "intake/ui/MessageBox.h"
-#include "materials/MaterialConnection.h"
 #include "platform/db/StoredQueryCheck.h"
+#include "records/ConnectionCache.h"
 
 #include <memory>
 #include <new>
@@ -14,15 +14,15 @@ namespace {
 
 // `sql` is UTF-8, or empty with `stored` naming a stored query of the database. A text built
 // around a file's text runs as the file's (`fromFile`).
-bool RunQuery(intake::CDatabase* db, const std::string& sql, const std::wstring& stored,
-              const std::map<std::wstring, intake::CDbValue>& params,
+bool RunQuery(const intake::CIntakeContext& ctx, intake::CDatabase* db, const std::string& sql,
+              const std::wstring& stored, const std::map<std::wstring, intake::CDbValue>& params,
               const std::function<void(const intake::CStatement&)>& row, NotOpenText notOpen,
               const intake::CFileTextOrigin* fromFile = nullptr) {
     if (db == nullptr) {
         return false;
     }
     if (!db->IsOpen()) {
-        ShowNotOpen(notOpen);
+        ShowNotOpen(ctx, notOpen);
         return false;
     }
     try {
@@ -45,25 +45,25 @@ bool RunQuery(intake::CDatabase* db, const std::string& sql, const std::wstring&
         }
         return true;
     } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
+        ShowDatabaseError(ctx, error);
         return false;
     }
 }
 
 } // namespace
 
-bool QueryRows(intake::CDatabase* db, const std::wstring& sql,
+bool QueryRows(const intake::CIntakeContext& ctx, intake::CDatabase* db, const std::wstring& sql,
                const std::map<std::wstring, intake::CDbValue>& params,
                const std::function<void(const intake::CStatement&)>& row, NotOpenText notOpen) {
     const bool stored = sql.size() >= 2 && sql.front() == L'[' && sql.back() == L']';
-    return stored ? RunQuery(db, {}, sql, params, row, notOpen)
-                  : RunQuery(db, intake::ToUtf8(sql), {}, params, row, notOpen);
+    return stored ? RunQuery(ctx, db, {}, sql, params, row, notOpen)
+                  : RunQuery(ctx, db, intake::ToUtf8(sql), {}, params, row, notOpen);
 }
 
-bool QueryRows(intake::CDatabase* db, const std::string& sql,
+bool QueryRows(const intake::CIntakeContext& ctx, intake::CDatabase* db, const std::string& sql,
                const std::map<std::wstring, intake::CDbValue>& params,
                const std::function<void(const intake::CStatement&)>& row, NotOpenText notOpen) {
-    return RunQuery(db, sql, {}, params, row, notOpen);
+    return RunQuery(ctx, db, sql, {}, params, row, notOpen);
 }
 
 int32_t ColumnId(const intake::CStatement& row, int column) {
@@ -81,13 +81,14 @@ std::wstring ColumnText(const intake::CStatement& row, int column) {
     return text ? std::move(*text) : std::wstring();
 }
 
-bool QueryStoredColumns(intake::CDatabase* db, const std::wstring& stored,
-                        const std::wstring& columns, const std::wstring& where,
+bool QueryStoredColumns(const intake::CIntakeContext& ctx, intake::CDatabase* db,
+                        const std::wstring& stored, const std::wstring& columns,
+                        const std::wstring& where,
                         const std::map<std::wstring, intake::CDbValue>& params,
                         const std::function<void(const intake::CStatement&)>& row,
                         CCheckedStoredQuery* checked) {
     if (db == nullptr || !db->IsOpen()) {
-        return QueryRows(db, stored, params, row);
+        return QueryRows(ctx, db, stored, params, row);
     }
     std::string sql;
     intake::CFileTextOrigin origin;
@@ -106,37 +107,44 @@ bool QueryStoredColumns(intake::CDatabase* db, const std::wstring& stored,
             sql = intake::ToUtf8(definition.sql);
             sql.erase(sql.find_last_not_of(" \t\r\n;") + 1);
         } catch (const intake::CDbError& error) {
-            ShowDatabaseError(error);
+            ShowDatabaseError(ctx, error);
             return false;
         }
         if (checked != nullptr) {
             *checked = {stored, sql, origin};
         }
     }
-    return RunQuery(db,
+    return RunQuery(ctx, db,
                     "SELECT " + intake::ToUtf8(columns) + " FROM (" + sql + "\n)" +
                         (where.empty() ? "" : " WHERE " + intake::ToUtf8(where)),
                     {}, params, row, NotOpenText::Opened, &origin);
 }
 
-bool OnMaterialsDatabase(const std::function<bool(intake::CDatabase* materials)>& read) {
+std::shared_ptr<intake::CDatabase> MaterialsDatabase(const intake::CIntakeContext& ctx) {
+    const std::wstring path = SessionMaterialsDBFile(ctx);
+    std::shared_ptr<intake::CDatabase> materials =
+        ctx.Connections().Acquire(path, true, SessionProjectDirectory(ctx));
+    if (!materials->IsOpen()) {
+        materials->Open(intake::CConnectString::Make(path, intake::DatabasePassword()));
+    }
+    return materials;
+}
+
+bool OnMaterialsDatabase(const intake::CIntakeContext& ctx,
+                         const std::function<bool(intake::CDatabase* materials)>& read) {
     try {
-        const std::wstring path = SessionMaterialsDBFile();
-        const std::shared_ptr<intake::CDatabase> materials = MaterialsConnection(path);
-        if (!materials->IsOpen()) {
-            materials->Open(intake::CConnectString::Make(path, intake::DatabasePassword()));
-        }
-        return read(materials.get());
+        return read(MaterialsDatabase(ctx).get());
     } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
+        ShowDatabaseError(ctx, error);
         return false;
     } catch (const std::bad_alloc&) {
-        intake::ui::ShowMessage(kNotEnoughMemoryText);
+        intake::ui::ShowMessage(ctx, kNotEnoughMemoryText);
         return false;
     }
 }
 
-bool ReadMaterialNames(const std::vector<int32_t>& ids, std::map<int32_t, std::wstring>& names) {
+bool ReadMaterialNames(const intake::CIntakeContext& ctx, const std::vector<int32_t>& ids,
+                       std::map<int32_t, std::wstring>& names) {
     names.clear();
     std::wstring in;
     std::map<std::wstring, intake::CDbValue> params;
@@ -151,9 +159,9 @@ bool ReadMaterialNames(const std::vector<int32_t>& ids, std::map<int32_t, std::w
     if (params.empty()) {
         return true;
     }
-    return OnMaterialsDatabase([&](intake::CDatabase* materials) {
+    return OnMaterialsDatabase(ctx, [&](intake::CDatabase* materials) {
         return QueryRows(
-            materials,
+            ctx, materials,
             L"SELECT MaterialID, MaterialName FROM KZMaterial WHERE MaterialID IN (" + in + L")",
             params,
             [&](const intake::CStatement& row) { names[ColumnId(row, 0)] = ColumnText(row, 1); });

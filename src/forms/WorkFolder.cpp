@@ -2,7 +2,7 @@
 
 #include "intake/HostSession.h"
 
-std::wstring GetWorkFolder() {
-    const HostApp* app = HostApp::Get();
+std::wstring GetWorkFolder(const intake::CIntakeContext& ctx) {
+    const HostApp* app = ctx.Host();
     return app != nullptr ? app->WorkFolder : std::wstring();
 }

@@ -1,17 +1,15 @@
 #include "intake/HostSession.h"
 
+#include "intake/IntakeContext.h"
 #include "intake/ui/Backend.h"
+#include "intake/ui/MessageBox.h"
 
 namespace {
 
-// The host's objects, installed by the host; the component never creates them.
+// The process-wide defaults for callers that build no context (documented in the header); the
+// component reads the session only through the context it is handed.
 HostApp* g_hostApp = nullptr;
 CSessionHubMngr* g_sessionManager = nullptr;
-
-bool MainHostMode() {
-    CSessionHubMngr* manager = CSessionHubMngr::Instance();
-    return manager != nullptr && manager->GetCalledFromVantrel() != 0;
-}
 
 } // namespace
 
@@ -41,7 +39,12 @@ int CStepRegistry::FindOrOpen(int32_t stepID) {
 }
 
 void HostApp::BeginWaitCursor() {
+    BeginWaitCursor(nullptr);
+}
+
+void HostApp::BeginWaitCursor(intake::ui::IBackend* backend) {
     if (m_waitCount++ == 0) {
+        m_cursorBackend = backend;
         OnBusyCursor(true);
     }
 }
@@ -53,7 +56,11 @@ void HostApp::EndWaitCursor() {
 }
 
 void HostApp::OnBusyCursor(bool busy) {
-    intake::ui::ShowBusyCursor(busy);
+    if (m_cursorBackend != nullptr) {
+        m_cursorBackend->ShowBusyCursor(busy);
+    } else {
+        intake::ui::ShowBusyCursor(busy);
+    }
 }
 
 HostApp* HostApp::Get() {
@@ -76,38 +83,38 @@ CSessionHubMngr* CSessionHubMngr::Install(CSessionHubMngr* manager) {
     return previous;
 }
 
-intake::CDatabase* SessionProjectDB() {
-    if (MainHostMode()) {
-        HostApp* app = HostApp::Get();
+intake::CDatabase* SessionProjectDB(const intake::CIntakeContext& ctx) {
+    if (ctx.MainHostMode()) {
+        HostApp* app = ctx.Host();
         return app ? app->ProjectDB : nullptr;
     }
-    CSessionHubMngr* manager = CSessionHubMngr::Instance();
+    CSessionHubMngr* manager = ctx.SessionManager();
     return manager ? manager->GetProjectDB() : nullptr;
 }
 
-intake::CDatabase* SessionStepDB(int32_t stepID) {
-    if (MainHostMode()) {
-        HostApp* app = HostApp::Get();
+intake::CDatabase* SessionStepDB(const intake::CIntakeContext& ctx, int32_t stepID) {
+    if (ctx.MainHostMode()) {
+        HostApp* app = ctx.Host();
         if (app == nullptr) {
             return nullptr;
         }
         const int at = app->StepRegistry.FindOrOpen(stepID);
         return at < 0 ? nullptr : app->StepRegistry.Connections[static_cast<size_t>(at)];
     }
-    CSessionHubMngr* manager = CSessionHubMngr::Instance();
+    CSessionHubMngr* manager = ctx.SessionManager();
     return manager ? manager->GetStepDB(stepID) : nullptr;
 }
 
-std::wstring SessionStepDBFile(int32_t stepID) {
-    if (MainHostMode()) {
-        HostApp* app = HostApp::Get();
+std::wstring SessionStepDBFile(const intake::CIntakeContext& ctx, int32_t stepID) {
+    if (ctx.MainHostMode()) {
+        HostApp* app = ctx.Host();
         if (app == nullptr) {
             return {};
         }
         const int at = app->StepRegistry.FindOrOpen(stepID);
         return at < 0 ? std::wstring() : app->StepRegistry.Paths[static_cast<size_t>(at)];
     }
-    CSessionHubMngr* manager = CSessionHubMngr::Instance();
+    CSessionHubMngr* manager = ctx.SessionManager();
     return manager ? manager->GetStepDBPath(stepID) : std::wstring();
 }
 
@@ -115,54 +122,58 @@ namespace {
 
 // A text value from the host in main-host mode, else from the session manager.
 template <typename FromHost, typename FromManager>
-std::wstring SessionText(FromHost fromHost, FromManager fromManager) {
-    if (MainHostMode()) {
-        HostApp* app = HostApp::Get();
+std::wstring SessionText(const intake::CIntakeContext& ctx, FromHost fromHost,
+                         FromManager fromManager) {
+    if (ctx.MainHostMode()) {
+        HostApp* app = ctx.Host();
         return app ? fromHost(*app) : std::wstring();
     }
-    CSessionHubMngr* manager = CSessionHubMngr::Instance();
+    CSessionHubMngr* manager = ctx.SessionManager();
     return manager ? fromManager(*manager) : std::wstring();
 }
 
 } // namespace
 
-std::wstring SessionEquipDBFile() {
-    return SessionText([](HostApp& a) { return a.EquipDBFile; },
-                       [](CSessionHubMngr& m) { return m.GetEquipDBPath(); });
+std::wstring SessionEquipDBFile(const intake::CIntakeContext& ctx) {
+    return SessionText(
+        ctx, [](HostApp& a) { return a.EquipDBFile; },
+        [](CSessionHubMngr& m) { return m.GetEquipDBPath(); });
 }
 
-std::wstring SessionMaterialsDBFile() {
-    return SessionText([](HostApp& a) { return a.MaterialsDBFile; },
-                       [](CSessionHubMngr& m) { return m.GetMaterialsDBPath(); });
+std::wstring SessionMaterialsDBFile(const intake::CIntakeContext& ctx) {
+    return SessionText(
+        ctx, [](HostApp& a) { return a.MaterialsDBFile; },
+        [](CSessionHubMngr& m) { return m.GetMaterialsDBPath(); });
 }
 
-std::wstring SessionProjectDirectory() {
-    return SessionText([](HostApp& a) { return a.ProjectDirectory; },
-                       [](CSessionHubMngr& m) { return m.GetProjectDirectory(); });
+std::wstring SessionProjectDirectory(const intake::CIntakeContext& ctx) {
+    return SessionText(
+        ctx, [](HostApp& a) { return a.ProjectDirectory; },
+        [](CSessionHubMngr& m) { return m.GetProjectDirectory(); });
 }
 
-void SessionNoteStepChanged() {
-    if (MainHostMode() && HostApp::Get() != nullptr) {
-        HostApp::Get()->StepDataChanged = 1;
+void SessionNoteStepChanged(const intake::CIntakeContext& ctx) {
+    if (ctx.MainHostMode() && ctx.Host() != nullptr) {
+        ctx.Host()->StepDataChanged = 1;
     }
 }
 
-void SessionNoteCellTypesChanged() {
-    if (MainHostMode() && HostApp::Get() != nullptr) {
-        HostApp::Get()->CellTypesChanged = 1;
+void SessionNoteCellTypesChanged(const intake::CIntakeContext& ctx) {
+    if (ctx.MainHostMode() && ctx.Host() != nullptr) {
+        ctx.Host()->CellTypesChanged = 1;
     }
 }
 
-void SendHostMessage(HostMessage message, intptr_t wParam) {
-    HostApp* app = HostApp::Get();
+void SendHostMessage(const intake::CIntakeContext& ctx, HostMessage message, intptr_t wParam) {
+    HostApp* app = ctx.Host();
     if (app != nullptr && app->MainWindow != nullptr) {
         app->MainWindow->SendMessage(message, wParam);
     }
 }
 
-CHostWaitCursor::CHostWaitCursor() : m_app(HostApp::Get()) {
+CHostWaitCursor::CHostWaitCursor(const intake::CIntakeContext& ctx) : m_app(ctx.Host()) {
     if (m_app != nullptr) {
-        m_app->BeginWaitCursor();
+        m_app->BeginWaitCursor(ctx.Backend());
     }
 }
 

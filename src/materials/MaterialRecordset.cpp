@@ -1,6 +1,7 @@
 #include "materials/MaterialRecordset.h"
 
 #include "intake/HostSession.h"
+#include "intake/IntakeContext.h"
 #include "materials/MaterialConnection.h"
 
 #include <cwctype>
@@ -32,7 +33,7 @@ bool CMaterialRecordset::SameIgnoringCase(const std::wstring& a, const std::wstr
 }
 
 std::wstring CMaterialRecordset::PathOrHost(const std::wstring& path) {
-    return path.empty() ? SessionMaterialsDBFile() : path;
+    return path.empty() ? SessionMaterialsDBFile(intake::CIntakeContext::FromInstalled()) : path;
 }
 
 bool CMaterialRecordset::Reconnect(const std::wstring& path) {

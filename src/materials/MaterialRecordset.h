@@ -13,6 +13,7 @@
 // path changes, and accessors that read Null as the null markers and store the markers as Null.
 class CMaterialRecordset : public CIntakeRecordset {
 public:
+    CMaterialRecordset() : CIntakeRecordset(nullptr) {}
     ~CMaterialRecordset() override;
 
     // Closes the record set if it is open; the connection stays for the next open.

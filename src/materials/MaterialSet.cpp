@@ -1,6 +1,7 @@
 #include "intake/MaterialSet.h"
 
 #include "intake/HostSession.h"
+#include "intake/IntakeContext.h"
 #include "intake/Units.h"
 #include "intake/ui/MessageBox.h"
 #include "materials/MaterialCommonSet.h"
@@ -86,7 +87,9 @@ int32_t CMaterialSet::OpenSet(int32_t materialID, const std::wstring& databasePa
 CheckedArray<CMaterialSetSubClass> CMaterialSet::Load(int32_t materialID,
                                                       const std::wstring& databasePath) {
     CMaterialCommonSet* common = CMaterialCommonSet::GetShared();
-    const bool onHost = databasePath.empty() || databasePath == SessionMaterialsDBFile();
+    const bool onHost =
+        databasePath.empty() ||
+        databasePath == SessionMaterialsDBFile(intake::CIntakeContext::FromInstalled());
     if (onHost && common->m_strFilter.empty() && common->m_strSort.empty()) {
         CStatementCache* db = common->StatementsFor(databasePath);
         if (db == nullptr) {

@@ -1,6 +1,7 @@
 #include "intake/MixtureSet.h"
 
 #include "intake/HostSession.h"
+#include "intake/IntakeContext.h"
 #include "intake/ui/MessageBox.h"
 #include "records/IntakeRecordset.h"
 
@@ -25,8 +26,9 @@ bool CMixtureSet::OpenSet(int32_t materialID) {
     }
     m_pDatabase = m_connection.get();
     try {
-        m_connection->Open(
-            intake::CConnectString::Make(SessionMaterialsDBFile(), intake::DatabasePassword()));
+        m_connection->Open(intake::CConnectString::Make(
+            SessionMaterialsDBFile(intake::CIntakeContext::FromInstalled()),
+            intake::DatabasePassword()));
     } catch (const intake::CDbError& error) {
         // Shown, and the open of the set below fails on the closed connection.
         ShowDatabaseError(error);

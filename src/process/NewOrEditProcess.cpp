@@ -9,8 +9,8 @@
 namespace {
 
 // A new process is offered the next name of the project's counter, version "1.0".
-void ProposeNameAndVersion(CProcessRequired& required) {
-    CProjectSet project;
+void ProposeNameAndVersion(const intake::CIntakeContext& ctx, CProcessRequired& required) {
+    CProjectSet project(ctx);
     if (!project.OpenSet()) {
         required.m_ProcessName = ProposedProcessName(1);
         required.m_ProcessVersion = kProposedProcessVersion;
@@ -28,11 +28,11 @@ void ProposeNameAndVersion(CProcessRequired& required) {
 int32_t CIntakeExport::NewOrEditProcess(int32_t processID, int32_t* newProcessID,
                                         std::wstring* name, std::wstring* versionName,
                                         const std::wstring& commentFolder) {
-    CHostWaitCursor busy;
-    CProcessDialog sheet(commentFolder);
+    CHostWaitCursor busy(*m_context);
+    CProcessDialog sheet(*m_context, commentFolder);
     CProcessRequired& required = sheet.Required();
     if (processID == -1) {
-        ProposeNameAndVersion(required);
+        ProposeNameAndVersion(*m_context, required);
     } else {
         sheet.LoadProcess(processID);
     }

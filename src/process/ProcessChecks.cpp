@@ -3,18 +3,19 @@
 #include "forms/NameCheck.h"
 #include "platform/ui/TextCompare.h"
 
-CEntryRefusal CheckRequiredEntries(std::wstring& name, std::wstring& version,
-                                   int32_t keyRawMaterialID, int32_t finalProductID) {
+CEntryRefusal CheckRequiredEntries(const intake::CIntakeContext& ctx, std::wstring& name,
+                                   std::wstring& version, int32_t keyRawMaterialID,
+                                   int32_t finalProductID) {
     if (name.empty()) {
         return {IDC_PROCESS_NAME, L"Please enter Process Name!"};
     }
-    if (RemoveInvalidNameChars(name)) {
+    if (RemoveInvalidNameChars(ctx, name)) {
         return {IDC_PROCESS_NAME, {}, true};
     }
     if (version.empty()) {
         return {IDC_PROCESS_VERSION, L"Please enter Process Version!"};
     }
-    if (RemoveInvalidNameChars(version)) {
+    if (RemoveInvalidNameChars(ctx, version)) {
         return {IDC_PROCESS_VERSION, {}, true};
     }
     if (keyRawMaterialID == -1) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
+
 #include <cstdint>
 #include <string>
 
@@ -23,8 +25,9 @@ struct CEntryRefusal {
 // Name, then version (each: empty, then forbidden characters, which are removed from it in
 // place with the name check's message), then key raw material, then final product (-1: none
 // selected).
-CEntryRefusal CheckRequiredEntries(std::wstring& name, std::wstring& version,
-                                   int32_t keyRawMaterialID, int32_t finalProductID);
+CEntryRefusal CheckRequiredEntries(const intake::CIntakeContext& ctx, std::wstring& name,
+                                   std::wstring& version, int32_t keyRawMaterialID,
+                                   int32_t finalProductID);
 
 // Whether a [Process-To-Project] row with `rowName`/`rowVersion` of process `rowProcessID`
 // keeps the process being entered (`processID`, -1 for a new one) from taking `name` and

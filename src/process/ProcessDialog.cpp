@@ -9,7 +9,9 @@
 
 using namespace intake::ui;
 
-CProcessDialog::CProcessDialog(const std::wstring& commentFolder) : m_CommentFolder(commentFolder) {
+CProcessDialog::CProcessDialog(const intake::CIntakeContext& ctx, const std::wstring& commentFolder)
+    : m_Required(ctx), m_Optional(ctx), m_CommentFolder(commentFolder), m_ctx(ctx) {
+    RunOn(ctx.NamedBackend(), ctx.NamedMessageHandler());
     m_Required.SetCommentFolder(commentFolder);
     AddPage(m_Required);
     AddPage(m_Optional);
@@ -41,10 +43,10 @@ bool CProcessDialog::NameIsAcceptable() {
     m_Required.m_ProcessName = TrimBlanks(m_Required.m_ProcessName);
     bool refused = false;
     if (m_Required.m_ProcessName.empty()) {
-        ShowMessage(L"Please enter the Process Name!", MessageStyle::Error);
+        ShowMessage(m_ctx, L"Please enter the Process Name!", MessageStyle::Error);
         refused = true;
     } else {
-        refused = RemoveInvalidNameChars(m_Required.m_ProcessName);
+        refused = RemoveInvalidNameChars(m_ctx, m_Required.m_ProcessName);
     }
     if (refused) {
         SetActivePage(m_Required);

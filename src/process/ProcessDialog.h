@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
 #include "intake/ui/PropertySheet.h"
 #include "process/ProcessOptional.h"
 #include "process/ProcessRequired.h"
@@ -17,7 +18,7 @@
 class CProcessDialog : public intake::ui::CPropertySheet {
 public:
     // `commentFolder` holds the external editor's temporary comment file.
-    explicit CProcessDialog(const std::wstring& commentFolder);
+    CProcessDialog(const intake::CIntakeContext& ctx, const std::wstring& commentFolder);
 
     // Edit mode: takes the process's stored values into the pages. False when a table could
     // not be read (the message has been shown); the sheet may be shown all the same.
@@ -26,6 +27,7 @@ public:
     CProcessRequired& Required() { return m_Required; }
     CProcessOptional& Optional() { return m_Optional; }
     const std::wstring& CommentFolder() const { return m_CommentFolder; }
+    const intake::CIntakeContext& Context() const { return m_ctx; }
     // The [Process] row as LoadProcess read it; none for a new process.
     const std::optional<CProcessRow>& LoadedRow() const { return m_loaded; }
 
@@ -48,4 +50,5 @@ private:
     std::optional<CProcessRow> m_loaded;
     std::function<CSaveOutcome()> m_save;
     std::optional<CSaveOutcome> m_outcome;
+    const intake::CIntakeContext& m_ctx;
 };

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
+
 #include <cstdint>
 
 // Shows a topic of the user manual in the host's help folder.
-void ShowProcessHelp(int32_t topic);
+void ShowProcessHelp(const intake::CIntakeContext& ctx, int32_t topic);
 
 // Help topics of the process sheet's pages.
 inline constexpr int32_t kNewProcessHelpTopic = 12;

@@ -46,7 +46,7 @@ bool CProcessDialog::LoadProcess(int32_t processID) {
     m_Required.m_ProcessID = processID;
     bool found = false;
     const bool read = QueryRows(
-        SessionProjectDB(),
+        m_ctx, SessionProjectDB(m_ctx),
         L"SELECT ProcessName, ProcessVersionName, KeyRawMaterialID, FinalProductMaterialID, "
         L"OutputUOMSetID, StartDateTime FROM Process WHERE ProcessID = :id ORDER BY rowid LIMIT 1",
         {{L"id", intake::CDbValue{int64_t{processID}}}},
@@ -80,7 +80,7 @@ bool CProcessDialog::LoadProcess(int32_t processID) {
         },
         NotOpenText::Opend);
     if (!read) {
-        ShowMessage(L"Can't open Process table for intialization!");
+        ShowMessage(m_ctx, L"Can't open Process table for intialization!");
         return false;
     }
     if (!found) {
@@ -88,8 +88,9 @@ bool CProcessDialog::LoadProcess(int32_t processID) {
     }
 
     std::map<int32_t, std::wstring> names;
-    if (!ReadMaterialNames({m_Required.m_KeyRawMaterialID, m_Required.m_FinalProductID}, names)) {
-        ShowMessage(L"Can't open the Pure Component table for initialization!");
+    if (!ReadMaterialNames(m_ctx, {m_Required.m_KeyRawMaterialID, m_Required.m_FinalProductID},
+                           names)) {
+        ShowMessage(m_ctx, L"Can't open the Pure Component table for initialization!");
         return false;
     }
     if (const auto name = names.find(m_Required.m_KeyRawMaterialID); name != names.end()) {

@@ -30,17 +30,17 @@ CDialogTemplate ProcessOptionalTemplate() {
         }};
 }
 
-CProcessOptional::CProcessOptional()
+CProcessOptional::CProcessOptional(const intake::CIntakeContext& ctx)
     : CPropertyPage(ProcessOptionalTemplate()),
-      m_StartDateTime(intake::COleDateTime::GetCurrentTime()) {
+      m_StartDateTime(intake::COleDateTime::GetCurrentTime()), m_ctx(ctx) {
     BindControl(IDC_PROCESS_OUTPUT_UOM_SET, m_OutputUOMSetList);
 }
 
 bool CProcessOptional::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     m_Shown = true;
-    m_OutputUOMSetID = DefaultProcessUOMSetID(m_OutputUOMSetID);
-    FillUomSetList(&m_OutputUOMSetList, m_OutputUOMSetID);
+    m_OutputUOMSetID = DefaultProcessUOMSetID(m_ctx, m_OutputUOMSetID);
+    FillUomSetList(m_ctx, &m_OutputUOMSetList, m_OutputUOMSetID);
     return true;
 }
 
@@ -54,5 +54,5 @@ void CProcessOptional::DoDataExchange(CDataExchange& dx) {
 void CProcessOptional::OnHelp() {
     const CPropertySheet* sheet = GetSheet();
     const bool adding = sheet != nullptr && EqualsNoCase(sheet->GetTitle(), kAddProcessTitle);
-    ShowProcessHelp(adding ? kNewProcessHelpTopic : kEditProcessOptionalHelpTopic);
+    ShowProcessHelp(m_ctx, adding ? kNewProcessHelpTopic : kEditProcessOptionalHelpTopic);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/MyComboBox.h"
+#include "intake/IntakeContext.h"
 #include "intake/OleDateTime.h"
 #include "intake/ui/PropertyPage.h"
 
@@ -17,7 +18,7 @@ intake::ui::CDialogTemplate ProcessOptionalTemplate();
 class CProcessOptional : public intake::ui::CPropertyPage {
 public:
     // The start date-time is now, to the second (invalid when the local time is unknown).
-    CProcessOptional();
+    explicit CProcessOptional(const intake::CIntakeContext& ctx);
 
     void OnHelp() override;
 
@@ -31,4 +32,5 @@ protected:
 
 private:
     CMyComboBox m_OutputUOMSetList;
+    const intake::CIntakeContext& m_ctx;
 };

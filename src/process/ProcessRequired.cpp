@@ -40,10 +40,11 @@ CDialogTemplate ProcessRequiredTemplate() {
             }};
 }
 
-CProcessRequired::CProcessRequired()
+CProcessRequired::CProcessRequired(const intake::CIntakeContext& ctx)
     : CPropertyPage(ProcessRequiredTemplate()),
-      m_Comments(*this, CommentOwner::Process,
-                 {IDC_PROCESS_COMMENT_TYPE, IDC_PROCESS_QUICK_VIEW, IDC_PROCESS_EDIT_COMMENT}) {
+      m_Comments(ctx, *this, CommentOwner::Process,
+                 {IDC_PROCESS_COMMENT_TYPE, IDC_PROCESS_QUICK_VIEW, IDC_PROCESS_EDIT_COMMENT}),
+      m_ctx(ctx) {
     BindControl(IDC_PROCESS_QUICK_VIEW, m_Comments.QuickView());
     BindControl(IDC_KEY_RAW_MATERIAL, m_KeyRawMaterialList);
     BindControl(IDC_FINAL_PRODUCT, m_FinalProductList);
@@ -65,7 +66,7 @@ void CProcessRequired::SetCommentFolder(const std::wstring& folder) {
 bool CProcessRequired::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     m_Initialized = true;
-    FillPureComponentCombos({&m_KeyRawMaterialList, &m_FinalProductList});
+    FillPureComponentCombos(m_ctx, {&m_KeyRawMaterialList, &m_FinalProductList});
     if (IsNewProcess()) {
         m_KeyRawMaterialList.SelectString(-1, kNewProcessMaterial);
         m_FinalProductList.SelectString(-1, kNewProcessMaterial);
@@ -95,7 +96,7 @@ bool CProcessRequired::OnAccept() {
     if (!UpdateData(true)) {
         return false;
     }
-    if (const CEntryRefusal refusal = CheckRequiredEntries(m_ProcessName, m_ProcessVersion,
+    if (const CEntryRefusal refusal = CheckRequiredEntries(m_ctx, m_ProcessName, m_ProcessVersion,
                                                            m_KeyRawMaterialID, m_FinalProductID)) {
         CControl* control = GetDlgItem(refusal.controlID);
         if (refusal.cleaned) {
@@ -123,7 +124,7 @@ bool CProcessRequired::NameAndVersionAreFree() {
     bool taken = false;
     std::wstring clash;
     const bool read = QueryRows(
-        SessionProjectDB(),
+        m_ctx, SessionProjectDB(m_ctx),
         L"SELECT ProcessID, ProcessName, ProcessVersionName FROM \"Process-To-Project\" "
         L"ORDER BY rowid",
         {},
@@ -137,28 +138,28 @@ bool CProcessRequired::NameAndVersionAreFree() {
         },
         NotOpenText::Opend);
     if (!read && !taken) {
-        ShowMessage(L"Can't open Process table for update!");
+        ShowMessage(m_ctx, L"Can't open Process table for update!");
         return false;
     }
     if (taken) {
-        ShowMessage(L"The current process name and version already exists in the database. "
-                    L"Please enter a unique process name and version!\n" +
-                    clash);
+        ShowMessage(m_ctx, L"The current process name and version already exists in the database. "
+                           L"Please enter a unique process name and version!\n" +
+                               clash);
     }
     return read && !taken;
 }
 
 void CProcessRequired::PickMaterial(CMyComboBox& list, CMyComboBox& other,
                                     const wchar_t* failureText) {
-    CHostWaitCursor busy;
+    CHostWaitCursor busy(m_ctx);
     const int32_t picked = list.GetSelectedValue();
-    SendHostMessage(HostPickPureComponent, picked);
+    SendHostMessage(m_ctx, HostPickPureComponent, picked);
     list.ResetContent();
-    FillPureComponentCombos({&list});
+    FillPureComponentCombos(m_ctx, {&list});
 
     std::optional<std::wstring> name;
-    if (!FindListedMaterial(picked, name)) {
-        ShowMessage(failureText);
+    if (!FindListedMaterial(m_ctx, picked, name)) {
+        ShowMessage(m_ctx, failureText);
         return;
     }
     if (name) {
@@ -167,9 +168,9 @@ void CProcessRequired::PickMaterial(CMyComboBox& list, CMyComboBox& other,
 
     const int32_t otherID = other.GetSelectedValue();
     other.ResetContent();
-    FillPureComponentCombos({&other}, {otherID});
+    FillPureComponentCombos(m_ctx, {&other}, {otherID});
 }
 
 void CProcessRequired::OnHelp() {
-    ShowProcessHelp(IsNewProcess() ? kNewProcessHelpTopic : kEditProcessRequiredHelpTopic);
+    ShowProcessHelp(m_ctx, IsNewProcess() ? kNewProcessHelpTopic : kEditProcessRequiredHelpTopic);
 }

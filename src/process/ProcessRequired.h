@@ -2,6 +2,7 @@
 
 #include "comments/CommentArea.h"
 #include "forms/MyComboBox.h"
+#include "intake/IntakeContext.h"
 #include "intake/ui/PropertyPage.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ intake::ui::CDialogTemplate ProcessRequiredTemplate();
 // and the process comments. It holds the process's data for the save.
 class CProcessRequired : public intake::ui::CPropertyPage {
 public:
-    CProcessRequired();
+    explicit CProcessRequired(const intake::CIntakeContext& ctx);
 
     // The folder of the external editor's temporary comment file.
     void SetCommentFolder(const std::wstring& folder);
@@ -61,4 +62,5 @@ private:
 
     CMyComboBox m_KeyRawMaterialList;
     CMyComboBox m_FinalProductList;
+    const intake::CIntakeContext& m_ctx;
 };

@@ -71,10 +71,10 @@ std::optional<CProcessRow> StoredProcess(intake::CDatabase& db, int32_t processI
 
 // The project's preferred output set, read inside the save: an engine error aborts the save. A
 // project without the table falls back as the set's own open does (its message, then none).
-int32_t DefaultOutputUOMSetID(intake::CDatabase& db) {
+int32_t DefaultOutputUOMSetID(const intake::CIntakeContext& ctx, intake::CDatabase& db) {
     if (!QueryRow(db, L"SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND "
                       L"name = 'PREFER-UnitsOfMeasureSet' COLLATE NOCASE")) {
-        return DefaultProcessUOMSetID(-1);
+        return DefaultProcessUOMSetID(ctx, -1);
     }
     const auto row = QueryRow(db, L"SELECT OutputUOMSetID FROM \"PREFER-UnitsOfMeasureSet\" "
                                   L"LIMIT 1");
@@ -84,17 +84,17 @@ int32_t DefaultOutputUOMSetID(intake::CDatabase& db) {
 } // namespace
 
 CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
-    const HostApp* app = HostApp::Get();
+    const HostApp* app = m_ctx.Host();
     if (app == nullptr) {
-        ShowMessage(L"Can't get application pointer for updating Process table!");
+        ShowMessage(m_ctx, L"Can't get application pointer for updating Process table!");
         return CSaveOutcome::Failed;
     }
-    intake::CDatabase* db = SessionProjectDB();
+    intake::CDatabase* db = SessionProjectDB(m_ctx);
     if (db == nullptr || !db->IsOpen()) {
         if (db != nullptr) {
-            ShowNotOpen(NotOpenText::Opened);
+            ShowNotOpen(m_ctx, NotOpenText::Opened);
         }
-        ShowMessage(L"Can't open Process table for update!");
+        ShowMessage(m_ctx, L"Can't open Process table for update!");
         return CSaveOutcome::Failed;
     }
     const bool isNew = value.ProcessID == -1;
@@ -106,11 +106,11 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
     try {
         CSaveUnit unit(*db);
         if (!unit.Begin()) {
-            ShowMessage(kProjectBusyText);
+            ShowMessage(m_ctx, kProjectBusyText);
             return CSaveOutcome::Failed;
         }
         m_outputUOMSetID =
-            value.OutputUOMSetID != -1 ? value.OutputUOMSetID : DefaultOutputUOMSetID(*db);
+            value.OutputUOMSetID != -1 ? value.OutputUOMSetID : DefaultOutputUOMSetID(m_ctx, *db);
         // The identifiers are written as they are, -1 included, as the record set wrote them.
         CQueryParams row{{L"name", value.Name},
                          {L"version", value.Version},
@@ -138,7 +138,7 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
                                             L"StepName = :start ORDER BY rowid LIMIT 1",
                                             {{L"start", std::wstring(kStartStepName)}});
             if (!startStep) {
-                ShowMessage(L"Can't find START Step in Step table!");
+                ShowMessage(m_ctx, L"Can't find START Step in Step table!");
                 return CSaveOutcome::Failed;
             }
             db->Execute(L"INSERT INTO \"Step-To-Process\" (ProcessID, ProcessName, "
@@ -169,7 +169,7 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
             if (value.Loaded) {
                 const std::wstring conflict = ConflictWith(*value.Loaded, stored);
                 if (!conflict.empty()) {
-                    ShowMessage(conflict, intake::ui::MessageStyle::Error);
+                    ShowMessage(m_ctx, conflict, intake::ui::MessageStyle::Error);
                     return CSaveOutcome::Conflict;
                 }
             }
@@ -198,14 +198,14 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
                         L"ProcessVersionName = :version WHERE ProcessID = :id",
                         renamed);
         }
-        if (!WriteComments(CommentOwner::Process, m_processID, value.Comments)) {
+        if (!WriteComments(m_ctx, CommentOwner::Process, m_processID, value.Comments)) {
             return CSaveOutcome::Failed; // shown; the unit rolls back
         }
         if (!unit.Commit()) {
             return CSaveOutcome::Failed;
         }
     } catch (const intake::CDbError& error) {
-        ShowMessage(IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text());
+        ShowMessage(m_ctx, IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text());
         return CSaveOutcome::Failed;
     }
     return CSaveOutcome::Saved;
@@ -230,7 +230,7 @@ CProcessValue ProcessValueOf(CProcessDialog& sheet) {
 
 CSaveOutcome SaveProcessOf(CProcessDialog& sheet) {
     CProcessRequired& required = sheet.Required();
-    CProcessSave save;
+    CProcessSave save(sheet.Context());
     const CSaveOutcome outcome = save.Save(ProcessValueOf(sheet));
     if (outcome != CSaveOutcome::Saved) {
         return outcome;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
 #include "process/ProcessValue.h"
 #include "records/SaveOutcome.h"
 
@@ -13,6 +14,7 @@ class CProcessDialog;
 // then its comments. Any failure shows its message and rolls everything back.
 class CProcessSave {
 public:
+    explicit CProcessSave(const intake::CIntakeContext& ctx) : m_ctx(ctx) {}
     CSaveOutcome Save(const CProcessValue& value);
 
     int32_t SavedProcessID() const { return m_processID; }
@@ -23,6 +25,7 @@ private:
     int32_t m_processID = -1;
     int32_t m_outputUOMSetID = -1;
     intake::COleDateTime m_startDateTime;
+    const intake::CIntakeContext& m_ctx;
 };
 
 // The sheet's entries as a value (after OK's checks), and the row it loaded.

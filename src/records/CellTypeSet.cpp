@@ -3,7 +3,7 @@
 #include "intake/HostSession.h"
 
 bool CCellTypeSet::OpenSet(int32_t stepID) {
-    return OpenShared(SessionStepDB(stepID), NotOpenText::Opened);
+    return OpenShared(SessionStepDB(Context(), stepID), NotOpenText::Opened);
 }
 
 std::wstring CCellTypeSet::GetDefaultSQL() {

@@ -6,6 +6,8 @@
 // second cell 2. CellID is a material of type "Cell", null when no cell is chosen.
 class CCellTypeSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's database of the step.
     bool OpenSet(int32_t stepID);
 

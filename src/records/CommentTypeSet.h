@@ -6,6 +6,8 @@
 // type a comment page shows first.
 class CCommentTypeSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's project database.
     bool OpenSet();
 

@@ -3,7 +3,7 @@
 #include "intake/HostSession.h"
 
 bool CEquipmentSet::OpenSet() {
-    return OpenOwn(SessionEquipDBFile(), NotOpenText::Opend);
+    return OpenOwn(SessionEquipDBFile(Context()), NotOpenText::Opend);
 }
 
 std::wstring CEquipmentSet::GetDefaultSQL() {

@@ -7,6 +7,8 @@
 // releases it when it closes.
 class CEquipmentSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     bool OpenSet();
 
     int32_t m_ActualEquipID = 0;

@@ -13,16 +13,54 @@ using intake::ui::ShowMessage;
 const wchar_t* const kNotEnoughMemoryText =
     L"This is not enough memory! Close some running application, and try again.";
 
+namespace {
+
+const wchar_t* NotOpenMessage(NotOpenText variant) {
+    switch (variant) {
+    case NotOpenText::Opened:
+        return L"Database file is not opened yet!";
+    case NotOpenText::Opend:
+        return L"Database file is not opend yet!";
+    case NotOpenText::None:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void ShowNotOpen(const intake::CIntakeContext& ctx, NotOpenText variant) {
+    if (const wchar_t* text = NotOpenMessage(variant)) {
+        ShowMessage(ctx, text);
+    }
+}
+
+void ShowDatabaseError(const intake::CIntakeContext& ctx, const intake::CDbError& error) {
+    ShowMessage(ctx, error.Text());
+}
+
 void ShowNotOpen(NotOpenText variant) {
-    if (variant == NotOpenText::Opened) {
-        ShowMessage(L"Database file is not opened yet!");
-    } else if (variant == NotOpenText::Opend) {
-        ShowMessage(L"Database file is not opend yet!");
+    if (const wchar_t* text = NotOpenMessage(variant)) {
+        ShowMessage(text);
     }
 }
 
 void ShowDatabaseError(const intake::CDbError& error) {
     ShowMessage(error.Text());
+}
+
+void CIntakeRecordset::Show(const std::wstring& text) const {
+    if (m_ctx != nullptr) {
+        ShowMessage(*m_ctx, text);
+    } else {
+        ShowMessage(text);
+    }
+}
+
+void CIntakeRecordset::Show(NotOpenText variant) const {
+    if (const wchar_t* text = NotOpenMessage(variant)) {
+        Show(text);
+    }
 }
 
 void SetIdOrNull(intake::CRecordset& record, int32_t& member, int32_t value) {
@@ -59,7 +97,13 @@ void CIntakeRecordset::ReleaseOwnConnection() {
 }
 
 bool CIntakeRecordset::Guard(const std::function<void()>& operation) {
-    return ShowingErrors(operation);
+    try {
+        operation();
+        return true;
+    } catch (const intake::CDbError& error) {
+        Show(error.Text());
+        return false;
+    }
 }
 
 bool CIntakeRecordset::OpenShared(intake::CDatabase* connection, NotOpenText notOpen,
@@ -71,7 +115,7 @@ bool CIntakeRecordset::OpenShared(intake::CDatabase* connection, NotOpenText not
         return false;
     }
     if (!connection->IsOpen()) {
-        ShowNotOpen(notOpen);
+        Show(notOpen);
         return false;
     }
     m_pDatabase = connection;
@@ -89,18 +133,23 @@ bool CIntakeRecordset::OpenOwn(const std::wstring& path, NotOpenText notOpen,
     ReleaseOwnConnection();
     std::shared_ptr<intake::CDatabase> connection;
     try {
-        if (!Guard([&] { connection = CachedConnection(path); })) {
+        if (!Guard([&] {
+                connection =
+                    m_ctx != nullptr
+                        ? m_ctx->Connections().Acquire(path, false, SessionProjectDirectory(*m_ctx))
+                        : CachedConnection(path);
+            })) {
             m_pDatabase = nullptr;
             return false;
         }
     } catch (const std::bad_alloc&) {
-        ShowMessage(kNotEnoughMemoryText);
+        Show(kNotEnoughMemoryText);
         return false;
     }
     m_ownConnection = std::move(connection);
     m_pDatabase = m_ownConnection.get();
     if (notOpen != NotOpenText::None && !m_ownConnection->IsOpen()) {
-        ShowNotOpen(notOpen);
+        Show(notOpen);
         ReleaseOwnConnection();
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/Database.h"
+#include "intake/IntakeContext.h"
 #include "intake/Recordset.h"
 #include "records/ConnectionCache.h"
 
@@ -19,11 +20,15 @@ enum class NotOpenText {
 // The common pattern of the component's record sets. A derived set implements OpenSet with
 // OpenShared (a connection of the host session, never closed here) or OpenOwn (a connection the
 // set opens by path and owns). Database errors are caught and shown with their text; the
-// operation then answers false and nothing is raised to the caller.
+// operation then answers false and nothing is raised to the caller. A set reads the session
+// through the context it is built with, which outlives it.
 class CIntakeRecordset : public intake::CRecordset {
 public:
-    CIntakeRecordset() : CRecordset(nullptr) {}
+    explicit CIntakeRecordset(const intake::CIntakeContext& ctx)
+        : CRecordset(nullptr), m_ctx(&ctx) {}
     ~CIntakeRecordset() override;
+
+    const intake::CIntakeContext& Context() const { return *m_ctx; }
 
     // Closes the set if it is open; an own connection is closed and released as well, unless
     // the set keeps it until it is destroyed or opened again.
@@ -33,6 +38,10 @@ public:
     bool Guard(const std::function<void()>& operation);
 
 protected:
+    // For the shared material sets, which have no context of their own (they serve every
+    // caller of the process): they never call Context().
+    explicit CIntakeRecordset(std::nullptr_t) : CRecordset(nullptr) {}
+
     // Opens on a shared connection: success at once when open already (nothing re-read), false
     // without a message when there is no connection, the not-open message when it is closed.
     // `prepare` stores parameters and sort just before the set opens.
@@ -41,7 +50,7 @@ protected:
 
     // Opens on a connection to `path`, with the connect string of the path and the database
     // password: the connection the component keeps for that file while the project is open
-    // (opened when first asked for; see ReleaseCachedConnections). `notOpen` is checked after
+    // (opened when first asked for, kept by the context). `notOpen` is checked after
     // the file is opened. A failed open of the set releases the connection unless
     // `keepConnectionOnFailure`.
     bool OpenOwn(const std::wstring& path, NotOpenText notOpen,
@@ -51,12 +60,21 @@ protected:
     bool m_keepConnectionOnClose = false;
 
 private:
+    // Through the context's handler, or the process-wide one for a set without a context.
+    void Show(const std::wstring& text) const;
+    void Show(NotOpenText variant) const;
+
+    const intake::CIntakeContext* m_ctx = nullptr;
     std::shared_ptr<intake::CDatabase> m_ownConnection;
 };
 
 // Stores an identifier into a bound member: -1 (none) is stored as null.
 void SetIdOrNull(intake::CRecordset& record, int32_t& member, int32_t value);
 
+// Shown through the context's message handler; the callers without a context (the shared
+// material sets) use the process-wide one.
+void ShowNotOpen(const intake::CIntakeContext& ctx, NotOpenText variant);
+void ShowDatabaseError(const intake::CIntakeContext& ctx, const intake::CDbError& error);
 void ShowNotOpen(NotOpenText variant);
 void ShowDatabaseError(const intake::CDbError& error);
 

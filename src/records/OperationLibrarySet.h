@@ -6,6 +6,8 @@
 // operation is named "START", matched exactly.
 class COperationLibrarySet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's project database.
     bool OpenSet();
 

@@ -3,7 +3,8 @@
 #include "intake/HostSession.h"
 
 bool COperationSet::OpenSet(int32_t stepID, int32_t operationID) {
-    return OpenShared(SessionStepDB(stepID), NotOpenText::Opend, [&] { m_OPID = operationID; });
+    return OpenShared(SessionStepDB(Context(), stepID), NotOpenText::Opend,
+                      [&] { m_OPID = operationID; });
 }
 
 std::wstring COperationSet::GetDefaultSQL() {

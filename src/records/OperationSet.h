@@ -6,6 +6,8 @@
 // the operation OPID, or with OPID -1 every operation of the step (the START one among them).
 class COperationSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's database of the step; the operation identifier becomes OPID.
     bool OpenSet(int32_t stepID, int32_t operationID);
 

@@ -5,6 +5,8 @@
 // [Operation-To-UnitProcedure] of a step's own database: the operations of each unit procedure.
 class COperationToUPSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's database of the step.
     bool OpenSet(int32_t stepID);
 

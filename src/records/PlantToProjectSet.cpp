@@ -4,7 +4,7 @@
 
 bool CPlantToProjectSet::OpenSet() {
     return OpenOwn(
-        SessionEquipDBFile(), NotOpenText::None, [this] { m_strSort = L"PlantID"; },
+        SessionEquipDBFile(Context()), NotOpenText::None, [this] { m_strSort = L"PlantID"; },
         /*keepConnectionOnFailure*/ true);
 }
 

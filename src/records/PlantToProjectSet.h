@@ -10,7 +10,9 @@
 // is destroyed or opened again.
 class CPlantToProjectSet : public CIntakeRecordset {
 public:
-    CPlantToProjectSet() { m_keepConnectionOnClose = true; }
+    explicit CPlantToProjectSet(const intake::CIntakeContext& ctx) : CIntakeRecordset(ctx) {
+        m_keepConnectionOnClose = true;
+    }
 
     bool OpenSet();
 

@@ -3,7 +3,7 @@
 #include "intake/HostSession.h"
 
 bool CProcessCommentDataSet::OpenSet(int32_t processID, int32_t commentTypeID) {
-    return OpenShared(SessionProjectDB(), NotOpenText::Opened, [&] {
+    return OpenShared(SessionProjectDB(Context()), NotOpenText::Opened, [&] {
         m_pProcessID = processID;
         m_pCommentTypeID = commentTypeID;
     });

@@ -6,6 +6,8 @@
 // type or, with comment type -1, of every type. Rows are added, edited and deleted through it.
 class CProcessCommentDataSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's project database; the identifiers become pProcessID and pCommentTypeID.
     bool OpenSet(int32_t processID, int32_t commentTypeID);
 

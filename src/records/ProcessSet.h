@@ -6,6 +6,8 @@
 // database when a row is added; OutputUOMSetID and StartDateTime may be null.
 class CProcessSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's project database.
     bool OpenSet();
 

@@ -6,6 +6,8 @@
 // of the process's name and version.
 class CProcessToProjectSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's project database.
     bool OpenSet();
 

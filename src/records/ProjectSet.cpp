@@ -3,7 +3,7 @@
 #include "intake/HostSession.h"
 
 bool CProjectSet::OpenSet() {
-    return OpenShared(SessionProjectDB(), NotOpenText::Opend);
+    return OpenShared(SessionProjectDB(Context()), NotOpenText::Opend);
 }
 
 std::wstring CProjectSet::GetDefaultSQL() {

@@ -6,6 +6,8 @@
 // first row, for its counters of default process and step names.
 class CProjectSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's project database.
     bool OpenSet();
 

@@ -3,7 +3,7 @@
 #include "intake/HostSession.h"
 
 bool CProjectStepSet::OpenSet() {
-    return OpenShared(SessionProjectDB(), NotOpenText::Opened);
+    return OpenShared(SessionProjectDB(Context()), NotOpenText::Opened);
 }
 
 std::wstring CProjectStepSet::GetDefaultSQL() {

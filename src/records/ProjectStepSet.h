@@ -6,6 +6,8 @@
 // when a row is added; it names the step's database file.
 class CProjectStepSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's project database.
     bool OpenSet();
 

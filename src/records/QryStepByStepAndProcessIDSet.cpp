@@ -3,7 +3,7 @@
 #include "intake/HostSession.h"
 
 bool CQryStepByStepAndProcessIDSet::OpenSet(int32_t stepID, int32_t processID) {
-    return OpenShared(SessionProjectDB(), NotOpenText::Opend, [&] {
+    return OpenShared(SessionProjectDB(Context()), NotOpenText::Opend, [&] {
         m_pStepID = stepID;
         m_pProcessID = processID;
     });

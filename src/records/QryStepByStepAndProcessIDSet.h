@@ -6,6 +6,8 @@
 // the project database; its StepOrder is edited through it.
 class CQryStepByStepAndProcessIDSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's project database; the identifiers become pStepID and pProcessID.
     bool OpenSet(int32_t stepID, int32_t processID);
 

@@ -10,7 +10,7 @@ bool CQryTblCommentDataForCommentTypeSet::OpenSet(int32_t stepID, int32_t commen
         }
         CloseSet();
     }
-    return OpenShared(SessionStepDB(stepID), NotOpenText::Opened,
+    return OpenShared(SessionStepDB(Context(), stepID), NotOpenText::Opened,
                       [&] { m_pCommentTypeID = commentTypeID; });
 }
 

@@ -7,6 +7,8 @@
 // added, edited and deleted through it.
 class CQryTblCommentDataForCommentTypeSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's database of the step; the comment type becomes pCommentTypeID. Unlike the
     // other sets, an open set is re-read with the new comment type (its connection stays).
     bool OpenSet(int32_t stepID, int32_t commentTypeID);

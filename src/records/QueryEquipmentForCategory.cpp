@@ -3,7 +3,8 @@
 #include "intake/HostSession.h"
 
 bool CQueryEquipmentForCategory::OpenSet(const std::wstring& category) {
-    return OpenOwn(SessionEquipDBFile(), NotOpenText::None, [&] { m_Category = category; });
+    return OpenOwn(SessionEquipDBFile(Context()), NotOpenText::None,
+                   [&] { m_Category = category; });
 }
 
 std::wstring CQueryEquipmentForCategory::GetDefaultSQL() {

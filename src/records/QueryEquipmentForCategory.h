@@ -7,6 +7,8 @@
 // equipment database file and releases it when it closes.
 class CQueryEquipmentForCategory : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // The category becomes the parameter Category; the unit procedure editor asks for
     // "TransferList".
     bool OpenSet(const std::wstring& category);

@@ -3,7 +3,7 @@
 #include "intake/HostSession.h"
 
 bool CQueryStepInProjectSet::OpenSet() {
-    return OpenShared(SessionProjectDB(), NotOpenText::Opened);
+    return OpenShared(SessionProjectDB(Context()), NotOpenText::Opened);
 }
 
 std::wstring CQueryStepInProjectSet::GetDefaultSQL() {

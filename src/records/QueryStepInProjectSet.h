@@ -6,6 +6,8 @@
 // project database; the links of one step come next to each other. Read only.
 class CQueryStepInProjectSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's project database.
     bool OpenSet();
 

@@ -3,7 +3,7 @@
 #include "intake/HostSession.h"
 
 bool CQueryTblFieldDataSet::OpenSet(int32_t stepID, int32_t groupID, int32_t fieldTypeID) {
-    return OpenShared(SessionStepDB(stepID), NotOpenText::Opend, [&] {
+    return OpenShared(SessionStepDB(Context(), stepID), NotOpenText::Opend, [&] {
         m_PGroupID = groupID;
         m_PFieldTypeID = fieldTypeID;
     });

@@ -6,6 +6,8 @@
 // stored query [QryTblFieldDataForGroupIDAndFieldTypeID].
 class CQueryTblFieldDataSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's database of the step; the group and field kind become PGroupID and
     // PFieldTypeID.
     bool OpenSet(int32_t stepID, int32_t groupID, int32_t fieldTypeID);

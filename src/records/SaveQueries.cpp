@@ -71,12 +71,12 @@ std::wstring ConflictText(const std::wstring& what, const std::vector<std::wstri
            L" again to see the other changes.";
 }
 
-bool ShowingErrors(const std::function<void()>& write) {
+bool ShowingErrors(const intake::CIntakeContext& ctx, const std::function<void()>& write) {
     try {
         write();
         return true;
     } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
+        ShowDatabaseError(ctx, error);
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/Database.h"
+#include "intake/IntakeContext.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,4 +38,4 @@ std::wstring ConflictText(const std::wstring& what, const std::vector<std::wstri
 
 // Runs a write; a database error is shown with its text and gives false, as a record set's
 // Guard does.
-bool ShowingErrors(const std::function<void()>& write);
+bool ShowingErrors(const intake::CIntakeContext& ctx, const std::function<void()>& write);

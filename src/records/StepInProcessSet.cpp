@@ -3,7 +3,8 @@
 #include "intake/HostSession.h"
 
 bool CStepInProcessSet::OpenSet(int32_t processID) {
-    return OpenShared(SessionProjectDB(), NotOpenText::Opend, [&] { m_pProcessID = processID; });
+    return OpenShared(SessionProjectDB(Context()), NotOpenText::Opend,
+                      [&] { m_pProcessID = processID; });
 }
 
 std::wstring CStepInProcessSet::GetDefaultSQL() {

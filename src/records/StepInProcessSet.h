@@ -7,6 +7,8 @@
 // is edited through it.
 class CStepInProcessSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's project database; the process identifier becomes pProcessID.
     bool OpenSet(int32_t processID);
 

@@ -7,6 +7,8 @@
 // spellings II3Productfactor and OI3Productfactor are the column names.
 class CStepSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's database of the step.
     bool OpenSet(int32_t stepID);
 

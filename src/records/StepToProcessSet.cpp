@@ -3,7 +3,8 @@
 #include "intake/HostSession.h"
 
 bool CStepToProcessSet::OpenSet(int32_t stepID) {
-    return OpenShared(SessionProjectDB(), NotOpenText::Opened, [&] { m_lStepID = stepID; });
+    return OpenShared(SessionProjectDB(Context()), NotOpenText::Opened,
+                      [&] { m_lStepID = stepID; });
 }
 
 std::wstring CStepToProcessSet::GetDefaultSQL() {

@@ -7,6 +7,8 @@
 // it, and a new link is made by adding a row.
 class CStepToProcessSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's project database; the step identifier becomes lStepID.
     bool OpenSet(int32_t stepID);
 

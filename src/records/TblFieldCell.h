@@ -7,6 +7,8 @@
 // which group and field kind.
 class CTblFieldCell : public CTblFieldReferenceSet {
 public:
+    using CTblFieldReferenceSet::CTblFieldReferenceSet;
+
     // On the connection given; the cell becomes CellID. A missing or closed connection
     // answers false without a message.
     bool OpenSet(intake::CDatabase* connection, int32_t cellID);

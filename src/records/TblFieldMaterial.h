@@ -7,6 +7,8 @@
 // still in use.
 class CTblFieldMaterial : public CTblFieldReferenceSet {
 public:
+    using CTblFieldReferenceSet::CTblFieldReferenceSet;
+
     // On the connection given; the material becomes MatID. A missing or closed connection
     // answers false without a message.
     bool OpenSet(intake::CDatabase* connection, int32_t materialID);

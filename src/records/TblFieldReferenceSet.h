@@ -6,6 +6,8 @@
 // a step database: the columns both such queries share, and the open on a given connection.
 class CTblFieldReferenceSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     int32_t m_OperationID = 0;
     int32_t m_FieldID = 0;
     int32_t m_GroupID = 0;

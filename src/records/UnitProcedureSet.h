@@ -6,6 +6,8 @@
 // row is added; the step's sentinel unit procedure is named "START".
 class CUnitProcedureSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's database of the step.
     bool OpenSet(int32_t stepID);
 

@@ -5,6 +5,8 @@
 // [UnitProcedure-To-Step] of a step's own database: the unit procedures that belong to the step.
 class CUnitProcedureToStepSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's database of the step.
     bool OpenSet(int32_t stepID);
 

@@ -12,17 +12,18 @@ uint32_t ModelOf(unsigned long modelID) {
     return static_cast<uint32_t>(modelID);
 }
 
-intake::CDatabase* OpenStepDatabase(long stepID) {
-    intake::CDatabase* database = SessionStepDB(static_cast<int32_t>(stepID));
+intake::CDatabase* OpenStepDatabase(const intake::CIntakeContext& ctx, long stepID) {
+    intake::CDatabase* database = SessionStepDB(ctx, static_cast<int32_t>(stepID));
     return database != nullptr && database->IsOpen() ? database : nullptr;
 }
 
 } // namespace
 
-CCoeffModelDlgMgr::CCoeffModelDlgMgr(long stepID, long unitProcedureID, long operationID,
-                                     long scope, unsigned long modelID)
+CCoeffModelDlgMgr::CCoeffModelDlgMgr(const intake::CIntakeContext& ctx, long stepID,
+                                     long unitProcedureID, long operationID, long scope,
+                                     unsigned long modelID)
     : m_stepID(stepID), m_unitProcedureID(unitProcedureID), m_operationID(operationID),
-      m_scope(scope) {
+      m_scope(scope), m_ctx(ctx) {
     setModelID(modelID);
 }
 
@@ -50,7 +51,7 @@ void CCoeffModelDlgMgr::SetSaveMng(bool save) {
 
 void CCoeffModelDlgMgr::loadDialog() {
     CActiformCoefficients start = m_values;
-    intake::CDatabase* database = m_save ? nullptr : OpenStepDatabase(m_stepID);
+    intake::CDatabase* database = m_save ? nullptr : OpenStepDatabase(m_ctx, m_stepID);
     if (database != nullptr) {
         try {
             CActiformCoefficients recorded;
@@ -63,10 +64,10 @@ void CCoeffModelDlgMgr::loadDialog() {
                 }
             }
         } catch (const intake::CDbError& error) {
-            intake::ui::ShowMessage(error.Text());
+            intake::ui::ShowMessage(m_ctx, error.Text());
         }
     }
-    m_dialog = std::make_unique<CActiformModelDialog>(start);
+    m_dialog = std::make_unique<CActiformModelDialog>(m_ctx, start);
 }
 
 int CCoeffModelDlgMgr::DoModal() {
@@ -91,14 +92,14 @@ bool CCoeffModelDlgMgr::UpdateTable(long stepID) {
     if (!m_save) {
         return true;
     }
-    intake::CDatabase* database = OpenStepDatabase(stepID);
+    intake::CDatabase* database = OpenStepDatabase(m_ctx, stepID);
     if (database == nullptr) {
         return true;
     }
     try {
         WriteActiformTable(*database, static_cast<int32_t>(stepID), m_values);
     } catch (const intake::CDbError& error) {
-        intake::ui::ShowMessage(error.Text());
+        intake::ui::ShowMessage(m_ctx, error.Text());
         return false;
     }
     return true;

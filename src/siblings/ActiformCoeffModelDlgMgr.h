@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
 #include "siblings/ActiformCoefficients.h"
 
 #include <cstdint>
@@ -27,10 +28,10 @@ class CCoeffModelDlgMgr {
 public:
     // The step; the unit procedure, operation and scope the library could also serve (this one
     // works at step level, scope 1, and keeps them only); the model to start with (-1: none).
-    CCoeffModelDlgMgr(long stepID, long unitProcedureID, long operationID, long scope,
-                      unsigned long modelID);
+    CCoeffModelDlgMgr(const intake::CIntakeContext& ctx, long stepID, long unitProcedureID,
+                      long operationID, long scope, unsigned long modelID);
     ~CCoeffModelDlgMgr();
-    CCoeffModelDlgMgr(const CCoeffModelDlgMgr&) = delete;
+    CCoeffModelDlgMgr(const intake::CIntakeContext& ctx, const CCoeffModelDlgMgr&) = delete;
     CCoeffModelDlgMgr& operator=(const CCoeffModelDlgMgr&) = delete;
 
     // The model the step records.
@@ -68,4 +69,5 @@ private:
     bool m_save = false;
     CActiformCoefficients m_values;
     std::unique_ptr<CActiformModelDialog> m_dialog;
+    const intake::CIntakeContext& m_ctx;
 };

@@ -53,8 +53,10 @@ std::wstring CActiformModelDialog::ModelName(uint32_t id) {
     return {};
 }
 
-CActiformModelDialog::CActiformModelDialog(const CActiformCoefficients& values)
-    : CDialog(ModelTemplate()), m_values(values) {
+CActiformModelDialog::CActiformModelDialog(const intake::CIntakeContext& ctx,
+                                           const CActiformCoefficients& values)
+    : CDialog(ModelTemplate()), m_values(values), m_ctx(ctx) {
+    RunOn(ctx.NamedBackend(), ctx.NamedMessageHandler());
     OnClicked(IDC_USE_MODEL, [this] { EnableModelControls(); });
 }
 
@@ -113,7 +115,7 @@ void CActiformModelDialog::OnOK() {
         values.modelID = static_cast<uint32_t>(model);
     }
     if (values.useModel && model == -1) {
-        ShowMessage(L"Please select a model.", MessageStyle::Error);
+        ShowMessage(m_ctx, L"Please select a model.", MessageStyle::Error);
         GotoDlgCtrl(GetComboBox(IDC_MODEL));
         return;
     }
@@ -122,7 +124,7 @@ void CActiformModelDialog::OnOK() {
         bool isSet = false;
         double value = 0;
         if (!ParseCoefficient(box->GetWindowText(), isSet, value)) {
-            ShowMessage(L"Please enter a number.", MessageStyle::Error);
+            ShowMessage(m_ctx, L"Please enter a number.", MessageStyle::Error);
             GotoDlgCtrl(box);
             return;
         }

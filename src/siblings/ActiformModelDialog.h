@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
 #include "platform/ui/Dialog.h"
 #include "siblings/ActiformCoefficients.h"
 
@@ -26,7 +27,7 @@ public:
     // The name of a model, empty for an unknown one.
     static std::wstring ModelName(uint32_t id);
 
-    explicit CActiformModelDialog(const CActiformCoefficients& values);
+    CActiformModelDialog(const intake::CIntakeContext& ctx, const CActiformCoefficients& values);
 
     const CActiformCoefficients& Values() const { return m_values; }
 
@@ -41,4 +42,5 @@ private:
     void EnableModelControls();
 
     CActiformCoefficients m_values;
+    const intake::CIntakeContext& m_ctx;
 };

@@ -11,8 +11,8 @@
 
 namespace {
 
-std::vector<CProctextTemplate> ProjectTemplates() {
-    return ReadProctextTemplates(ProctextTemplateListPath(SessionProjectDirectory()));
+std::vector<CProctextTemplate> ProjectTemplates(const intake::CIntakeContext& ctx) {
+    return ReadProctextTemplates(ProctextTemplateListPath(SessionProjectDirectory(ctx)));
 }
 
 // The name the step records, empty for none.
@@ -34,7 +34,7 @@ int ProctextEntry::populateOperatingInstructionsTemplateCombo(intake::CDatabase*
     if (list == nullptr) {
         return 0;
     }
-    const std::vector<CProctextTemplate> templates = ProjectTemplates();
+    const std::vector<CProctextTemplate> templates = ProjectTemplates(m_ctx);
     for (size_t i = 0; i < templates.size(); ++i) {
         list->AddEntry(templates[i].name, static_cast<int32_t>(i + 1));
     }
@@ -45,7 +45,7 @@ int ProctextEntry::populateOperatingInstructionsTemplateCombo(intake::CDatabase*
     try {
         recorded = RecordedName(*database);
     } catch (const intake::CDbError& error) {
-        intake::ui::ShowMessage(error.Text());
+        intake::ui::ShowMessage(m_ctx, error.Text());
         return 1;
     }
     if (recorded.empty()) {
@@ -70,7 +70,7 @@ int ProctextEntry::setOperatingInstructionsTemplate(intake::CDatabase* database,
     intake::CDbValue name;
     intake::CDbValue path;
     if (templateValue != -1) {
-        const std::vector<CProctextTemplate> templates = ProjectTemplates();
+        const std::vector<CProctextTemplate> templates = ProjectTemplates(m_ctx);
         if (templateValue < 1 || static_cast<size_t>(templateValue) > templates.size()) {
             return 0;
         }
@@ -83,7 +83,7 @@ int ProctextEntry::setOperatingInstructionsTemplate(intake::CDatabase* database,
                           L"OperatingInstructionsTemplatePath = :path",
                           {{L"name", name}, {L"path", path}});
     } catch (const intake::CDbError& error) {
-        intake::ui::ShowMessage(error.Text());
+        intake::ui::ShowMessage(m_ctx, error.Text());
         return 0;
     }
     return 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
+
 #include <cstdint>
 
 namespace intake {
@@ -19,6 +21,7 @@ class CComboBox;
 // value kRecordedTemplate, so that keeping it never needs the list file.
 class ProctextEntry {
 public:
+    explicit ProctextEntry(const intake::CIntakeContext& ctx) : m_ctx(ctx) {}
     static constexpr int32_t kRecordedTemplate = 0;
 
     // Fills the list with the project's templates and selects the one the step in `database`
@@ -31,4 +34,7 @@ public:
     // both null for -1 (none chosen), unchanged for kRecordedTemplate. 1 when recorded, 0 for no
     // database, an unknown value or a database error (which is shown).
     int setOperatingInstructionsTemplate(intake::CDatabase* database, int32_t templateValue);
+
+private:
+    const intake::CIntakeContext& m_ctx;
 };

@@ -80,7 +80,7 @@ bool HasTable(intake::CDatabase& db, const char* table) {
 
 int32_t ReplicorEntry::copyStep(const std::wstring& stepCopyPath, int32_t targetProcessID,
                                 const std::function<bool(int32_t)>& place) {
-    intake::CDatabase* project = SessionProjectDB();
+    intake::CDatabase* project = SessionProjectDB(m_ctx);
     if (project == nullptr || !project->IsOpen()) {
         return 0;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -8,6 +10,7 @@
 // database of a new step of the project.
 class ReplicorEntry {
 public:
+    explicit ReplicorEntry(const intake::CIntakeContext& ctx) : m_ctx(ctx) {}
     // `stepCopyPath` is a copy of the existing step's database file. The new step gets its
     // [ProjectStep] row in the session's project database and a link to `targetProcessID`
     // without an order, under a name of its own ("<name> (copy)", numbered when taken) and the
@@ -18,4 +21,7 @@ public:
     // which case nothing has been recorded.
     int32_t copyStep(const std::wstring& stepCopyPath, int32_t targetProcessID,
                      const std::function<bool(int32_t newStepID)>& place = {});
+
+private:
+    const intake::CIntakeContext& m_ctx;
 };

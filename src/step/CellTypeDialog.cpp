@@ -49,7 +49,9 @@ void SelectName(CComboBox& list, const std::wstring& name) {
 
 } // namespace
 
-CCellTypeDialog::CCellTypeDialog() : CDialog(CellTypeTemplate()) {
+CCellTypeDialog::CCellTypeDialog(const intake::CIntakeContext& ctx)
+    : CDialog(CellTypeTemplate()), m_cellTypes(ctx), m_ctx(ctx) {
+    RunOn(ctx.NamedBackend(), ctx.NamedMessageHandler());
     BindControl(IDC_CELL1, m_lists[0]);
     BindControl(IDC_CELL2, m_lists[1]);
     OnClicked(IDC_PICK_CELL1, [this] { PickCellOf(0); });
@@ -57,7 +59,7 @@ CCellTypeDialog::CCellTypeDialog() : CDialog(CellTypeTemplate()) {
 }
 
 bool CCellTypeDialog::Load(int32_t stepID) {
-    CHostWaitCursor busy;
+    CHostWaitCursor busy(m_ctx);
     m_stepID = stepID;
     for (CRow& row : m_rows) {
         row.inUse = false;
@@ -85,8 +87,8 @@ bool CCellTypeDialog::Load(int32_t stepID) {
     }
 
     std::map<int32_t, std::wstring> names;
-    if (!ReadMaterialNames({m_rows[0].cell, m_rows[1].cell}, names)) {
-        ShowMessage(L"Can't open the KZMaterial table to get the cell name!");
+    if (!ReadMaterialNames(m_ctx, {m_rows[0].cell, m_rows[1].cell}, names)) {
+        ShowMessage(m_ctx, L"Can't open the KZMaterial table to get the cell name!");
         return false;
     }
     for (CRow& row : m_rows) {
@@ -99,8 +101,8 @@ bool CCellTypeDialog::Load(int32_t stepID) {
         if (row.stored == -1) {
             continue;
         }
-        CTblFieldCell uses;
-        if (uses.OpenSet(SessionStepDB(m_stepID), row.stored)) {
+        CTblFieldCell uses(m_ctx);
+        if (uses.OpenSet(SessionStepDB(m_ctx, m_stepID), row.stored)) {
             row.inUse = !uses.IsEOF();
         }
         uses.CloseSet();
@@ -110,7 +112,7 @@ bool CCellTypeDialog::Load(int32_t stepID) {
 
 bool CCellTypeDialog::SaveCells(int32_t stepID) {
     m_stepID = stepID;
-    return WriteCellTypes(stepID, Cells());
+    return WriteCellTypes(m_ctx, stepID, Cells());
 }
 
 bool CCellTypeDialog::OnInitDialog() {
@@ -129,7 +131,7 @@ bool CCellTypeDialog::OnInitDialog() {
         }
     }
     CComboBox* const lists[] = {&List(0), &List(1)};
-    FillMaterialCombos(lists, kCellListType);
+    FillMaterialCombos(m_ctx, lists, kCellListType);
     for (size_t row = 0; row < m_rows.size(); ++row) {
         SelectName(List(row), m_rows[row].name);
         m_shownChoice[row] = {m_rows[row].cell, m_rows[row].name};
@@ -168,17 +170,17 @@ void CCellTypeDialog::PutBothRowsBack() {
 }
 
 void CCellTypeDialog::ShowCannotDeselect(size_t row) {
-    ShowMessage(L"This cell " + m_rows[row].storedName +
-                L" can't be deselected since it is used in the current step.");
+    ShowMessage(m_ctx, L"This cell " + m_rows[row].storedName +
+                           L" can't be deselected since it is used in the current step.");
 }
 
 void CCellTypeDialog::PickCellOf(size_t row) {
-    PickCell(&List(row));
+    PickCell(m_ctx, &List(row));
     CComboBox& other = List(1 - row);
     const int32_t keep[] = {other.GetSelectedValue()};
     other.ResetContent();
     CComboBox* const lists[] = {&other};
-    FillMaterialCombos(lists, kCellListType, keep);
+    FillMaterialCombos(m_ctx, lists, kCellListType, keep);
 }
 
 CCellTypeDialog::Outcome CCellTypeDialog::ReplaceUsedCell(size_t usedRow, int32_t cell,
@@ -189,7 +191,7 @@ CCellTypeDialog::Outcome CCellTypeDialog::ReplaceUsedCell(size_t usedRow, int32_
         ShowCannotDeselect(usedRow);
         return Outcome::StayOpen;
     }
-    if (!asked && ShowMessage(InUseQuestion(m_rows[usedRow].storedName, name),
+    if (!asked && ShowMessage(m_ctx, InUseQuestion(m_rows[usedRow].storedName, name),
                               MessageStyle::Question) != MessageAnswer::Yes) {
         return Outcome::StayOpen;
     }
@@ -200,7 +202,7 @@ CCellTypeDialog::Outcome CCellTypeDialog::ReplaceUsedCell(size_t usedRow, int32_
 }
 
 void CCellTypeDialog::OnOK() {
-    CHostWaitCursor busy;
+    CHostWaitCursor busy(m_ctx);
     if (!TakeValues()) {
         return;
     }
@@ -295,15 +297,15 @@ void CCellTypeDialog::OnCancel() {
 }
 
 void CCellTypeDialog::Replace(int32_t oldCell, int32_t newCell) {
-    CTblFieldCell uses;
-    if (!uses.OpenSet(SessionStepDB(m_stepID), oldCell)) {
+    CTblFieldCell uses(m_ctx);
+    if (!uses.OpenSet(SessionStepDB(m_ctx, m_stepID), oldCell)) {
         return;
     }
     bool changed = false;
     bool failed = false;
     uses.Guard([&] {
         for (; !failed && !uses.IsEOF(); uses.MoveNext()) {
-            CQueryTblFieldDataSet fields;
+            CQueryTblFieldDataSet fields(m_ctx);
             if (!fields.OpenSet(m_stepID, uses.m_GroupID, uses.m_FieldTypeID)) {
                 continue;
             }
@@ -318,8 +320,8 @@ void CCellTypeDialog::Replace(int32_t oldCell, int32_t newCell) {
                 }
             });
             if (changed) {
-                SessionNoteStepChanged();
-                SessionNoteCellTypesChanged();
+                SessionNoteStepChanged(m_ctx);
+                SessionNoteCellTypesChanged(m_ctx);
             }
             fields.CloseSet();
         }
@@ -346,5 +348,5 @@ void CCellTypeDialog::Replace(int32_t oldCell, int32_t newCell) {
 }
 
 void CCellTypeDialog::OnHelp() {
-    ShowStepOptionalHelp(kHelpTopic);
+    ShowStepOptionalHelp(m_ctx, kHelpTopic);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/MyComboBox.h"
+#include "intake/IntakeContext.h"
 #include "platform/ui/Dialog.h"
 #include "records/CellTypeSet.h"
 #include "step/CellTypeWrite.h"
@@ -33,7 +34,7 @@ public:
     };
     static constexpr int32_t kHelpTopic = 20097;
 
-    CCellTypeDialog();
+    explicit CCellTypeDialog(const intake::CIntakeContext& ctx);
 
     // Reads the step's cells, their names and whether the step's field data uses them. False
     // when the cell names cannot be read (shown).
@@ -97,4 +98,5 @@ private:
     // Replacements done by the OK being handled: old cell, new cell and its name.
     std::vector<std::pair<int32_t, std::pair<int32_t, std::wstring>>> m_replacements;
     CCellTypeSet m_cellTypes;
+    const intake::CIntakeContext& m_ctx;
 };

@@ -28,7 +28,8 @@ std::wstring TypeNameOf(int32_t materialTypeID) {
 
 // Only names, identifiers and types are needed, so the lists read those columns of the common
 // material rows, by one statement, and none of the properties a full material load brings.
-bool FillMaterialCombos(std::span<intake::ui::CComboBox* const> lists,
+bool FillMaterialCombos(const intake::CIntakeContext& ctx,
+                        std::span<intake::ui::CComboBox* const> lists,
                         const std::wstring& materialType, std::span<const int32_t> preselect) {
     if (lists.empty()) {
         return false;
@@ -37,7 +38,7 @@ bool FillMaterialCombos(std::span<intake::ui::CComboBox* const> lists,
     std::optional<intake::ui::CComboBox::Entry> first; // the walk's first row, when listed
     bool any = false;
     ReadMaterialList(
-        std::nullopt,
+        ctx, std::nullopt,
         [&](int32_t type) {
             const bool wanted =
                 materialType.empty() || intake::ui::EqualsNoCase(materialType, TypeNameOf(type));
@@ -55,28 +56,29 @@ bool FillMaterialCombos(std::span<intake::ui::CComboBox* const> lists,
         });
     if (!any) {
         // Nothing to list: the table cannot be read, or holds no material.
-        ShowMessage(L"Can't open the Materials table in the database to initialize combo boxes!");
+        ShowMessage(ctx,
+                    L"Can't open the Materials table in the database to initialize combo boxes!");
         return false;
     }
-    return FillListsAtOnce(lists, std::move(entries), first, preselect);
+    return FillListsAtOnce(ctx, lists, std::move(entries), first, preselect);
 }
 
-void PickCell(intake::ui::CComboBox* list) {
+void PickCell(const intake::CIntakeContext& ctx, intake::ui::CComboBox* list) {
     if (list == nullptr) {
         return;
     }
-    CHostWaitCursor busy;
+    CHostWaitCursor busy(ctx);
     const int32_t picked = list->GetSelectedValue();
-    SendHostMessage(HostPickCellMaterial, picked);
+    SendHostMessage(ctx, HostPickCellMaterial, picked);
     list->ResetContent();
     intake::ui::CComboBox* const lists[] = {list};
-    const bool filled = FillMaterialCombos(lists, L"Cell");
+    const bool filled = FillMaterialCombos(ctx, lists, L"Cell");
 
     // A table without any material is reported here too, as the walk for the choice found none.
     std::optional<std::wstring> found;
     const bool none = !filled && ListIsAlive(list) && list->GetCount() == 0;
-    if (!FindListedMaterial(picked, found) || none) {
-        ShowMessage(L"Can't open the KZMaterial table to select a cell!");
+    if (!FindListedMaterial(ctx, picked, found) || none) {
+        ShowMessage(ctx, L"Can't open the KZMaterial table to select a cell!");
         return;
     }
     if (found) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -17,10 +19,11 @@ class CComboBox;
 // missing or has no window stops the fill (what was added stays). Sends HostComboFilled for
 // every list that is still there. Failures (the table cannot be read, or holds no material) are
 // shown; false then.
-bool FillMaterialCombos(std::span<intake::ui::CComboBox* const> lists,
+bool FillMaterialCombos(const intake::CIntakeContext& ctx,
+                        std::span<intake::ui::CComboBox* const> lists,
                         const std::wstring& materialType, std::span<const int32_t> preselect = {});
 
 // The "..." beside a cell list: the host browses the cells (HostPickCellMaterial with the
 // selected cell), the list is filled again with the cells and the cell chosen before is
 // selected again when it still exists.
-void PickCell(intake::ui::CComboBox* list);
+void PickCell(const intake::CIntakeContext& ctx, intake::ui::CComboBox* list);

@@ -2,8 +2,8 @@
 
 #include "records/CellTypeSet.h"
 
-bool WriteCellTypes(int32_t stepID, const CStepCells& cells) {
-    CCellTypeSet rows;
+bool WriteCellTypes(const intake::CIntakeContext& ctx, int32_t stepID, const CStepCells& cells) {
+    CCellTypeSet rows(ctx);
     if (!rows.OpenSet(stepID)) {
         return false;
     }

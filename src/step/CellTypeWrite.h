@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
+
 #include <array>
 #include <cstdint>
 
@@ -8,4 +10,4 @@ using CStepCells = std::array<int32_t, 2>;
 
 // Writes the cells into the first two [CellType] rows of the step (null for -1). False when
 // they could not be written (the failure shown), so that the save it is part of writes nothing.
-bool WriteCellTypes(int32_t stepID, const CStepCells& cells);
+bool WriteCellTypes(const intake::CIntakeContext& ctx, int32_t stepID, const CStepCells& cells);

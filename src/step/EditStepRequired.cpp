@@ -26,8 +26,9 @@ CDialogTemplate EditStepRequiredTemplate() {
             }};
 }
 
-CEditStepRequired::CEditStepRequired(CStepSheetFlags& flags, const CStepOptionalValues& optional)
-    : CStepRequired(EditStepRequiredTemplate(), flags, optional) {
+CEditStepRequired::CEditStepRequired(const intake::CIntakeContext& ctx, CStepSheetFlags& flags,
+                                     const CStepOptionalValues& optional)
+    : CStepRequired(ctx, EditStepRequiredTemplate(), flags, optional) {
     OnClicked(ids::KeyInputPick, [this] { PickKeyIntermediate(m_keyInputList, m_keyOutputList); });
     OnClicked(ids::KeyOutputPick, [this] { PickKeyIntermediate(m_keyOutputList, m_keyInputList); });
 }
@@ -58,12 +59,12 @@ void CEditStepRequired::OnSetActive() {
 }
 
 void CEditStepRequired::PickKeyIntermediate(CMyComboBox& picked, CMyComboBox& other) {
-    PickPureComponent(&picked);
+    PickPureComponent(m_ctx, &picked);
     const int32_t otherValue = other.GetSelectedValue();
     const int32_t pickedValue = picked.GetSelectedValue();
     other.ResetContent();
     picked.ResetContent();
-    FillPureComponentCombos({&other, &picked}, {otherValue, pickedValue});
+    FillPureComponentCombos(m_ctx, {&other, &picked}, {otherValue, pickedValue});
 }
 
 bool CEditStepRequired::OnAccept() {
@@ -84,9 +85,9 @@ bool CEditStepRequired::OnAccept() {
 
 void CEditStepRequired::MoveToFacility() {
     SitewiseEntry sitewise;
-    if (sitewise.moveStepToFacility(SessionEquipDBFile(), SessionStepDB(m_EditedStepID),
+    if (sitewise.moveStepToFacility(SessionEquipDBFile(m_ctx), SessionStepDB(m_ctx, m_EditedStepID),
                                     m_PlantID) != 0) {
-        SessionNoteStepChanged();
+        SessionNoteStepChanged(m_ctx);
     } else {
         m_PlantID = m_LoadedPlantID;
     }

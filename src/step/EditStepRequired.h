@@ -7,7 +7,8 @@
 // saved; left as shown, the step keeps the plant it was loaded with.
 class CEditStepRequired : public CStepRequired {
 public:
-    CEditStepRequired(CStepSheetFlags& flags, const CStepOptionalValues& optional);
+    CEditStepRequired(const intake::CIntakeContext& ctx, CStepSheetFlags& flags,
+                      const CStepOptionalValues& optional);
 
     void OnSetActive() override;
     bool OnAccept() override;

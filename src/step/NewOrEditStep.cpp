@@ -10,8 +10,8 @@ namespace {
 
 // "Step" + the project's step counter and "1.0"; "Step1" when the project cannot be read, and
 // nothing when it has no row.
-void ProposeStepName(std::wstring& name, std::wstring& version) {
-    CProjectSet project;
+void ProposeStepName(const intake::CIntakeContext& ctx, std::wstring& name, std::wstring& version) {
+    CProjectSet project(ctx);
     if (!project.OpenSet()) {
         name = L"Step1";
         version = L"1.0";
@@ -48,17 +48,18 @@ int32_t CIntakeExport::NewOrEditStep(int32_t processID, const std::wstring& proc
                                      std::wstring* stepVersionName,
                                      const std::wstring& commentFolder, int32_t insertPosition,
                                      int32_t referenceStepID) {
-    CHostWaitCursor busy;
-    RecoverInterruptedStepSaves();
-    if (stepID == -1 && RefusesStepPlacement(processID, insertPosition, referenceStepID)) {
+    CHostWaitCursor busy(*m_context);
+    RecoverInterruptedStepSaves(*m_context);
+    if (stepID == -1 &&
+        RefusesStepPlacement(*m_context, processID, insertPosition, referenceStepID)) {
         return 0;
     }
-    CStepDialog sheet(commentFolder, stepID,
+    CStepDialog sheet(*m_context, commentFolder, stepID,
                       stepID == -1 ? L"Add a Step/Version" : L"Edit a Step/Version");
     std::wstring proposedName;
     std::wstring proposedVersion;
     if (stepID == -1) {
-        ProposeStepName(proposedName, proposedVersion);
+        ProposeStepName(*m_context, proposedName, proposedVersion);
     }
     sheet.InitStepSheet(processID, processName, processVersionName, insertPosition, referenceStepID,
                         proposedName, proposedVersion);
@@ -81,7 +82,7 @@ int32_t CIntakeExport::NewOrEditStep(int32_t processID, const std::wstring& proc
         return 0;
     }
     *newStepID = required->m_NewStepID;
-    CStepSet step;
+    CStepSet step(*m_context);
     if (!step.OpenSet(required->m_NewStepID)) {
         return 0;
     }

@@ -45,8 +45,9 @@ CDialogTemplate NewStepRequiredTemplate() {
         }};
 }
 
-CNewStepRequired::CNewStepRequired(CStepSheetFlags& flags, const CStepOptionalValues& optional)
-    : CStepRequired(NewStepRequiredTemplate(), flags, optional) {
+CNewStepRequired::CNewStepRequired(const intake::CIntakeContext& ctx, CStepSheetFlags& flags,
+                                   const CStepOptionalValues& optional)
+    : CStepRequired(ctx, NewStepRequiredTemplate(), flags, optional) {
     BindControl(ids::CopyList, m_copyList);
     BindControl(ids::LinkList, m_linkList);
     OnClicked(ids::EnterNew, [this] { ChooseEnterNew(); });
@@ -75,18 +76,18 @@ void CNewStepRequired::DoDataExchange(CDataExchange& dx) {
 bool CNewStepRequired::OnInitDialog() {
     CStepRequired::OnInitDialog();
     m_listsReady = true;
-    m_plantsRead = FillPlantCombo(&m_facilityList);
+    m_plantsRead = FillPlantCombo(m_ctx, &m_facilityList);
     // The key lists show "NITROGEN" at once; their thousands of entries are read only when a
     // list is needed (dropped down, typed into, read), so the page opens at any size.
     CComboBox* const keyLists[] = {&m_keyInputList, &m_keyOutputList};
-    m_materialsRead = DeferPureComponentCombos(keyLists, L"NITROGEN");
+    m_materialsRead = DeferPureComponentCombos(m_ctx, keyLists, L"NITROGEN");
     SelectStartingFacility();
     FillExistingStepLists();
     GetButton(ids::EnterNew)->SetCheck(BST_CHECKED);
     GetButton(ids::CopyExisting)->SetCheck(BST_UNCHECKED);
     FillUomSetLists();
-    NotifyListFilled(&m_linkList);
-    NotifyListFilled(&m_copyList);
+    NotifyListFilled(m_ctx, &m_linkList);
+    NotifyListFilled(m_ctx, &m_copyList);
     GotoDlgCtrl(GetDlgItem(ids::StepName)); // typing starts in the name, not on a choice
     return true;
 }
@@ -120,16 +121,17 @@ struct CStepNameRow {
     std::wstring entry; // "name (version)"
 };
 
-CStepNameRow ReadStepName(int32_t stepID) {
+CStepNameRow ReadStepName(const intake::CIntakeContext& ctx, int32_t stepID) {
     CStepNameRow row;
     bool any = false;
     static const std::string kFirstStep =
         "SELECT StepID, StepName, StepVersionName FROM Step ORDER BY rowid LIMIT 1";
-    if (!QueryRows(SessionStepDB(stepID), kFirstStep, {}, [&](const intake::CStatement& step) {
-            any = true;
-            row.stepID = ColumnId(step, 0);
-            row.entry = ColumnText(step, 1) + L" (" + ColumnText(step, 2) + L")";
-        })) {
+    if (!QueryRows(ctx, SessionStepDB(ctx, stepID), kFirstStep, {},
+                   [&](const intake::CStatement& step) {
+                       any = true;
+                       row.stepID = ColumnId(step, 0);
+                       row.entry = ColumnText(step, 1) + L" (" + ColumnText(step, 2) + L")";
+                   })) {
         return row;
     }
     row.outcome = any ? CStepNameRow::Read : CStepNameRow::Empty;
@@ -142,11 +144,11 @@ void CNewStepRequired::FillExistingStepLists() {
     // Every link of the project, then the steps already in this process, each read once and
     // only for the columns the lists need.
     std::vector<std::pair<int32_t, int32_t>> links; // step, process
-    if (!QueryStoredColumns(SessionProjectDB(), L"[QryStepInProject]", L"StepID, ProcessID", {}, {},
-                            [&](const intake::CStatement& row) {
+    if (!QueryStoredColumns(m_ctx, SessionProjectDB(m_ctx), L"[QryStepInProject]",
+                            L"StepID, ProcessID", {}, {}, [&](const intake::CStatement& row) {
                                 links.emplace_back(ColumnId(row, 0), ColumnId(row, 1));
                             })) {
-        ShowMessage(L"Can't open ProjectStep table to set up existing step list!");
+        ShowMessage(m_ctx, L"Can't open ProjectStep table to set up existing step list!");
         return;
     }
     std::set<int32_t> inProcess;
@@ -159,15 +161,15 @@ void CNewStepRequired::FillExistingStepLists() {
         if (anyHandled && stepID == handled) {
             continue;
         }
-        const CStepNameRow step = ReadStepName(stepID);
+        const CStepNameRow step = ReadStepName(m_ctx, stepID);
         if (step.outcome == CStepNameRow::Unreadable) {
-            ShowMessage(L"Can't open step table! (ID = " + std::to_wstring(stepID) + L")");
+            ShowMessage(m_ctx, L"Can't open step table! (ID = " + std::to_wstring(stepID) + L")");
             handled = stepID;
             anyHandled = true;
             continue;
         }
         if (step.outcome == CStepNameRow::Empty) {
-            ShowMessage(L"Step table (ID = " + std::to_wstring(stepID) + L") is empty!");
+            ShowMessage(m_ctx, L"Step table (ID = " + std::to_wstring(stepID) + L") is empty!");
             continue;
         }
         copies.push_back({step.entry, step.stepID});
@@ -175,7 +177,7 @@ void CNewStepRequired::FillExistingStepLists() {
             if (!inProcessRead) {
                 inProcessRead = true;
                 QueryStoredColumns(
-                    SessionProjectDB(), L"[QryStepInProcessVersion]", L"StepID", {},
+                    m_ctx, SessionProjectDB(m_ctx), L"[QryStepInProcessVersion]", L"StepID", {},
                     {{L"pProcessID", intake::CDbValue{int64_t{m_ProcessID}}}},
                     [&](const intake::CStatement& row) { inProcess.insert(ColumnId(row, 0)); });
             }
@@ -242,10 +244,10 @@ void CNewStepRequired::ChooseLink() {
 }
 
 void CNewStepRequired::PickKeyIntermediate(CMyComboBox& picked, CMyComboBox& other) {
-    PickPureComponent(&picked);
+    PickPureComponent(m_ctx, &picked);
     const int32_t kept = other.GetSelectedValue();
     other.ResetContent();
-    FillPureComponentCombos({&other}, {kept});
+    FillPureComponentCombos(m_ctx, {&other}, {kept});
 }
 
 bool CNewStepRequired::OnAccept() {
@@ -258,7 +260,7 @@ bool CNewStepRequired::OnAccept() {
     if (m_LinkChoice) {
         // Linking nothing would save nothing; ask for a step as the copy does.
         if (m_linkList.GetSelectedValue() == -1) {
-            ShowMessage(L"Please select an existing step.");
+            ShowMessage(m_ctx, L"Please select an existing step.");
             return false;
         }
         m_OutcomeCode = kStepLinked;
@@ -274,10 +276,10 @@ bool CNewStepRequired::OnAccept() {
 bool CNewStepRequired::AcceptCopy() {
     const int32_t source = m_copyList.GetSelectedValue();
     if (source == -1) {
-        ShowMessage(L"Please select an existing step.");
+        ShowMessage(m_ctx, L"Please select an existing step.");
         return false;
     }
-    CCopyStepDialog copy(source, m_ProcessID);
+    CCopyStepDialog copy(m_ctx, source, m_ProcessID);
     if (!copy.CopyExistingStep()) {
         return false;
     }

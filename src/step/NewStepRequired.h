@@ -6,7 +6,8 @@
 // existing step of the project, or link one into the process.
 class CNewStepRequired : public CStepRequired {
 public:
-    CNewStepRequired(CStepSheetFlags& flags, const CStepOptionalValues& optional);
+    CNewStepRequired(const intake::CIntakeContext& ctx, CStepSheetFlags& flags,
+                     const CStepOptionalValues& optional);
 
     // Keeps the step as the edited step and the process.
     bool SetStepContext(int32_t stepID, int32_t processID) override;

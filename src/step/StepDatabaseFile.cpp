@@ -34,8 +34,9 @@ bool ProjectHasStep(intake::CDatabase& project, int32_t stepID) {
 }
 
 // The links carry copies of the step's name and version; the step's own file holds them.
-void CopyStepNameIntoLinks(intake::CDatabase& project, int32_t stepID) {
-    intake::CDatabase* step = SessionStepDB(stepID);
+void CopyStepNameIntoLinks(const intake::CIntakeContext& ctx, intake::CDatabase& project,
+                           int32_t stepID) {
+    intake::CDatabase* step = SessionStepDB(ctx, stepID);
     if (step == nullptr || !step->IsOpen()) {
         return;
     }
@@ -50,37 +51,39 @@ void CopyStepNameIntoLinks(intake::CDatabase& project, int32_t stepID) {
 
 } // namespace
 
-std::wstring StepDatabasePath(int32_t stepID) {
-    return intake::JoinPath(SessionProjectDirectory(), L"STEP_" + std::to_wstring(stepID) + L".WC");
+std::wstring StepDatabasePath(const intake::CIntakeContext& ctx, int32_t stepID) {
+    return intake::JoinPath(SessionProjectDirectory(ctx),
+                            L"STEP_" + std::to_wstring(stepID) + L".WC");
 }
 
-bool OpenAndRegisterStepDatabase(int32_t stepID, const std::wstring& path) {
+bool OpenAndRegisterStepDatabase(const intake::CIntakeContext& ctx, int32_t stepID,
+                                 const std::wstring& path) {
     std::shared_ptr<intake::CDatabase> connection;
     try {
         connection = std::make_shared<intake::CDatabase>();
     } catch (const std::bad_alloc&) {
-        intake::ui::ShowMessage(kNotEnoughMemoryText);
+        intake::ui::ShowMessage(ctx, kNotEnoughMemoryText);
         return false;
     }
     try {
         connection->Open(intake::CConnectString::Make(path, intake::DatabasePassword()));
     } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
+        ShowDatabaseError(ctx, error);
         return false;
     }
     // The registry holds the connection; the host application owns it with its registry.
     // Without a host application nothing is registered and the connection closes here.
-    RegisterOpenStepDatabase(connection.get(), stepID, path);
-    if (HostApp* app = HostApp::Get()) {
+    RegisterOpenStepDatabase(ctx, connection.get(), stepID, path);
+    if (HostApp* app = ctx.Host()) {
         app->OwnedStepDatabases.push_back(std::move(connection));
     }
     return true;
 }
 
-CSavingStepDatabase::CSavingStepDatabase(int32_t stepID, intake::CDatabase* connection,
-                                         const std::wstring& path)
-    : m_connection(connection) {
-    HostApp* app = HostApp::Get();
+CSavingStepDatabase::CSavingStepDatabase(const intake::CIntakeContext& ctx, int32_t stepID,
+                                         intake::CDatabase* connection, const std::wstring& path)
+    : m_connection(connection), m_ctx(ctx) {
+    HostApp* app = m_ctx.Host();
     if (app == nullptr) {
         return;
     }
@@ -95,12 +98,12 @@ CSavingStepDatabase::CSavingStepDatabase(int32_t stepID, intake::CDatabase* conn
 }
 
 CSavingStepDatabase::~CSavingStepDatabase() {
-    HostApp* app = HostApp::Get();
+    HostApp* app = m_ctx.Host();
     if (app == nullptr) {
         return;
     }
     if (m_hosts == nullptr) {
-        UnregisterStepDatabase(m_connection);
+        UnregisterStepDatabase(m_ctx, m_connection);
         return;
     }
     for (intake::CDatabase*& listed : app->StepRegistry.Connections) {
@@ -110,8 +113,8 @@ CSavingStepDatabase::~CSavingStepDatabase() {
     }
 }
 
-CNewStepFile::CNewStepFile(int32_t stepID)
-    : m_stepID(stepID), m_finalPath(StepDatabasePath(stepID)) {}
+CNewStepFile::CNewStepFile(const intake::CIntakeContext& ctx, int32_t stepID)
+    : m_stepID(stepID), m_finalPath(StepDatabasePath(ctx, stepID)), m_ctx(ctx) {}
 
 CNewStepFile::~CNewStepFile() {
     if (m_made && !m_keep && StillOurs()) {
@@ -129,7 +132,7 @@ bool CNewStepFile::Create(const std::wstring& templateFile, std::wstring& error)
         }
     }
     const mode_t mode = intake::PermissionBitsOf(
-        SessionProjectDB() != nullptr ? SessionProjectDB()->GetName() : std::wstring());
+        SessionProjectDB(m_ctx) != nullptr ? SessionProjectDB(m_ctx)->GetName() : std::wstring());
     m_made = intake::CopyToNewFile(templateFile, m_finalPath, mode, m_identity, error);
     return m_made;
 }
@@ -138,9 +141,9 @@ bool CNewStepFile::StillOurs() const {
     return m_made && intake::IsSameFile(m_finalPath, m_identity);
 }
 
-void RecoverInterruptedStepSaves() {
-    intake::CDatabase* project = SessionProjectDB();
-    const std::wstring folder = SessionProjectDirectory();
+void RecoverInterruptedStepSaves(const intake::CIntakeContext& ctx) {
+    intake::CDatabase* project = SessionProjectDB(ctx);
+    const std::wstring folder = SessionProjectDirectory(ctx);
     if (project == nullptr || !project->IsOpen() || project->InTransaction() || folder.empty()) {
         return;
     }
@@ -178,7 +181,7 @@ void RecoverInterruptedStepSaves() {
     std::vector<std::wstring> doneMarkers;
     for (const auto& [number, built] : found) {
         const auto stepID = static_cast<int32_t>(number);
-        const std::wstring finalPath = StepDatabasePath(stepID);
+        const std::wstring finalPath = StepDatabasePath(ctx, stepID);
         const std::wstring part = finalPath + kPartSuffix;
         const std::wstring marker = finalPath + kMarkerSuffix;
         try {
@@ -186,8 +189,8 @@ void RecoverInterruptedStepSaves() {
                 if (!intake::IsRegularFile(part) || !ProjectHasStep(*project, stepID)) {
                     RemoveWithJournal(part);
                 } else if (intake::RenameNoReplace(part, finalPath)) {
-                    if (SessionStepDB(stepID) == nullptr) {
-                        OpenAndRegisterStepDatabase(stepID, finalPath);
+                    if (SessionStepDB(ctx, stepID) == nullptr) {
+                        OpenAndRegisterStepDatabase(ctx, stepID, finalPath);
                     }
                 } else {
                     // The step has its file already: the stray copy is no part of it.
@@ -195,7 +198,7 @@ void RecoverInterruptedStepSaves() {
                 }
             } else {
                 if (intake::IsRegularFile(marker)) {
-                    CopyStepNameIntoLinks(*project, stepID);
+                    CopyStepNameIntoLinks(ctx, *project, stepID);
                 }
                 doneMarkers.push_back(marker);
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
 #include "platform/os/ExclusiveFile.h"
 
 #include <cstdint>
@@ -11,26 +12,29 @@ class CDatabase;
 }
 
 // The database file of a step: "STEP_" + identifier + ".WC" in the session's project directory.
-std::wstring StepDatabasePath(int32_t stepID);
+std::wstring StepDatabasePath(const intake::CIntakeContext& ctx, int32_t stepID);
 
 // Opens the step database file at `path` with the connect string of the path and the database
 // password, and registers the open connection for `stepID` with the host, which owns it from
 // then on. Failures are shown; false then, and nothing is registered.
-bool OpenAndRegisterStepDatabase(int32_t stepID, const std::wstring& path);
+bool OpenAndRegisterStepDatabase(const intake::CIntakeContext& ctx, int32_t stepID,
+                                 const std::wstring& path);
 
 // While a save runs, the session's look-up of the step's database answers `connection` (the
 // step's file attached to the save's connection), so that every writer of the step's rows writes
 // inside the save's one transaction; the host's own connection is answered again afterwards.
 class CSavingStepDatabase {
 public:
-    CSavingStepDatabase(int32_t stepID, intake::CDatabase* connection, const std::wstring& path);
+    CSavingStepDatabase(const intake::CIntakeContext& ctx, int32_t stepID,
+                        intake::CDatabase* connection, const std::wstring& path);
     ~CSavingStepDatabase();
-    CSavingStepDatabase(const CSavingStepDatabase&) = delete;
+    CSavingStepDatabase(const intake::CIntakeContext& ctx, const CSavingStepDatabase&) = delete;
     CSavingStepDatabase& operator=(const CSavingStepDatabase&) = delete;
 
 private:
     intake::CDatabase* m_connection;
     intake::CDatabase* m_hosts = nullptr; // the host's connection, or null when none was listed
+    const intake::CIntakeContext& m_ctx;
 };
 
 // A new step's database file, "STEP_<n>.WC", made while its save holds the project's write
@@ -41,9 +45,9 @@ private:
 // object, if it is still the one made here.
 class CNewStepFile {
 public:
-    explicit CNewStepFile(int32_t stepID);
+    CNewStepFile(const intake::CIntakeContext& ctx, int32_t stepID);
     ~CNewStepFile();
-    CNewStepFile(const CNewStepFile&) = delete;
+    CNewStepFile(const intake::CIntakeContext& ctx, const CNewStepFile&) = delete;
     CNewStepFile& operator=(const CNewStepFile&) = delete;
 
     // Copies `templateFile` into the step's new file; false with `error` set (nothing shown).
@@ -60,6 +64,7 @@ private:
     bool m_made = false;
     bool m_keep = false;
     intake::CFileIdentity m_identity;
+    const intake::CIntakeContext& m_ctx;
 };
 
 // Finishes or removes what a save of an earlier version left in the project directory: a built
@@ -68,4 +73,4 @@ private:
 // marker has the step's name copied into its links, then goes. A link of either name is removed,
 // never followed, and nothing is renamed over an existing file. The step editor runs it before
 // its sheet opens; a host may run it when it opens a project.
-void RecoverInterruptedStepSaves();
+void RecoverInterruptedStepSaves(const intake::CIntakeContext& ctx);

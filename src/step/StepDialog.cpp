@@ -42,20 +42,21 @@ std::wstring Trimmed(const std::wstring& text) {
 
 } // namespace
 
-CStepDialog::CStepDialog(const std::wstring& commentFolder, int32_t stepID,
-                         const std::wstring& title)
-    : CPropertySheet(title), m_StepID(stepID) {
-    m_optional = std::make_unique<CStepOptional>(m_Flags);
-    m_comments =
-        std::make_unique<CStepComments>(commentFolder, [this] { return m_Flags.DataEntry != 0; });
+CStepDialog::CStepDialog(const intake::CIntakeContext& ctx, const std::wstring& commentFolder,
+                         int32_t stepID, const std::wstring& title)
+    : CPropertySheet(title), m_StepID(stepID), m_ctx(ctx) {
+    RunOn(ctx.NamedBackend(), ctx.NamedMessageHandler());
+    m_optional = std::make_unique<CStepOptional>(ctx, m_Flags);
+    m_comments = std::make_unique<CStepComments>(ctx, commentFolder,
+                                                 [this] { return m_Flags.DataEntry != 0; });
     try {
         if (stepID == -1) {
-            m_required = std::make_unique<CNewStepRequired>(m_Flags, m_optional->Values());
+            m_required = std::make_unique<CNewStepRequired>(ctx, m_Flags, m_optional->Values());
         } else {
-            m_required = std::make_unique<CEditStepRequired>(m_Flags, m_optional->Values());
+            m_required = std::make_unique<CEditStepRequired>(ctx, m_Flags, m_optional->Values());
         }
     } catch (const std::bad_alloc&) {
-        ShowMessage(L"Not enough memory to create Required tab dialog");
+        ShowMessage(m_ctx, L"Not enough memory to create Required tab dialog");
         return;
     }
     AddPage(*m_required);
@@ -85,7 +86,7 @@ bool CStepDialog::InitStepSheet(int32_t processID, const std::wstring& processNa
     if (m_StepID == -1) {
         m_required->m_StepName = proposedName;
         m_required->m_StepVersionName = proposedVersion;
-        CDefaultUOMSet defaults;
+        CDefaultUOMSet defaults(m_ctx);
         if (defaults.OpenSet()) {
             defaults.Guard([&] {
                 if (!defaults.IsEOF()) {
@@ -109,9 +110,9 @@ bool CStepDialog::InitStepSheet(int32_t processID, const std::wstring& processNa
 }
 
 bool CStepDialog::LoadExistingStep() {
-    CStepSet step;
+    CStepSet step(m_ctx);
     if (!step.OpenSet(m_StepID)) {
-        ShowMessage(L"Can't open Step table for intialization!");
+        ShowMessage(m_ctx, L"Can't open Step table for intialization!");
         return false;
     }
     bool found = false;
@@ -159,8 +160,8 @@ bool CStepDialog::LoadIntermediateNames() {
         ids.push_back(entry.first);
     }
     std::map<int32_t, std::wstring> names;
-    if (!ReadMaterialNames(ids, names)) {
-        ShowMessage(L"Can't open Pure Component table for initialization!");
+    if (!ReadMaterialNames(m_ctx, ids, names)) {
+        ShowMessage(m_ctx, L"Can't open Pure Component table for initialization!");
         return false;
     }
     for (const auto& [material, name] : wanted) {
@@ -182,9 +183,9 @@ bool CStepDialog::OnOK() {
     std::wstring name = Trimmed(required.m_StepName);
     bool valid = true;
     if (name.empty()) {
-        ShowMessage(L"Please enter the Step Name!", MessageStyle::Error);
+        ShowMessage(m_ctx, L"Please enter the Step Name!", MessageStyle::Error);
         valid = false;
-    } else if (RemoveInvalidNameChars(name)) {
+    } else if (RemoveInvalidNameChars(m_ctx, name)) {
         valid = false;
     }
     if (!valid) {
@@ -233,7 +234,7 @@ CSaveOutcome CStepDialog::SaveStep() {
     if (!m_required) {
         return CSaveOutcome::Failed;
     }
-    CStepSave save;
+    CStepSave save(m_ctx);
     const CSaveOutcome outcome = save.Save(Value());
     if (outcome == CSaveOutcome::Saved) {
         m_required->m_NewStepID = save.SavedStepID();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comments/StepComments.h"
+#include "intake/IntakeContext.h"
 #include "intake/ui/PropertySheet.h"
 #include "records/SaveOutcome.h"
 #include "step/StepOptional.h"
@@ -21,7 +22,8 @@
 class CStepDialog : public intake::ui::CPropertySheet {
 public:
     // A new step when `stepID` is -1 (the new-step page), else an existing one (the edit page).
-    CStepDialog(const std::wstring& commentFolder, int32_t stepID, const std::wstring& title);
+    CStepDialog(const intake::CIntakeContext& ctx, const std::wstring& commentFolder,
+                int32_t stepID, const std::wstring& title);
     ~CStepDialog() override;
 
     // Gives the pages their step and process and loads an existing step (or seeds a new one
@@ -67,4 +69,5 @@ private:
     std::optional<CStepRowImage> m_loaded;
     bool m_saveOnOK = false;
     std::optional<CSaveOutcome> m_outcome;
+    const intake::CIntakeContext& m_ctx;
 };

@@ -21,18 +21,18 @@ CStepEntryFailure Plain(const wchar_t* message) {
 
 } // namespace
 
-CStepEntryFailure CheckStepEntries(CStepEntries& entries, const CStepOptionalValues& optional,
-                                   bool cleaningStep) {
+CStepEntryFailure CheckStepEntries(const intake::CIntakeContext& ctx, CStepEntries& entries,
+                                   const CStepOptionalValues& optional, bool cleaningStep) {
     if (entries.name.empty()) {
         return FieldError(StepEntryField::Name, L"Please enter Step Name!");
     }
-    if (RemoveInvalidNameChars(entries.name)) {
+    if (RemoveInvalidNameChars(ctx, entries.name)) {
         return {CStepEntryFailure::CleanedText, StepEntryField::Name, {}};
     }
     if (entries.version.empty()) {
         return FieldError(StepEntryField::Version, L"Please enter Step Version!");
     }
-    if (RemoveInvalidNameChars(entries.version)) {
+    if (RemoveInvalidNameChars(ctx, entries.version)) {
         return {CStepEntryFailure::CleanedText, StepEntryField::Version, {}};
     }
     if (entries.plant == -1) {
@@ -71,11 +71,12 @@ CStepEntryFailure CheckStepEntries(CStepEntries& entries, const CStepOptionalVal
     return {};
 }
 
-bool CheckUniqueStepName(const std::wstring& name, const std::wstring& version,
-                         int32_t editedStepID) {
-    intake::CDatabase* project = SessionProjectDB();
+bool CheckUniqueStepName(const intake::CIntakeContext& ctx, const std::wstring& name,
+                         const std::wstring& version, int32_t editedStepID) {
+    intake::CDatabase* project = SessionProjectDB(ctx);
     if (project == nullptr || !project->IsOpen()) {
-        ShowMessage(L"Can't open ProjectStep table to check duplicated step name and version!");
+        ShowMessage(ctx,
+                    L"Can't open ProjectStep table to check duplicated step name and version!");
         return false;
     }
     // The step links carry each step's name and version: one read of the project database,
@@ -84,7 +85,7 @@ bool CheckUniqueStepName(const std::wstring& name, const std::wstring& version,
                                            "FROM \"Step-To-Process\" WHERE StepID IS NOT :edited";
     bool taken = false;
     std::wstring clash;
-    if (!QueryRows(project, kOtherSteps, {{L"edited", int64_t{editedStepID}}},
+    if (!QueryRows(ctx, project, kOtherSteps, {{L"edited", int64_t{editedStepID}}},
                    [&](const intake::CStatement& step) {
                        if (!taken && SameName(ColumnText(step, 0), name) &&
                            SameName(ColumnText(step, 1), version)) {
@@ -95,9 +96,9 @@ bool CheckUniqueStepName(const std::wstring& name, const std::wstring& version,
         return false;
     }
     if (taken) {
-        ShowMessage(L"The current step name and version already exists in the database. "
-                    L"Please enter a unique step name and version!\n" +
-                    clash);
+        ShowMessage(ctx, L"The current step name and version already exists in the database. "
+                         L"Please enter a unique step name and version!\n" +
+                             clash);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
 #include "step/StepSheetContract.h"
 
 #include <cstdint>
@@ -39,10 +40,10 @@ struct CStepEntryFailure {
 // forbidden characters in the version, plant, then (not for a cleaning step) the key
 // intermediates and their comparisons with the optional intermediates, then the two
 // unit-of-measure sets. Forbidden characters are removed from `entries` in place.
-CStepEntryFailure CheckStepEntries(CStepEntries& entries, const CStepOptionalValues& optional,
-                                   bool cleaningStep);
+CStepEntryFailure CheckStepEntries(const intake::CIntakeContext& ctx, CStepEntries& entries,
+                                   const CStepOptionalValues& optional, bool cleaningStep);
 
 // True when no step of the project other than `editedStepID` (-1: none) has the name and the
 // version, both compared ignoring case. Shows its own message when it answers false.
-bool CheckUniqueStepName(const std::wstring& name, const std::wstring& version,
-                         int32_t editedStepID);
+bool CheckUniqueStepName(const intake::CIntakeContext& ctx, const std::wstring& name,
+                         const std::wstring& version, int32_t editedStepID);

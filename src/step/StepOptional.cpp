@@ -77,21 +77,22 @@ constexpr int32_t kGovernedControls[] = {
     CStepOptional::IDC_CELLS,
 };
 
-// The Actiform library's forms are current while its dialog runs.
+// The Actiform library's forms are current in the context while its dialog runs.
 class CResourceSourceScope {
 public:
-    explicit CResourceSourceScope(const CResourceSource& source)
-        : m_previous(SetResourceSource(&source)) {}
-    ~CResourceSourceScope() { SetResourceSource(m_previous); }
+    CResourceSourceScope(const intake::CIntakeContext& ctx, const CResourceSource& source)
+        : m_ctx(ctx), m_previous(ctx.SetResourceSource(&source)) {}
+    ~CResourceSourceScope() { m_ctx.SetResourceSource(m_previous); }
     CResourceSourceScope(const CResourceSourceScope&) = delete;
     CResourceSourceScope& operator=(const CResourceSourceScope&) = delete;
 
 private:
+    const intake::CIntakeContext& m_ctx;
     const CResourceSource* m_previous;
 };
 
-intake::CDatabase* StepDatabase(int32_t stepID) {
-    return stepID == -1 ? nullptr : SessionStepDB(stepID);
+intake::CDatabase* StepDatabase(const intake::CIntakeContext& ctx, int32_t stepID) {
+    return stepID == -1 ? nullptr : SessionStepDB(ctx, stepID);
 }
 
 } // namespace
@@ -100,8 +101,8 @@ CStepOptionalEnabling StepOptionalEnabling(bool dataEntry, bool cleaningStep) {
     return {dataEntry, dataEntry && !cleaningStep};
 }
 
-CStepOptional::CStepOptional(CStepSheetFlags& flags)
-    : CStepOptionalBase(StepOptionalTemplate(), flags) {
+CStepOptional::CStepOptional(const intake::CIntakeContext& ctx, CStepSheetFlags& flags)
+    : CStepOptionalBase(StepOptionalTemplate(), flags), m_cellTypes(ctx), m_ctx(ctx) {
     m_coefficientIDs.fill(kNoCoefficient);
     m_coefficientValues.fill(1e35);
     BindControl(IDC_TEMPLATE, m_templateList);
@@ -162,7 +163,7 @@ bool CStepOptional::OnInitDialog() {
 
     const auto lists = IntermediateLists();
     const auto members = IntermediateMembers();
-    FillPureComponentCombos({lists.begin(), lists.end()});
+    FillPureComponentCombos(m_ctx, {lists.begin(), lists.end()});
     const std::wstring* names[] = {
         &m_values.InputIntermediate2Name, &m_values.InputIntermediate3Name,
         &m_values.OutputIntermediate2Name, &m_values.OutputIntermediate3Name};
@@ -197,8 +198,8 @@ bool CStepOptional::OnInitDialog() {
     GetDlgItem(IDC_EXCLUDE_GAS_PHASE)->EnableWindow(!m_values.PureComponentsBasis);
     GetDlgItem(IDC_EXCLUDE_GAS_PHASE_FROM_KEY_OUTPUT)->EnableWindow(true);
 
-    ProctextEntry().populateOperatingInstructionsTemplateCombo(StepDatabase(m_stepID),
-                                                               &m_templateList);
+    ProctextEntry(m_ctx).populateOperatingInstructionsTemplateCombo(StepDatabase(m_ctx, m_stepID),
+                                                                    &m_templateList);
     return true;
 }
 
@@ -242,7 +243,7 @@ void CStepOptional::OnPickIntermediate(CComboBox& list) {
     const auto picked = std::find(lists.begin(), lists.end(), &list) - lists.begin();
     // The picker reselects pure components only: a list's own entry is kept here.
     const int32_t before = list.GetSelectedValue();
-    PickPureComponent(&list);
+    PickPureComponent(m_ctx, &list);
     std::vector<int32_t> keep;
     for (size_t i = 0; i < lists.size(); ++i) {
         const bool ownEntry = static_cast<ptrdiff_t>(i) == picked && before != -1 &&
@@ -250,7 +251,7 @@ void CStepOptional::OnPickIntermediate(CComboBox& list) {
         keep.push_back(ownEntry ? before : lists[i]->GetSelectedValue());
         lists[i]->ResetContent();
     }
-    FillPureComponentCombos({lists.begin(), lists.end()}, keep);
+    FillPureComponentCombos(m_ctx, {lists.begin(), lists.end()}, keep);
     AddExtraIntermediates(keep);
 }
 
@@ -274,12 +275,12 @@ std::array<int32_t*, 4> CStepOptional::IntermediateMembers() {
 }
 
 void CStepOptional::OnEmissions() {
-    CResourceSourceScope resources(ActiformResources());
-    m_coefficientManager =
-        std::make_unique<CCoeffModelDlgMgr>(m_stepID, -1, -1, 1, static_cast<unsigned long>(-1));
+    CResourceSourceScope resources(m_ctx, ActiformResources());
+    m_coefficientManager = std::make_unique<CCoeffModelDlgMgr>(m_ctx, m_stepID, -1, -1, 1,
+                                                               static_cast<unsigned long>(-1));
     CCoeffModelDlgMgr& manager = *m_coefficientManager;
     if (m_values.ActivityCoefficientModel == -1) {
-        CStepSet step;
+        CStepSet step(m_ctx);
         if (step.OpenSet(m_stepID)) {
             step.Guard([&] {
                 if (!step.IsEOF()) {
@@ -321,5 +322,5 @@ CStepPagesData CStepOptional::PagesData() const {
 }
 
 void CStepOptional::OnHelp() {
-    ShowStepOptionalHelp(kHelpTopic);
+    ShowStepOptionalHelp(m_ctx, kHelpTopic);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/MyComboBox.h"
+#include "intake/IntakeContext.h"
 #include "step/CellTypeDialog.h"
 #include "step/StepSheetContract.h"
 
@@ -64,7 +65,7 @@ public:
     static constexpr int kCoefficients = 20;
     static constexpr uint32_t kNoCoefficient = 0xFFFFFFFFu;
 
-    explicit CStepOptional(CStepSheetFlags& flags);
+    CStepOptional(const intake::CIntakeContext& ctx, CStepSheetFlags& flags);
     ~CStepOptional() override;
 
     bool SetStep(int32_t stepID) override;
@@ -125,4 +126,5 @@ private:
     CMyComboBox m_thirdOutputList;
     CCellTypeDialog m_cellTypes;
     std::unique_ptr<CCoeffModelDlgMgr> m_coefficientManager;
+    const intake::CIntakeContext& m_ctx;
 };

@@ -1,10 +1,10 @@
 #include "step/StepOptionalHelp.h"
 
-#include "intake/HelpPortal.h"
 #include "intake/HostSession.h"
+#include "siblings/ContextHelp.h"
 
-void ShowStepOptionalHelp(int32_t topic) {
-    const HostApp* app = HostApp::Get();
+void ShowStepOptionalHelp(const intake::CIntakeContext& ctx, int32_t topic) {
+    const HostApp* app = ctx.Host();
     const std::wstring folder = app != nullptr ? app->HelpFolder : std::wstring();
-    HelpPortal::displayHelp(folder + L"\\" + L"USERMANUAL.CHM", topic);
+    DisplayHelp(ctx, folder + L"\\" + L"USERMANUAL.CHM", topic);
 }

@@ -61,18 +61,19 @@ std::optional<CPlacement> Place(intake::CDatabase& project, int32_t processID, i
 
 } // namespace
 
-bool RefusesStepPlacement(int32_t processID, int32_t position, int32_t referenceStepID) {
-    intake::CDatabase* project = SessionProjectDB();
+bool RefusesStepPlacement(const intake::CIntakeContext& ctx, int32_t processID, int32_t position,
+                          int32_t referenceStepID) {
+    intake::CDatabase* project = SessionProjectDB(ctx);
     if ((position != 3 && position != 4) || project == nullptr || !project->IsOpen()) {
         return false;
     }
     bool refused = false;
-    ShowingErrors([&] {
+    ShowingErrors(ctx, [&] {
         const auto reference = ReferenceOrder(*project, processID, referenceStepID, -1);
         refused = reference && (position == 3 ? *reference : *reference + 1) <= 0;
     });
     if (refused) {
-        ShowMessage(kBeforeStart);
+        ShowMessage(ctx, kBeforeStart);
     }
     return refused;
 }
@@ -103,13 +104,13 @@ int64_t CStepSave::MakeRoomInOrder(intake::CDatabase& project, int64_t exceptRow
 }
 
 bool CStepSave::UpdateStepOrder() {
-    CHostWaitCursor busy;
-    intake::CDatabase* project = SessionProjectDB();
+    CHostWaitCursor busy(m_ctx);
+    intake::CDatabase* project = SessionProjectDB(m_ctx);
     if (project == nullptr || !project->IsOpen()) {
-        ShowMessage(L"Can't open Query QryStepInProcessVersion for updating step order!");
+        ShowMessage(m_ctx, L"Can't open Query QryStepInProcessVersion for updating step order!");
         return false;
     }
-    return ShowingErrors([&] {
+    return ShowingErrors(m_ctx, [&] {
         const auto link =
             QueryRow(*project,
                      L"SELECT rowid FROM \"Step-To-Process\" WHERE StepID = :step "

@@ -1,8 +1,8 @@
+#include "forms/ValueQuery.h"
 #include "intake/Database.h"
 #include "intake/HostSession.h"
 #include "intake/Text.h"
 #include "intake/ui/MessageBox.h"
-#include "materials/MaterialConnection.h"
 #include "records/IntakeRecordset.h"
 #include "records/SaveQueries.h"
 #include "records/SaveUnit.h"
@@ -101,11 +101,7 @@ bool CStepSave::HasOutputMixtureToConsider() {
     // reader of it: the materials database is attached only when a mixture may go, so that a
     // host browsing materials does not hold up everybody's step saves. The look-up reads on the
     // connection the material sets share, which the sheet's lists keep open.
-    const std::wstring path = SessionMaterialsDBFile();
-    const std::shared_ptr<intake::CDatabase> materials = MaterialsConnection(path);
-    if (!materials->IsOpen()) {
-        materials->Open(intake::CConnectString::Make(path, intake::DatabasePassword()));
-    }
+    const std::shared_ptr<intake::CDatabase> materials = MaterialsDatabase(m_ctx);
     const CStepOptionalValues& optional = m_value.Optional;
     for (const auto& [which, chosen] :
          {std::pair{2, optional.OutputIntermediate2ID}, {3, optional.OutputIntermediate3ID}}) {
@@ -119,14 +115,14 @@ bool CStepSave::HasOutputMixtureToConsider() {
 }
 
 bool CStepSave::OutputMixtureInUse(int32_t materialID, const std::wstring& name) {
-    CTblFieldMaterial fields;
-    if (!fields.OpenSet(SessionStepDB(m_stepID), materialID)) {
+    CTblFieldMaterial fields(m_ctx);
+    if (!fields.OpenSet(SessionStepDB(m_ctx, m_stepID), materialID)) {
         throw CSaveAborted{}; // shown by the set
     }
     const bool inUse = !fields.IsEOF();
     if (inUse) {
-        ShowMessage(L"This Step Output Mixture " + name + L" is used in current Step!" +
-                    L".\nThe Output Intermediate cannot be deleted!");
+        ShowMessage(m_ctx, L"This Step Output Mixture " + name + L" is used in current Step!" +
+                               L".\nThe Output Intermediate cannot be deleted!");
     }
     fields.CloseSet();
     return inUse;

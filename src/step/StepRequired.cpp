@@ -5,20 +5,20 @@
 #include "forms/PlantCombo.h"
 #include "forms/PureComponentCombos.h"
 #include "forms/UOMSetList.h"
-#include "intake/HelpPortal.h"
 #include "intake/HostSession.h"
 #include "intake/ui/Button.h"
 #include "intake/ui/Edit.h"
 #include "intake/ui/MessageBox.h"
 #include "intake/ui/PropertySheet.h"
 #include "platform/ui/DataExchange.h"
+#include "siblings/ContextHelp.h"
 
 using namespace intake::ui;
 namespace ids = StepRequiredIds;
 
-CStepRequired::CStepRequired(CDialogTemplate form, CStepSheetFlags& flags,
-                             const CStepOptionalValues& optional)
-    : CPropertyPage(std::move(form)), m_flags(flags), m_optional(optional) {
+CStepRequired::CStepRequired(const intake::CIntakeContext& ctx, CDialogTemplate form,
+                             CStepSheetFlags& flags, const CStepOptionalValues& optional)
+    : CPropertyPage(std::move(form)), m_flags(flags), m_optional(optional), m_ctx(ctx) {
     BindControl(ids::Facility, m_facilityList);
     BindControl(ids::KeyInput, m_keyInputList);
     BindControl(ids::KeyOutput, m_keyOutputList);
@@ -31,9 +31,9 @@ bool CStepRequired::SetStepContext(int32_t, int32_t) {
 }
 
 void CStepRequired::OnHelp() {
-    const HostApp* app = HostApp::Get();
-    HelpPortal::displayHelp((app ? app->HelpFolder : std::wstring()) + L"\\" + L"USERMANUAL.CHM",
-                            HelpTopic());
+    const HostApp* app = m_ctx.Host();
+    DisplayHelp(m_ctx, (app ? app->HelpFolder : std::wstring()) + L"\\" + L"USERMANUAL.CHM",
+                HelpTopic());
 }
 
 CEdit* CStepRequired::NameBox() const {
@@ -54,13 +54,13 @@ void CStepRequired::DoDataExchange(CDataExchange& dx) {
 
 void CStepRequired::FillEntryLists() {
     m_listsReady = true;
-    m_plantsRead = FillPlantCombo(&m_facilityList);
-    m_materialsRead = FillPureComponentCombos({&m_keyInputList, &m_keyOutputList});
+    m_plantsRead = FillPlantCombo(m_ctx, &m_facilityList);
+    m_materialsRead = FillPureComponentCombos(m_ctx, {&m_keyInputList, &m_keyOutputList});
 }
 
 void CStepRequired::FillUomSetLists() {
     // One read of the sets for both lists: the output list takes the input list's entries.
-    FillUomSetList(&m_inputSetList, m_InputUOMSetID);
+    FillUomSetList(m_ctx, &m_inputSetList, m_InputUOMSetID);
     for (const CComboBox::Entry& entry : m_inputSetList.Entries()) {
         const int index = m_outputSetList.AddEntry(entry.text, entry.value);
         if (entry.value == m_OutputUOMSetID) {
@@ -68,7 +68,7 @@ void CStepRequired::FillUomSetLists() {
         }
     }
     if (m_outputSetList.IsWindow()) {
-        SendHostMessage(HostComboFilled, reinterpret_cast<intptr_t>(&m_outputSetList));
+        SendHostMessage(m_ctx, HostComboFilled, reinterpret_cast<intptr_t>(&m_outputSetList));
     }
 }
 
@@ -140,7 +140,7 @@ bool CStepRequired::CheckEnteredStep() {
                          m_InputUOMSetID,
                          m_OutputUOMSetID};
     const CStepEntryFailure failure =
-        CheckStepEntries(entries, m_optional, m_flags.CleaningStep != 0);
+        CheckStepEntries(m_ctx, entries, m_optional, m_flags.CleaningStep != 0);
     switch (failure.kind) {
     case CStepEntryFailure::None:
         break;
@@ -170,8 +170,8 @@ bool CStepRequired::CheckEnteredStep() {
     }
     case CStepEntryFailure::Plain:
         KeepActivePageOnRefusal();
-        ShowMessage(failure.message, MessageStyle::Plain);
+        ShowMessage(m_ctx, failure.message, MessageStyle::Plain);
         return false;
     }
-    return CheckUniqueStepName(m_StepName, m_StepVersionName, m_EditedStepID);
+    return CheckUniqueStepName(m_ctx, m_StepName, m_StepVersionName, m_EditedStepID);
 }

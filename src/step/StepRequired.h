@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/MyComboBox.h"
+#include "intake/IntakeContext.h"
 #include "step/StepEntryChecks.h"
 #include "step/StepSheetContract.h"
 
@@ -40,8 +41,8 @@ public:
     static constexpr int32_t kStepCopied = 3;
     static constexpr int32_t kStepLinked = 4;
 
-    CStepRequired(intake::ui::CDialogTemplate form, CStepSheetFlags& flags,
-                  const CStepOptionalValues& optional);
+    CStepRequired(const intake::CIntakeContext& ctx, intake::ui::CDialogTemplate form,
+                  CStepSheetFlags& flags, const CStepOptionalValues& optional);
 
     // The base keeps nothing.
     virtual bool SetStepContext(int32_t stepID, int32_t processID);
@@ -97,4 +98,7 @@ protected:
     CMyComboBox m_keyOutputList;
     CMyComboBox m_inputSetList;
     CMyComboBox m_outputSetList;
+
+protected:
+    const intake::CIntakeContext& m_ctx;
 };

@@ -24,15 +24,15 @@ namespace {
 
 // The project database for the save, or null after the message of the first set it would
 // have opened.
-intake::CDatabase* ProjectForSave(const wchar_t* cannotOpen) {
-    intake::CDatabase* project = SessionProjectDB();
+intake::CDatabase* ProjectForSave(const intake::CIntakeContext& ctx, const wchar_t* cannotOpen) {
+    intake::CDatabase* project = SessionProjectDB(ctx);
     if (project != nullptr && project->IsOpen()) {
         return project;
     }
     if (project != nullptr) {
-        ShowNotOpen(NotOpenText::Opened);
+        ShowNotOpen(ctx, NotOpenText::Opened);
     }
-    ShowMessage(cannotOpen);
+    ShowMessage(ctx, cannotOpen);
     return nullptr;
 }
 
@@ -63,7 +63,8 @@ CStepRowImage StepRowImageOf(const CStepSet& row) {
     return image;
 }
 
-CStepSave::CStepSave(CStepSaveHooks hooks) : m_hooks(std::move(hooks)) {}
+CStepSave::CStepSave(const intake::CIntakeContext& ctx, CStepSaveHooks hooks)
+    : m_hooks(std::move(hooks)), m_ctx(ctx) {}
 
 CStepSave::~CStepSave() = default;
 
@@ -71,22 +72,22 @@ bool CStepSave::Confirm(const std::wstring& question) {
     if (m_hooks.Confirm) {
         return m_hooks.Confirm(question);
     }
-    return ShowMessage(question, intake::ui::MessageStyle::Question) ==
+    return ShowMessage(m_ctx, question, intake::ui::MessageStyle::Question) ==
            intake::ui::MessageAnswer::Yes;
 }
 
 CSaveOutcome CStepSave::Save(const CStepValue& value) {
     m_value = value;
-    CHostWaitCursor busy;
+    CHostWaitCursor busy(m_ctx);
     const bool newStep = m_value.EditedStepID == -1;
     const bool linked = m_value.OutcomeCode == CStepRequired::kStepLinked;
     const bool copied = m_value.OutcomeCode == CStepRequired::kStepCopied;
     const bool entered = newStep && !linked && !copied;
 
     intake::CDatabase* project = ProjectForSave(
-        entered   ? L"Can't open Project Step table for update!"
-        : newStep ? L"Can't open Query QryStepInProcessVersion for updating step order!"
-                  : L"Can't open query: QryStepToProcessForStepID for update!");
+        m_ctx, entered   ? L"Can't open Project Step table for update!"
+               : newStep ? L"Can't open Query QryStepInProcessVersion for updating step order!"
+                         : L"Can't open query: QryStepToProcessForStepID for update!");
     if (project == nullptr) {
         return CSaveOutcome::Failed;
     }
@@ -103,7 +104,7 @@ CSaveOutcome CStepSave::Save(const CStepValue& value) {
             return outcome;
         }
         if (attempt == kTries) {
-            ShowMessage(kProjectBusyText);
+            ShowMessage(m_ctx, kProjectBusyText);
             return CSaveOutcome::Failed;
         }
     }
@@ -128,27 +129,27 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
                 return CSaveOutcome::Failed;
             }
             intake::CDatabase& step = unit.Attach(file->FinalPath(), "step");
-            stepInSave.emplace(m_stepID, &step, file->FinalPath());
-        } else if (!newStep && OpenOrNull(SessionStepDB(m_stepID)) != nullptr) {
-            const std::wstring path = SessionStepDBFile(m_stepID);
+            stepInSave.emplace(m_ctx, m_stepID, &step, file->FinalPath());
+        } else if (!newStep && OpenOrNull(SessionStepDB(m_ctx, m_stepID)) != nullptr) {
+            const std::wstring path = SessionStepDBFile(m_ctx, m_stepID);
             if (!intake::IsRegularFile(path)) {
-                ShowMessage(L"The database file of the step \"" + path +
-                            L"\" is missing. Nothing was saved.");
+                ShowMessage(m_ctx, L"The database file of the step \"" + path +
+                                       L"\" is missing. Nothing was saved.");
                 return CSaveOutcome::Failed;
             }
             intake::CDatabase& step = unit.Attach(path, "step");
-            stepInSave.emplace(m_stepID, &step, path);
+            stepInSave.emplace(m_ctx, m_stepID, &step, path);
         }
         // A removed second or third output may take its mixture along: the materials database
         // joins the unit of work (a project without the file has no mixture to delete).
         const CStepOptionalValues& optional = m_value.Optional;
         if (!copied && !linked && !optional.CleaningStep &&
             (optional.OutputIntermediate2ID == -1 || optional.OutputIntermediate3ID == -1) &&
-            intake::IsRegularFile(SessionMaterialsDBFile()) && HasOutputMixtureToConsider()) {
-            m_materials = &unit.Attach(SessionMaterialsDBFile(), "materials");
+            intake::IsRegularFile(SessionMaterialsDBFile(m_ctx)) && HasOutputMixtureToConsider()) {
+            m_materials = &unit.Attach(SessionMaterialsDBFile(m_ctx), "materials");
         }
         if (!unit.Begin()) {
-            ShowMessage(kProjectBusyText);
+            ShowMessage(m_ctx, kProjectBusyText);
             return CSaveOutcome::Failed;
         }
         if (entered) {
@@ -168,14 +169,14 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
         if (!newStep && stepInSave) {
             const std::wstring conflict = ConflictWithStoredStep();
             if (!conflict.empty()) {
-                ShowMessage(conflict, intake::ui::MessageStyle::Error);
+                ShowMessage(m_ctx, conflict, intake::ui::MessageStyle::Error);
                 return CSaveOutcome::Conflict;
             }
         }
         if (newStep && !copied) {
             const std::wstring conflict = ConflictWithStoredProcess(project);
             if (!conflict.empty()) {
-                ShowMessage(conflict, intake::ui::MessageStyle::Error);
+                ShowMessage(m_ctx, conflict, intake::ui::MessageStyle::Error);
                 return CSaveOutcome::Conflict;
             }
         }
@@ -225,14 +226,14 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
     }
     if (!saved) {
         if (!failure.empty()) {
-            ShowMessage(failure);
+            ShowMessage(m_ctx, failure);
         }
         return CSaveOutcome::Failed;
     }
     if (file) {
         // The rows are committed: the step exists, and the host opens it from now on.
         file->Keep();
-        OpenAndRegisterStepDatabase(m_stepID, file->FinalPath());
+        OpenAndRegisterStepDatabase(m_ctx, m_stepID, file->FinalPath());
     }
     return CSaveOutcome::Saved;
 }
@@ -240,7 +241,7 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
 bool CStepSave::MakeNewStepFile(intake::CDatabase& project, std::optional<CNewStepFile>& file) {
     CSaveUnit lock(project);
     if (!lock.Begin()) {
-        ShowMessage(kProjectBusyText);
+        ShowMessage(m_ctx, kProjectBusyText);
         return false;
     }
     // The number the engine gives the next row: no committed row has it, so a file of that
@@ -252,14 +253,14 @@ bool CStepSave::MakeNewStepFile(intake::CDatabase& project, std::optional<CNewSt
     RequireRoomAbove(last, L"The value of the column [StepID] is out of the range of a long "
                            L"integer.");
     m_stepID = static_cast<int32_t>(last + 1);
-    file.emplace(m_stepID);
+    file.emplace(m_ctx, m_stepID);
     return CreateStepFile(*file);
 }
 
 bool CStepSave::WriteStepRecord() {
     const CStepValue& required = m_value;
     const CStepOptionalValues& optional = m_value.Optional;
-    CStepSet record;
+    CStepSet record(m_ctx);
     const int32_t stepID = PrepareStepRecord(record);
     if (stepID == 0) {
         return false;
@@ -302,20 +303,20 @@ bool CStepSave::WriteStepRecord() {
 bool CStepSave::AddProjectStep(intake::CDatabase& project) {
     // One row added by a statement, under the number of the file made for it: opening the
     // table as a set would list every step first.
-    return ShowingErrors([&] {
+    return ShowingErrors(m_ctx, [&] {
         project.Execute(L"INSERT INTO ProjectStep (StepID, StepName) VALUES (:id, :name)",
                         {{L"id", int64_t{m_stepID}}, {L"name", m_value.StepName}});
     });
 }
 
 bool CStepSave::CreateStepFile(CNewStepFile& file) {
-    const HostApp* app = HostApp::Get();
+    const HostApp* app = m_ctx.Host();
     std::wstring error;
     if (file.Create(app ? app->StepTemplateFile : std::wstring(), error)) {
         return true;
     }
-    ShowMessage(L"Failed to create the new step file \"" + file.FinalPath() +
-                L"\" ! Check if there is enough disk space.");
+    ShowMessage(m_ctx, L"Failed to create the new step file \"" + file.FinalPath() +
+                           L"\" ! Check if there is enough disk space.");
     return false;
 }
 
@@ -323,7 +324,7 @@ int32_t CStepSave::PrepareStepRecord(CStepSet& record) {
     const bool edited = m_value.EditedStepID != -1;
     const int32_t stepID = m_stepID;
     if (!record.OpenSet(stepID)) {
-        ShowMessage(L"Can't open Step table for update!");
+        ShowMessage(m_ctx, L"Can't open Step table for update!");
         return 0;
     }
     bool empty = false;
@@ -338,7 +339,7 @@ int32_t CStepSave::PrepareStepRecord(CStepSet& record) {
         }
     });
     if (empty) {
-        ShowMessage(L"Step table is empty!");
+        ShowMessage(m_ctx, L"Step table is empty!");
         record.CloseSet();
         return 0;
     }
@@ -351,13 +352,13 @@ int32_t CStepSave::PrepareStepRecord(CStepSet& record) {
 
 bool CStepSave::LinkStepToProcess() {
     CStepValue& required = m_value;
-    intake::CDatabase* project = SessionProjectDB();
+    intake::CDatabase* project = SessionProjectDB(m_ctx);
     if (project == nullptr || !project->IsOpen()) {
-        ShowMessage(L"Can't open query: QryStepToProcessForStepID for update!");
+        ShowMessage(m_ctx, L"Can't open query: QryStepToProcessForStepID for update!");
         return false;
     }
     bool linked = true;
-    const bool written = ShowingErrors([&] {
+    const bool written = ShowingErrors(m_ctx, [&] {
         if (required.EditedStepID != -1) {
             // Every link of the step carries its name and version.
             project->Execute(L"UPDATE \"Step-To-Process\" SET StepName = :name, "
@@ -371,7 +372,7 @@ bool CStepSave::LinkStepToProcess() {
         std::wstring version = required.StepVersionName;
         if (required.OutcomeCode == CStepRequired::kStepLinked) {
             // The linked step's own names; a step without its row is not linked.
-            CStepSet step;
+            CStepSet step(m_ctx);
             if (!step.OpenSet(m_stepID) || step.IsEOF()) {
                 linked = false;
                 return;
@@ -405,13 +406,14 @@ bool CStepSave::LinkStepToProcess() {
     return written && linked;
 }
 
-bool WriteStepPagesData(int32_t stepID, const CStepPagesData& pages) {
-    if (!WriteCellTypes(stepID, pages.Cells)) {
+bool WriteStepPagesData(const intake::CIntakeContext& ctx, int32_t stepID,
+                        const CStepPagesData& pages) {
+    if (!WriteCellTypes(ctx, stepID, pages.Cells)) {
         return false;
     }
-    intake::CDatabase* step = OpenOrNull(SessionStepDB(stepID));
+    intake::CDatabase* step = OpenOrNull(SessionStepDB(ctx, stepID));
     if (pages.Coefficients && step != nullptr &&
-        !ShowingErrors([&] { WriteActiformTable(*step, stepID, *pages.Coefficients); })) {
+        !ShowingErrors(ctx, [&] { WriteActiformTable(*step, stepID, *pages.Coefficients); })) {
         return false;
     }
     if (pages.Template) {
@@ -419,7 +421,7 @@ bool WriteStepPagesData(int32_t stepID, const CStepPagesData& pages) {
         // which leaves the row as it is; a full disk or an I/O error ends the transaction,
         // after which nothing more may be written.
         const bool inUnit = step != nullptr && step->InEngineTransaction();
-        ProctextEntry().setOperatingInstructionsTemplate(step, *pages.Template);
+        ProctextEntry(ctx).setOperatingInstructionsTemplate(step, *pages.Template);
         if (inUnit && !step->InEngineTransaction()) {
             return false;
         }
@@ -428,18 +430,18 @@ bool WriteStepPagesData(int32_t stepID, const CStepPagesData& pages) {
 }
 
 bool CStepSave::WritePagesData() {
-    return WriteStepPagesData(m_stepID, m_value.Pages) &&
-           WriteComments(CommentOwner::Step, m_stepID, m_value.Comments);
+    return WriteStepPagesData(m_ctx, m_stepID, m_value.Pages) &&
+           WriteComments(m_ctx, CommentOwner::Step, m_stepID, m_value.Comments);
 }
 
 bool CStepSave::LinkStartUnitProcedure() {
     CStepValue& required = m_value;
-    intake::CDatabase* step = SessionStepDB(m_stepID);
+    intake::CDatabase* step = SessionStepDB(m_ctx, m_stepID);
     if (step == nullptr || !step->IsOpen()) {
-        ShowMessage(L"Can't open Unit Procedure table to get StartUnitProcedureID!");
+        ShowMessage(m_ctx, L"Can't open Unit Procedure table to get StartUnitProcedureID!");
         return false;
     }
-    return ShowingErrors([&] {
+    return ShowingErrors(m_ctx, [&] {
         if (required.StartUnitProcedureID == -1) {
             const auto start = QueryRow(*step, L"SELECT UnitProcedureID FROM UnitProcedure "
                                                L"WHERE UnitProcedureName = 'START' LIMIT 1");
@@ -456,8 +458,8 @@ bool CStepSave::LinkStartUnitProcedure() {
 }
 
 bool CStepSave::AdvanceStepCounter() {
-    intake::CDatabase* project = SessionProjectDB();
-    return ShowingErrors([&] {
+    intake::CDatabase* project = SessionProjectDB(m_ctx);
+    return ShowingErrors(m_ctx, [&] {
         const auto counter =
             QueryRow(*project, L"SELECT rowid, StepCounter FROM Project ORDER BY rowid LIMIT 1");
         if (!counter) {
@@ -480,7 +482,7 @@ std::wstring CStepSave::ConflictWithStoredStep() {
         return {};
     }
     const CStepRowImage& loaded = *m_value.Loaded;
-    CStepSet step;
+    CStepSet step(m_ctx);
     std::optional<CStepRowImage> stored;
     // A read that fails ends the save (shown by the set): another host's change would be lost.
     if (!step.OpenSet(m_stepID)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
 #include "records/SaveOutcome.h"
 #include "step/StepValue.h"
 
@@ -35,7 +36,7 @@ struct CStepSaveHooks {
 // host changed since the sheet loaded it is not written: the conflict's message names what changed.
 class CStepSave {
 public:
-    explicit CStepSave(CStepSaveHooks hooks = {});
+    CStepSave(const intake::CIntakeContext& ctx, CStepSaveHooks hooks = {});
     ~CStepSave();
 
     CSaveOutcome Save(const CStepValue& value);
@@ -80,18 +81,21 @@ private:
     // The materials database attached to the save's unit of work when the save may delete an
     // output mixture; null when it may not (or the file cannot be opened).
     intake::CDatabase* m_materials = nullptr;
+    const intake::CIntakeContext& m_ctx;
 };
 
 // Writes the Optional page's rows of the step (cell types, coefficient model, template); false
 // when a write failed (shown).
-bool WriteStepPagesData(int32_t stepID, const CStepPagesData& pages);
+bool WriteStepPagesData(const intake::CIntakeContext& ctx, int32_t stepID,
+                        const CStepPagesData& pages);
 
 // The columns of the current row that the save compares with the loaded ones.
 CStepRowImage StepRowImageOf(const CStepSet& row);
 
 // Whether placing a new step at `position` (3 before, 4 after) the reference step would put it
 // at order 0 or before: the message is then shown and true answered.
-bool RefusesStepPlacement(int32_t processID, int32_t position, int32_t referenceStepID);
+bool RefusesStepPlacement(const intake::CIntakeContext& ctx, int32_t processID, int32_t position,
+                          int32_t referenceStepID);
 
 // "Step Name (Version) - Output 2", after the given name and version.
 std::wstring OutputMixtureName(const std::wstring& stepName, const std::wstring& stepVersionName,

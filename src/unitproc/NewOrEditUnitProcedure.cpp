@@ -5,8 +5,8 @@
 
 int32_t CIntakeExport::NewOrEditUnitProcedure(int32_t stepID, int32_t unitProcedureID,
                                               int32_t* newUnitProcedureID, std::wstring* name) {
-    CHostWaitCursor busy;
-    CUPDialog dialog(stepID);
+    CHostWaitCursor busy(*m_context);
+    CUPDialog dialog(*m_context, stepID);
     if (unitProcedureID != -1) {
         dialog.Load(unitProcedureID);
     }

@@ -3,12 +3,12 @@
 #include "forms/EquipmentCombo.h"
 #include "forms/ErrorMessages.h"
 #include "forms/NameCheck.h"
-#include "intake/HelpPortal.h"
 #include "intake/HostSession.h"
 #include "intake/ui/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "records/EquipmentSet.h"
 #include "records/UnitProcedureSet.h"
+#include "siblings/ContextHelp.h"
 #include "unitproc/RecordWalk.h"
 #include "unitproc/UPChecks.h"
 
@@ -25,15 +25,17 @@ CDialogTemplate UPDialogTemplate() {
             }};
 }
 
-CUPDialog::CUPDialog(int32_t stepID) : CDialog(UPDialogTemplate()), m_StepID(stepID) {
+CUPDialog::CUPDialog(const intake::CIntakeContext& ctx, int32_t stepID)
+    : CDialog(UPDialogTemplate()), m_StepID(stepID), m_ctx(ctx) {
+    RunOn(ctx.NamedBackend(), ctx.NamedMessageHandler());
     BindControl(IDC_UP_PRIMARY_EQUIPMENT, m_EquipmentList);
 }
 
 bool CUPDialog::Load(int32_t unitProcedureID) {
     m_UnitProcedureID = unitProcedureID;
-    CUnitProcedureSet procedures;
+    CUnitProcedureSet procedures(m_ctx);
     if (!procedures.OpenSet(m_StepID)) {
-        ShowMessage(L"Can't open Unit Procedure table for intialization!");
+        ShowMessage(m_ctx, L"Can't open Unit Procedure table for intialization!");
         return false;
     }
     const bool found =
@@ -50,9 +52,9 @@ bool CUPDialog::Load(int32_t unitProcedureID) {
         return true;
     }
 
-    CEquipmentSet equipment;
+    CEquipmentSet equipment(m_ctx);
     if (!equipment.OpenSet()) {
-        ShowMessage(L"Can't open the Equipment table for initialization!");
+        ShowMessage(m_ctx, L"Can't open the Equipment table for initialization!");
         return false;
     }
     if (WalkTo(equipment, [&] { return equipment.m_ActualEquipID == m_PrimaryEquipmentID; })) {
@@ -64,16 +66,17 @@ bool CUPDialog::Load(int32_t unitProcedureID) {
 
 bool CUPDialog::OnInitDialog() {
     CDialog::OnInitDialog();
-    FillEquipmentCombo(kEquipmentOfCategory, kUnitProcedureEquipmentCategory, &m_EquipmentList);
+    FillEquipmentCombo(m_ctx, kEquipmentOfCategory, kUnitProcedureEquipmentCategory,
+                       &m_EquipmentList);
     SelectStoredEquipment(m_EquipmentList, m_PrimaryEquipmentID, m_PrimaryEquipmentName);
     SetWindowText(UPDialogTitle(m_UnitProcedureID));
     return true;
 }
 
 void CUPDialog::OnHelp() {
-    const HostApp* app = HostApp::Get();
-    HelpPortal::displayHelp((app ? app->HelpFolder : std::wstring()) + L"\\" + L"USERMANUAL.CHM",
-                            kHelpTopic);
+    const HostApp* app = m_ctx.Host();
+    DisplayHelp(m_ctx, (app ? app->HelpFolder : std::wstring()) + L"\\" + L"USERMANUAL.CHM",
+                kHelpTopic);
 }
 
 void CUPDialog::DoDataExchange(CDataExchange& dx) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/MyComboBox.h"
+#include "intake/IntakeContext.h"
 #include "platform/ui/Dialog.h"
 #include "unitproc/UPSave.h"
 
@@ -22,7 +23,7 @@ intake::ui::CDialogTemplate UPDialogTemplate();
 // procedure is linked to the step and to the step's START operation.
 class CUPDialog : public intake::ui::CDialog {
 public:
-    explicit CUPDialog(int32_t stepID);
+    CUPDialog(const intake::CIntakeContext& ctx, int32_t stepID);
 
     // Turns the dialog into an edit of the unit procedure. Failures are shown and answer false;
     // what was loaded before the failure stays.
@@ -53,4 +54,5 @@ public:
 
 private:
     CMyComboBox m_EquipmentList;
+    const intake::CIntakeContext& m_ctx;
 };

@@ -36,19 +36,19 @@ CSaveOutcome CUPSave::Save(const CUPValue& value) {
     m_value = value;
     m_savedID = -1;
     // One transaction of the step's database: the row and its links, or nothing.
-    intake::CDatabase* step = SessionStepDB(m_value.StepID);
+    intake::CDatabase* step = SessionStepDB(m_ctx, m_value.StepID);
     if (step == nullptr || !step->IsOpen()) {
         return WriteRows() ? CSaveOutcome::Saved : CSaveOutcome::Failed;
     }
     try {
         CSaveUnit unit(*step);
         if (!unit.Begin()) {
-            ShowMessage(kProjectBusyText);
+            ShowMessage(m_ctx, kProjectBusyText);
             return CSaveOutcome::Failed;
         }
         const std::wstring conflict = ConflictWithStored(*step);
         if (!conflict.empty()) {
-            ShowMessage(conflict, intake::ui::MessageStyle::Error);
+            ShowMessage(m_ctx, conflict, intake::ui::MessageStyle::Error);
             return CSaveOutcome::Conflict;
         }
         if (!WriteRows()) {
@@ -61,7 +61,7 @@ CSaveOutcome CUPSave::Save(const CUPValue& value) {
         }
         return CSaveOutcome::Saved;
     } catch (const intake::CDbError& error) {
-        ShowMessage(IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text());
+        ShowMessage(m_ctx, IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text());
         m_savedID = -1;
         return CSaveOutcome::Failed;
     }
@@ -96,7 +96,7 @@ std::wstring CUPSave::ConflictWithStored(intake::CDatabase& step) {
 }
 
 bool CUPDialog::Save() {
-    CUPSave save;
+    CUPSave save(m_ctx);
     if (save.Save({m_StepID, m_UnitProcedureID, m_Name, m_PrimaryEquipmentID, m_StartOperationID,
                    m_Loaded}) != CSaveOutcome::Saved) {
         return false;
@@ -107,9 +107,9 @@ bool CUPDialog::Save() {
 }
 
 bool CUPSave::WriteRows() {
-    CUnitProcedureSet procedures;
+    CUnitProcedureSet procedures(m_ctx);
     if (!procedures.OpenSet(m_value.StepID)) {
-        ShowMessage(L"Can't open Unit Procedure table for update!");
+        ShowMessage(m_ctx, L"Can't open Unit Procedure table for update!");
         return false;
     }
     if (!m_value.IsNew()) {
@@ -142,9 +142,9 @@ bool CUPSave::WriteRows() {
         return true;
     }
 
-    CUnitProcedureToStepSet stepLinks;
+    CUnitProcedureToStepSet stepLinks(m_ctx);
     if (!stepLinks.OpenSet(m_value.StepID)) {
-        ShowMessage(L"Can't open UnitProcedure-To-Step table for update!");
+        ShowMessage(m_ctx, L"Can't open UnitProcedure-To-Step table for update!");
         return false;
     }
     if (!WriteRow(stepLinks, [&] {
@@ -161,9 +161,9 @@ bool CUPSave::WriteRows() {
         return false;
     }
 
-    COperationToUPSet operationLinks;
+    COperationToUPSet operationLinks(m_ctx);
     if (!operationLinks.OpenSet(m_value.StepID)) {
-        ShowMessage(L"Can't open Operation-To-UnitProcedure table for update!");
+        ShowMessage(m_ctx, L"Can't open Operation-To-UnitProcedure table for update!");
         return false;
     }
     if (!WriteRow(operationLinks, [&] {
@@ -180,9 +180,9 @@ bool CUPSave::WriteRows() {
 }
 
 bool CUPSave::FindStartOperation() {
-    COperationLibrarySet library;
+    COperationLibrarySet library(m_ctx);
     if (!library.OpenSet()) {
-        ShowMessage(L"Can't open Operation Library table to get StartOperationID!");
+        ShowMessage(m_ctx, L"Can't open Operation Library table to get StartOperationID!");
         return false;
     }
     const bool typeFound =
@@ -190,13 +190,13 @@ bool CUPSave::FindStartOperation() {
     const int32_t startType = library.m_OperationTypeID;
     library.CloseSet();
     if (!typeFound) {
-        ShowMessage(L"Can't find Start Operation in Operation Library table!");
+        ShowMessage(m_ctx, L"Can't find Start Operation in Operation Library table!");
         return false;
     }
 
-    COperationSet operations;
+    COperationSet operations(m_ctx);
     if (!operations.OpenSet(m_value.StepID, -1)) {
-        ShowMessage(L"Can't open Operation table to get StartOperationID!");
+        ShowMessage(m_ctx, L"Can't open Operation table to get StartOperationID!");
         return false;
     }
     const bool operationFound =
@@ -204,7 +204,7 @@ bool CUPSave::FindStartOperation() {
     const int32_t startOperation = operations.m_OperationID;
     operations.CloseSet();
     if (!operationFound) {
-        ShowMessage(L"Can't find Start Operation in Operation table!");
+        ShowMessage(m_ctx, L"Can't find Start Operation in Operation table!");
         return false;
     }
     m_value.StartOperationID = startOperation;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/Database.h"
+#include "intake/IntakeContext.h"
 #include "records/SaveOutcome.h"
 
 #include <cstdint>
@@ -32,6 +33,7 @@ struct CUPValue {
 // procedure another host changed since the dialog loaded it (a conflict).
 class CUPSave {
 public:
+    explicit CUPSave(const intake::CIntakeContext& ctx) : m_ctx(ctx) {}
     CSaveOutcome Save(const CUPValue& value);
     int32_t SavedUnitProcedureID() const { return m_savedID; }
     int32_t StartOperationID() const { return m_value.StartOperationID; }
@@ -44,4 +46,5 @@ private:
 
     CUPValue m_value;
     int32_t m_savedID = -1;
+    const intake::CIntakeContext& m_ctx;
 };

@@ -3,7 +3,7 @@
 #include "intake/HostSession.h"
 
 bool CDefaultUOMSet::OpenSet() {
-    return OpenShared(SessionProjectDB(), NotOpenText::Opend);
+    return OpenShared(SessionProjectDB(Context()), NotOpenText::Opend);
 }
 
 std::wstring CDefaultUOMSet::GetDefaultSQL() {

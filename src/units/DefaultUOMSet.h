@@ -6,6 +6,8 @@
 // unit-of-measure sets.
 class CDefaultUOMSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's project database.
     bool OpenSet();
 

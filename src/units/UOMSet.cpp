@@ -3,7 +3,7 @@
 #include "intake/HostSession.h"
 
 bool CUOMSet::OpenSet() {
-    return OpenShared(SessionProjectDB(), NotOpenText::Opend,
+    return OpenShared(SessionProjectDB(Context()), NotOpenText::Opend,
                       [this] { m_strSort = L"UOMSetName"; });
 }
 

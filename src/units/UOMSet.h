@@ -6,6 +6,8 @@
 // may carry. Their contents are the host's business.
 class CUOMSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
+
     // On the session's project database.
     bool OpenSet();
 

@@ -2,9 +2,9 @@
 
 #include "units/DefaultUOMSet.h"
 
-CDefaultUOMSetIDs ReadDefaultUOMSetIDs() {
+CDefaultUOMSetIDs ReadDefaultUOMSetIDs(const intake::CIntakeContext& ctx) {
     CDefaultUOMSetIDs ids;
-    CDefaultUOMSet set;
+    CDefaultUOMSet set(ctx);
     if (!set.OpenSet()) {
         return ids;
     }
@@ -20,15 +20,16 @@ CDefaultUOMSetIDs ReadDefaultUOMSetIDs() {
     return ids;
 }
 
-int32_t DefaultProcessUOMSetID(int32_t setID) {
-    return setID != -1 ? setID : ReadDefaultUOMSetIDs().outputID;
+int32_t DefaultProcessUOMSetID(const intake::CIntakeContext& ctx, int32_t setID) {
+    return setID != -1 ? setID : ReadDefaultUOMSetIDs(ctx).outputID;
 }
 
-void TakeDefaultStepUOMSetIDs(int32_t& inputID, int32_t& outputID) {
+void TakeDefaultStepUOMSetIDs(const intake::CIntakeContext& ctx, int32_t& inputID,
+                              int32_t& outputID) {
     if (inputID != -1 && outputID != -1) {
         return;
     }
-    const CDefaultUOMSetIDs ids = ReadDefaultUOMSetIDs();
+    const CDefaultUOMSetIDs ids = ReadDefaultUOMSetIDs(ctx);
     if (inputID == -1) {
         inputID = ids.inputID;
     }

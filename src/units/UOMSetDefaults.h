@@ -1,5 +1,7 @@
 #pragma once
 
+#include "intake/IntakeContext.h"
+
 #include <cstdint>
 
 // The project's preferred unit-of-measure sets, from the first row of CDefaultUOMSet. An
@@ -10,10 +12,11 @@ struct CDefaultUOMSetIDs {
     int32_t outputID = -1;
 };
 
-CDefaultUOMSetIDs ReadDefaultUOMSetIDs();
+CDefaultUOMSetIDs ReadDefaultUOMSetIDs(const intake::CIntakeContext& ctx);
 
 // A process's set: `setID` itself unless it is -1, else the preferred output set.
-int32_t DefaultProcessUOMSetID(int32_t setID);
+int32_t DefaultProcessUOMSetID(const intake::CIntakeContext& ctx, int32_t setID);
 
 // A new step's sets: each one that is -1 takes the preferred input, resp. output set.
-void TakeDefaultStepUOMSetIDs(int32_t& inputID, int32_t& outputID);
+void TakeDefaultStepUOMSetIDs(const intake::CIntakeContext& ctx, int32_t& inputID,
+                              int32_t& outputID);

@@ -46,6 +46,7 @@ std::vector<NameCase> NameCases() {
 class BadInput : public ::testing::TestWithParam<NameCase> {
 protected:
     CSampleProject project;
+    const intake::CIntakeContext& ctx{project.Context()};
     CScriptedUi ui;
     CIntakeExport exporter;
 };

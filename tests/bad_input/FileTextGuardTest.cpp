@@ -35,7 +35,7 @@ struct CPath {
     std::function<std::shared_ptr<intake::CDatabase>(CSampleProject&)> connection;
     std::wstring query;
     std::wstring table; // that the attacks empty
-    std::function<bool()> run;
+    std::function<bool(const intake::CIntakeContext& ctx)> run;
 };
 
 // A connection of the fixture's, not owned.
@@ -43,34 +43,36 @@ std::shared_ptr<intake::CDatabase> Borrowed(intake::CDatabase& db) {
     return {std::shared_ptr<void>(), &db};
 }
 
-bool ReadAll(intake::CDatabase* db, const std::wstring& query) {
-    return QueryRows(db, L"[" + query + L"]", {}, [](const intake::CStatement&) {});
+bool ReadAll(const intake::CIntakeContext& ctx, intake::CDatabase* db, const std::wstring& query) {
+    return QueryRows(ctx, db, L"[" + query + L"]", {}, [](const intake::CStatement&) {});
 }
 
 std::vector<CPath> Paths() {
     return {
         {"record set", [](CSampleProject& p) { return Borrowed(p.ProjectDB()); },
          L"QryStepInProject", L"\"Process-To-Project\"",
-         [] {
-             CQueryStepInProjectSet set;
+         [](const intake::CIntakeContext& ctx) {
+             CQueryStepInProjectSet set(ctx);
              return set.OpenSet() != 0;
          }},
         {"value query of the new-step page",
          [](CSampleProject& p) { return Borrowed(p.ProjectDB()); }, L"QryStepInProject",
          L"\"Process-To-Project\"",
-         [] { return ReadAll(SessionProjectDB(), L"QryStepInProject"); }},
+         [](const intake::CIntakeContext& ctx) {
+             return ReadAll(ctx, SessionProjectDB(ctx), L"QryStepInProject");
+         }},
         {"columns read around a stored query, as the forms' lists read them",
          [](CSampleProject& p) { return Borrowed(p.ProjectDB()); }, L"QryStepInProject",
          L"\"Process-To-Project\"",
-         [] {
-             return QueryStoredColumns(SessionProjectDB(), L"[QryStepInProject]", L"StepID", {}, {},
-                                       [](const intake::CStatement&) {});
+         [](const intake::CIntakeContext& ctx) {
+             return QueryStoredColumns(ctx, SessionProjectDB(ctx), L"[QryStepInProject]", L"StepID",
+                                       {}, {}, [](const intake::CStatement&) {});
          }},
         {"value query of the comment area",
          [](CSampleProject& p) { return Borrowed(*p.StepDB(1)); },
          L"QryTblCommentDataForCommentTypeID", L"TblCommentData",
-         [] {
-             return QueryRows(SessionStepDB(1), L"[QryTblCommentDataForCommentTypeID]",
+         [](const intake::CIntakeContext& ctx) {
+             return QueryRows(ctx, SessionStepDB(ctx, 1), L"[QryTblCommentDataForCommentTypeID]",
                               {{L"pCommentTypeID", CDbValue{int64_t{-1}}}},
                               [](const intake::CStatement&) {});
          }},
@@ -85,7 +87,7 @@ std::vector<CPath> Paths() {
              return db;
          },
          L"QryMaterialCommonSet", L"KZMaterial",
-         [] {
+         [](const intake::CIntakeContext&) {
              CMaterialSet* set = CMaterialSet::Instance();
              const bool opened = set->OpenSet(-1, L"") != 0;
              set->Destroy();
@@ -104,7 +106,7 @@ void ExpectRefused(const CPath& path, const std::wstring& attack, const wchar_t*
     const CDbValue before = project.Value(*db, count);
     SetStoredQuery(*db, path.query, attack);
 
-    EXPECT_FALSE(path.run());
+    EXPECT_FALSE(path.run(project.Context()));
     ASSERT_EQ(ui.Messages().size(), 1u);
     const std::wstring& text = ui.Messages()[0].text;
     EXPECT_NE(text.find(L"\"" + path.query + L"\""), std::wstring::npos) << intake::ToUtf8(text);
@@ -148,16 +150,17 @@ TEST(FileTextGuard, EngineFunctionsOffTheListAndOtherDatabasesAreRefused) {
 
 TEST(FileTextGuard, ListedFunctionsRecursionAndTheSchemasQueriesStillRun) {
     CSampleProject project;
+    const intake::CIntakeContext& ctx = project.Context();
     CScriptedUi ui;
     SetStoredQuery(project.ProjectDB(), L"QryStepInProject",
                    L"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3) "
                    L"SELECT max(x) AS StepID, upper('a') AS StepName, coalesce(NULL, 1) AS "
                    L"ProcessID, '' AS ProcessName, '' AS ProcessVersionName, 1 AS ProjectID "
                    L"FROM n WHERE 'ab' LIKE 'a%'");
-    CQueryStepInProjectSet steps;
+    CQueryStepInProjectSet steps(ctx);
     ASSERT_TRUE(steps.OpenSet());
     EXPECT_EQ(steps.m_StepID, 3);
-    CStepToProcessSet links;
+    CStepToProcessSet links(ctx);
     EXPECT_TRUE(links.OpenSet(1));
     EXPECT_TRUE(ui.Messages().empty());
 }
@@ -188,7 +191,7 @@ TEST(FileTextGuard, PragmasInAndAfterAStoredQueryChangeNothing) {
             }
             const std::shared_ptr<intake::CDatabase> db = path.connection(project);
             SetStoredQuery(*db, path.query, pragma);
-            EXPECT_FALSE(path.run());
+            EXPECT_FALSE(path.run(project.Context()));
             ASSERT_EQ(ui.Messages().size(), 1u);
             EXPECT_NE(ui.Messages()[0].text.find(L"\"" + path.query + L"\""), std::wstring::npos);
             EXPECT_FALSE(std::filesystem::exists(profile));
@@ -226,7 +229,7 @@ TEST(FileTextGuard, AnEndlessRecursiveQueryIsStoppedWithAMessage) {
         CSampleProject project;
         CScriptedUi ui;
         SetStoredQuery(project.ProjectDB(), L"QryStepInProject", text);
-        EXPECT_FALSE(paths[p].run());
+        EXPECT_FALSE(paths[p].run(project.Context()));
         ASSERT_EQ(ui.Messages().size(), 1u);
         EXPECT_NE(ui.Messages()[0].text.find(L"\"QryStepInProject\" of the database file \"" +
                                              project.ProjectDB().GetName() +
@@ -253,12 +256,12 @@ TEST(FileTextGuard, AStoredQueryOfAFileAttachedToASaveReadsThatFileAlone) {
         SetStoredQuery(*project.StepDB(1), query, L"SELECT StepName FROM Step");
         std::vector<std::wstring> names;
         EXPECT_TRUE(
-            QueryRows(step.get(), L"[" + query + L"]", {},
+            QueryRows(project.Context(), step.get(), L"[" + query + L"]", {},
                       [&](const intake::CStatement& row) { names.push_back(ColumnText(row, 0)); }));
         EXPECT_EQ(names, std::vector<std::wstring>{L"START"});
 
         SetStoredQuery(*project.StepDB(1), query, L"SELECT * FROM main.\"Process-To-Project\"");
-        EXPECT_FALSE(ReadAll(step.get(), query));
+        EXPECT_FALSE(ReadAll(project.Context(), step.get(), query));
         ASSERT_EQ(ui.Messages().size(), 1u);
         EXPECT_NE(ui.Messages()[0].text.find(L"another database"), std::wstring::npos)
             << intake::ToUtf8(ui.Messages()[0].text);

@@ -22,8 +22,9 @@ namespace {
 using intake::ui::CScriptedUi;
 
 // Opens the set and reads every row; false when it would not open or a move failed.
-template <typename Set, typename... Args> bool Walk(Args... args) {
-    Set set;
+template <typename Set, typename... Args>
+bool Walk(const intake::CIntakeContext& ctx, Args... args) {
+    Set set(ctx);
     if (!set.OpenSet(args...)) {
         return false;
     }
@@ -71,15 +72,15 @@ TEST(HostileDatabase, EveryRecordSetOpensOrFailsWithAMessage) {
             L"VALUES (1, 'Dryer', '1.0', 1, 'START', '1.0', 0)");
         project.ProjectDB().Execute(c.sql);
         const std::function<bool()> walks[] = {
-            [] { return Walk<CProjectSet>(); },
-            [] { return Walk<CProcessSet>(); },
-            [] { return Walk<CProcessToProjectSet>(); },
-            [] { return Walk<CProjectStepSet>(); },
-            [] { return Walk<CQueryStepInProjectSet>(); },
-            [] { return Walk<CStepInProcessSet>(1); },
-            [] { return Walk<CStepToProcessSet>(1); },
-            [] { return Walk<CCommentTypeSet>(); },
-            [] { return Walk<CUOMSet>(); },
+            [&] { return Walk<CProjectSet>(project.Context()); },
+            [&] { return Walk<CProcessSet>(project.Context()); },
+            [&] { return Walk<CProcessToProjectSet>(project.Context()); },
+            [&] { return Walk<CProjectStepSet>(project.Context()); },
+            [&] { return Walk<CQueryStepInProjectSet>(project.Context()); },
+            [&] { return Walk<CStepInProcessSet>(project.Context(), 1); },
+            [&] { return Walk<CStepToProcessSet>(project.Context(), 1); },
+            [&] { return Walk<CCommentTypeSet>(project.Context()); },
+            [&] { return Walk<CUOMSet>(project.Context()); },
         };
         for (size_t w = 0; w < std::size(walks); ++w) {
             const size_t before = ui.Messages().size();

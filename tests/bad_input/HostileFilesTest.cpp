@@ -54,6 +54,7 @@ TEST(HostileStoredQuery, OneThatDoesNotOnlyReadIsRefusedAndChangesNothing) {
     for (const std::wstring& attack : attacks) {
         SCOPED_TRACE(intake::ToUtf8(attack));
         CSampleProject project;
+        const intake::CIntakeContext& ctx = project.Context();
         CScriptedUi ui;
         AddProcess(ui, project);
         const auto links =
@@ -61,7 +62,7 @@ TEST(HostileStoredQuery, OneThatDoesNotOnlyReadIsRefusedAndChangesNothing) {
         ASSERT_FALSE(links.empty());
         SetStoredQuery(project, L"QryStepInProject", attack, std::monostate{});
 
-        CQueryStepInProjectSet set;
+        CQueryStepInProjectSet set(ctx);
         EXPECT_FALSE(set.OpenSet());
         EXPECT_FALSE(set.IsOpen());
         ASSERT_EQ(ui.Messages().size(), 1u);
@@ -77,6 +78,7 @@ TEST(HostileStoredQuery, OneThatDoesNotOnlyReadIsRefusedAndChangesNothing) {
 
 TEST(HostileStoredQuery, AnUpdatableQueryMustSelectTheRowidOfItsOwnTable) {
     CSampleProject project;
+    const intake::CIntakeContext& ctx = project.Context();
     CScriptedUi ui;
     AddProcess(ui, project);
     const auto links = project.Rows(project.ProjectDB(), L"SELECT * FROM \"Step-To-Process\"");
@@ -86,7 +88,7 @@ TEST(HostileStoredQuery, AnUpdatableQueryMustSelectTheRowidOfItsOwnTable) {
                    L"0 AS StepID, '' AS StepName, '' AS StepVersionName, 0 AS StepOrder "
                    L"FROM Process WHERE :lStepID = :lStepID",
                    std::wstring(L"Step-To-Process"));
-    CStepToProcessSet set;
+    CStepToProcessSet set(ctx);
     EXPECT_FALSE(set.OpenSet(1));
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_NE(ui.Messages()[0].text.find(L"QryStepToProcessForStepID"), std::wstring::npos);
@@ -95,10 +97,11 @@ TEST(HostileStoredQuery, AnUpdatableQueryMustSelectTheRowidOfItsOwnTable) {
 
 TEST(HostileStoredQuery, TheQueriesOfTheSchemaStillOpen) {
     CSampleProject project;
+    const intake::CIntakeContext& ctx = project.Context();
     CScriptedUi ui;
-    CQueryStepInProjectSet steps;
+    CQueryStepInProjectSet steps(ctx);
     EXPECT_TRUE(steps.OpenSet());
-    CStepToProcessSet links;
+    CStepToProcessSet links(ctx);
     EXPECT_TRUE(links.OpenSet(1));
     EXPECT_TRUE(ui.Messages().empty());
 }
@@ -133,6 +136,7 @@ TEST(ConnectStringPaths, FoldersWithSeparatorsOpenTheRightFiles) {
     for (const char* folder : folders) {
         SCOPED_TRACE(folder);
         CSampleProject project;
+        const intake::CIntakeContext& ctx = project.Context();
         CScriptedUi ui;
         const std::filesystem::path weird = std::filesystem::path(project.Folder()) / folder;
         std::filesystem::create_directories(weird);
@@ -147,7 +151,7 @@ TEST(ConnectStringPaths, FoldersWithSeparatorsOpenTheRightFiles) {
         EXPECT_TRUE(set->OpenSet(-1, L""));
         EXPECT_TRUE(set->FindFirst(L"[MaterialName] = \"nitrogen\""));
         set->Destroy();
-        CEquipmentSet equipmentSet;
+        CEquipmentSet equipmentSet(ctx);
         EXPECT_TRUE(equipmentSet.OpenSet());
         EXPECT_FALSE(equipmentSet.IsEOF());
         EXPECT_TRUE(ui.Messages().empty())
@@ -250,11 +254,12 @@ TEST(DatesAtTheLimits, OnlyTheCalendarsDaysAreValid) {
 
 TEST(DatesAtTheLimits, AStartTimeBeyondTheCalendarReadsAsInvalid) {
     CSampleProject project;
+    const intake::CIntakeContext& ctx = project.Context();
     CScriptedUi ui;
     AddProcess(ui, project);
     for (const double stored : {1e300, -1e300}) {
         project.ProjectDB().Execute(L"UPDATE Process SET StartDateTime = :d", {{L"d", stored}});
-        CProcessSet set;
+        CProcessSet set(ctx);
         ASSERT_TRUE(set.OpenSet());
         ASSERT_FALSE(set.IsEOF());
         EXPECT_FALSE(set.m_StartDateTime.IsValid());

@@ -37,6 +37,7 @@ protected:
     }
 
     CSampleProject project;
+    const intake::CIntakeContext& ctx{project.Context()};
 };
 
 TEST_F(Names, StepNamesAreRefusedOrStoredVerbatim) {

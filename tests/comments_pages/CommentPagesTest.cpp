@@ -115,7 +115,7 @@ protected:
 
     // Runs the step's comments page in a sheet of its own, then saves it as the step sheet does.
     void RunStepPage(int32_t step, int32_t saveAs, std::function<bool()> viewEnabled = {}) {
-        CStepComments page(Folder(), std::move(viewEnabled));
+        CStepComments page(ctx, Folder(), std::move(viewEnabled));
         CPropertySheet sheet(L"Step");
         sheet.AddPage(page);
         page.SetStep(step);
@@ -125,6 +125,7 @@ protected:
     }
 
     CSampleProject sample;
+    const intake::CIntakeContext& ctx{sample.Context()};
     CMainWindow window;
     CScriptedUi ui;
     std::string folder;
@@ -311,8 +312,9 @@ TEST(CommentSizeCheck, LimitsTheRtfAndItsStoredForm) {
         {"stored form fits", noise(40000), true},
         {"stored form too long", noise(100000), false},
     };
+    const intake::CIntakeContext ctx; // no session: the page is only built
     for (const Case& c : cases) {
-        CStepComments page(L"/tmp/");
+        CStepComments page(ctx, L"/tmp/");
         page.Comments().QuickView().SetRTF(c.rtf);
         ui.ClearMessages();
         EXPECT_EQ(page.Comments().CheckSize(), c.fits) << c.name;
@@ -342,7 +344,7 @@ TEST_F(CommentPagesTest, ACommentFolderWithoutSeparatorStillHoldsTheFile) {
     WriteBytes(Replacement(), "{\\rtf1 x\\par}");
     std::filesystem::create_directories(sample.Folder() + "/comments");
     const std::string inside = sample.Folder() + "/comments/ZELNCommentEdit.rtf";
-    CStepComments page(intake::FromUtf8(sample.Folder() + "/comments"));
+    CStepComments page(ctx, intake::FromUtf8(sample.Folder() + "/comments"));
     CPropertySheet sheet(L"Step");
     sheet.AddPage(page);
     page.SetStep(kStep);
@@ -392,13 +394,15 @@ namespace {
 // A page shaped like the process sheet's required page, holding only its comment area.
 class CProcessCommentsPage : public CPropertyPage {
 public:
-    CProcessCommentsPage(int32_t processID, const std::wstring& folder)
+    CProcessCommentsPage(const intake::CIntakeContext& ctx, int32_t processID,
+                         const std::wstring& folder)
         : CPropertyPage({247,
                          L"Required",
                          {{1058, ControlKind::DropList, L"Comment Type :"},
                           {1022, ControlKind::RichText},
                           {1068, ControlKind::Button, L"Edit Comment"}}}),
-          m_ProcessID(processID), m_Comments(*this, CommentOwner::Process, {1058, 1022, 1068}) {
+          m_ProcessID(processID),
+          m_Comments(ctx, *this, CommentOwner::Process, {1058, 1022, 1068}) {
         BindControl(1022, m_Comments.QuickView());
         m_Comments.SetCommentFolder(folder);
     }
@@ -435,7 +439,7 @@ TEST_F(CommentPagesTest, ProcessCommentsAreReadAndWrittenInTheProjectDatabase) {
         .Then([&](CScriptedUi& u) { onSafety = u.Current(); })
         .Click(L"Edit Comment")
         .Ok();
-    CProcessCommentsPage page(5, Folder());
+    CProcessCommentsPage page(ctx, 5, Folder());
     CPropertySheet sheet(L"Process");
     sheet.AddPage(page);
     ASSERT_EQ(sheet.DoModal(), IDOK);
@@ -457,7 +461,7 @@ TEST_F(CommentPagesTest, ANewProcessSavesUnderTheIdentifierHandedIn) {
     WriteBytes(Replacement(), "{\\rtf1 New process\\par}");
     auto run = [&](int32_t saveAs) {
         ui.Click(L"Edit Comment").Ok();
-        CProcessCommentsPage page(-1, Folder());
+        CProcessCommentsPage page(ctx, -1, Folder());
         CPropertySheet sheet(L"Process");
         sheet.AddPage(page);
         ASSERT_EQ(sheet.DoModal(), IDOK);

@@ -96,7 +96,7 @@ protected:
 
     // Opens the step's comments page, optionally picks a type, runs Edit Comment, and saves.
     void EditAndSave(const std::wstring& type = L"") {
-        CStepComments page(intake::FromUtf8(work));
+        CStepComments page(ctx, intake::FromUtf8(work));
         CPropertySheet sheet(L"Step");
         sheet.AddPage(page);
         page.SetStep(kStep);
@@ -125,6 +125,7 @@ protected:
     std::string EditFile() const { return work + "ZELNCommentEdit.rtf"; }
 
     CSampleProject sample;
+    const intake::CIntakeContext& ctx{sample.Context()};
     CScriptedUi ui;
     std::string work;
     std::string record;

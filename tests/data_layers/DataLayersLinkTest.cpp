@@ -15,6 +15,7 @@ namespace {
 
 class CItemSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
     std::wstring m_Name;
     bool OpenOnFile(const std::wstring& path) { return OpenOwn(path, NotOpenText::Opend); }
 
@@ -32,7 +33,8 @@ TEST(DataLayers, ARecordSetReadsAFileWithoutTheFormLayer) {
         db.Execute(L"CREATE TABLE Item (Name TEXT)");
         db.Execute(L"INSERT INTO Item VALUES ('pump')");
     }
-    CItemSet set;
+    const intake::CIntakeContext ctx;
+    CItemSet set(ctx);
     ASSERT_TRUE(set.OpenOnFile(path));
     EXPECT_EQ(set.m_Name, L"pump");
     set.CloseSet();
@@ -41,7 +43,8 @@ TEST(DataLayers, ARecordSetReadsAFileWithoutTheFormLayer) {
 
 TEST(DataLayers, UnitsAndTheHostSessionWorkWithoutTheFormLayer) {
     EXPECT_GE(FindUnit(L"K"), 0);
-    EXPECT_EQ(SessionProjectDB(), nullptr);
+    const intake::CIntakeContext ctx;
+    EXPECT_EQ(SessionProjectDB(ctx), nullptr);
     std::wstring text = L"a comment long enough to be worth compressing, a comment long enough";
     const std::wstring original = text;
     ASSERT_TRUE(CompressComment(text));

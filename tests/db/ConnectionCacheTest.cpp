@@ -15,6 +15,7 @@ namespace {
 
 class CItemSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
     std::wstring m_Name;
     bool OpenOnFile(const std::wstring& path) { return OpenOwn(path, NotOpenText::Opend); }
     intake::CDatabase* Connection() const { return m_pDatabase; }
@@ -57,32 +58,33 @@ protected:
     CTempDir dir;
     std::wstring path = dir.WFile("Equipment.db");
     CRecordingMessages messages;
+    intake::CIntakeContext ctx; // no session: the sets open files by path
 };
 
 TEST_F(ConnectionCacheTest, TheNextSetOnTheSameFileTakesTheKeptConnection) {
     MakeFile(L"first");
-    CItemSet first;
+    CItemSet first(ctx);
     ASSERT_TRUE(first.OpenOnFile(path));
     intake::CDatabase* connection = first.Connection();
     first.CloseSet();
     EXPECT_EQ(OpenDescriptors(dir.File("Equipment.db")), 1); // kept open
-    CItemSet second;
+    CItemSet second(ctx);
     ASSERT_TRUE(second.OpenOnFile(path));
     EXPECT_EQ(second.Connection(), connection);
     EXPECT_EQ(second.m_Name, L"first");
     second.CloseSet();
-    ReleaseCachedConnections();
+    ctx.Connections().Clear();
     EXPECT_EQ(OpenDescriptors(dir.File("Equipment.db")), 0);
 }
 
 TEST_F(ConnectionCacheTest, AFileMadeAgainIsOpenedAfresh) {
     MakeFile(L"first");
     {
-        CItemSet set;
+        CItemSet set(ctx);
         ASSERT_TRUE(set.OpenOnFile(path));
     }
     MakeFile(L"second");
-    CItemSet set;
+    CItemSet set(ctx);
     ASSERT_TRUE(set.OpenOnFile(path));
     EXPECT_EQ(set.m_Name, L"second");
 }
@@ -91,12 +93,12 @@ TEST_F(ConnectionCacheTest, AnotherPasswordIsNeverServedTheKeptConnection) {
     ::setenv("INTAKE_DATABASE_PASSWORD", "right-one", 1);
     MakeFile(L"hidden", L"right-one");
     {
-        CItemSet set;
+        CItemSet set(ctx);
         ASSERT_TRUE(set.OpenOnFile(path));
         EXPECT_EQ(set.m_Name, L"hidden");
     }
     ::setenv("INTAKE_DATABASE_PASSWORD", "wrong-one", 1);
-    CItemSet set;
+    CItemSet set(ctx);
     EXPECT_FALSE(set.OpenOnFile(path));
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text.find(L"right-one"), std::wstring::npos);

@@ -32,6 +32,7 @@ protected:
     std::wstring Text(intake::CDatabase& db, const std::wstring& sql);
 
     CSampleProject project;
+    const intake::CIntakeContext& ctx{project.Context()};
     intake::ui::CScriptedUi ui;
     CIntakeExport exporter;
     int32_t process = -1;

@@ -31,6 +31,7 @@ protected:
     }
 
     CSampleProject project;
+    const intake::CIntakeContext& ctx{project.Context()};
     intake::ui::CScriptedUi ui;
     CIntakeExport exporter;
 };

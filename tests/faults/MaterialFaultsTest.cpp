@@ -24,6 +24,7 @@ protected:
     }
 
     CSampleProject project;
+    const intake::CIntakeContext& ctx{project.Context()};
     CRecordingMessages messages;
 
 private:

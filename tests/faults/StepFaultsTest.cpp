@@ -46,6 +46,7 @@ protected:
     std::string StepFile() const { return project.Folder() + "/STEP_2.WC"; }
 
     CSampleProject project;
+    const intake::CIntakeContext& ctx{project.Context()};
     intake::ui::CScriptedUi ui;
     CIntakeExport exporter;
     int32_t process = -1;

@@ -37,6 +37,7 @@ protected:
     CHostFixture() { m_previous = HostApp::Install(&host); }
     ~CHostFixture() override { HostApp::Install(m_previous); }
     HostApp host;
+    intake::CIntakeContext ctx{&host, nullptr};
 
 private:
     HostApp* m_previous;
@@ -68,13 +69,13 @@ TEST_F(CHostFixture, NotifyListFilledTellsTheMainWindowAboutALiveList) {
     CForm form;
     form.CreateFromTemplate();
     CComboBox* list = form.GetComboBox(1024);
-    NotifyListFilled(list); // no main window yet
+    NotifyListFilled(ctx, list); // no main window yet
     CMainWindow window;
     host.MainWindow = &window;
-    NotifyListFilled(list);
-    NotifyListFilled(nullptr);
+    NotifyListFilled(ctx, list);
+    NotifyListFilled(ctx, nullptr);
     form.DestroyWindow();
-    NotifyListFilled(list); // its window is gone
+    NotifyListFilled(ctx, list); // its window is gone
     ASSERT_EQ(window.received.size(), 1u);
     EXPECT_EQ(window.received[0].first, HostComboFilled);
     EXPECT_EQ(window.received[0].second, reinterpret_cast<intptr_t>(list));
@@ -82,8 +83,6 @@ TEST_F(CHostFixture, NotifyListFilledTellsTheMainWindowAboutALiveList) {
 
 TEST_F(CHostFixture, GetWorkFolderCopiesTheHostsFolder) {
     host.WorkFolder = L"/tmp/work";
-    EXPECT_EQ(GetWorkFolder(), L"/tmp/work");
-    HostApp* mine = HostApp::Install(nullptr);
-    EXPECT_EQ(GetWorkFolder(), L"");
-    HostApp::Install(mine);
+    EXPECT_EQ(GetWorkFolder(ctx), L"/tmp/work");
+    EXPECT_EQ(GetWorkFolder(intake::CIntakeContext()), L"");
 }

@@ -1,5 +1,6 @@
 #include "forms/NameCheck.h"
 
+#include "intake/IntakeContext.h"
 #include "intake/ScriptedUi.h"
 #include "intake/Text.h"
 #include "platform/ui/DataExchange.h"
@@ -26,7 +27,7 @@ TEST(RemoveInvalidNameChars, RemovesEveryForbiddenCharacterWithOneMessage) {
     for (const Case& c : cases) {
         CRecordingMessages messages;
         std::wstring name = c.name;
-        EXPECT_EQ(RemoveInvalidNameChars(name), c.removed) << c.name;
+        EXPECT_EQ(RemoveInvalidNameChars(intake::CIntakeContext(), name), c.removed) << c.name;
         EXPECT_EQ(name, c.cleaned) << c.name;
         ASSERT_EQ(messages.Messages().size(), c.removed ? 1u : 0u) << c.name;
         if (c.removed) {

@@ -1,5 +1,6 @@
 #include "forms/ValueQuery.h"
 
+#include "intake/IntakeContext.h"
 #include "intake/ScriptedUi.h"
 #include "intake/Statement.h"
 #include "support/TempDir.h"
@@ -25,16 +26,17 @@ protected:
     CTempDir dir;
     intake::CDatabase db;
     intake::CDatabase other;
+    const intake::CIntakeContext ctx; // no session: the reads are given their connection
 };
 
 // The statement a read keeps for the next same read is never shared with a walk still running.
 TEST_F(ValueQueryTest, ANestedWalkOfTheSameReadGetsAStatementOfItsOwn) {
     const std::string sql = "SELECT X FROM T ORDER BY X";
     std::vector<int32_t> seen;
-    EXPECT_TRUE(QueryRows(&db, sql, {}, [&](const intake::CStatement& outer) {
+    EXPECT_TRUE(QueryRows(ctx, &db, sql, {}, [&](const intake::CStatement& outer) {
         seen.push_back(ColumnId(outer, 0));
         int inner = 0;
-        EXPECT_TRUE(QueryRows(&db, sql, {}, [&](const intake::CStatement&) { ++inner; }));
+        EXPECT_TRUE(QueryRows(ctx, &db, sql, {}, [&](const intake::CStatement&) { ++inner; }));
         EXPECT_EQ(inner, 3);
     }));
     EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 3}));
@@ -45,17 +47,17 @@ TEST_F(ValueQueryTest, ANestedWalkOfTheSameReadGetsAStatementOfItsOwn) {
 // statement leaves the file free for a writer.
 TEST_F(ValueQueryTest, AKeptStatementHoldsNoReadOpenAfterTheWalk) {
     int rows = 0;
-    EXPECT_TRUE(QueryRows(&db, std::wstring(L"SELECT X FROM T WHERE X >= :from"),
+    EXPECT_TRUE(QueryRows(ctx, &db, std::wstring(L"SELECT X FROM T WHERE X >= :from"),
                           {{L"from", intake::CDbValue{int64_t{2}}}},
                           [&](const intake::CStatement&) { ++rows; }));
     EXPECT_EQ(rows, 2);
     OtherConnectionWrites();
     EXPECT_FALSE(
-        QueryRows(&db, std::wstring(L"SELECT X FROM T"), {}, [](const intake::CStatement&) {
+        QueryRows(ctx, &db, std::wstring(L"SELECT X FROM T"), {}, [](const intake::CStatement&) {
             throw intake::CDbError(L"stopped at the first row");
         }));
     OtherConnectionWrites();
-    EXPECT_FALSE(QueryRows(&db,
+    EXPECT_FALSE(QueryRows(ctx, &db,
                            std::wstring(L"SELECT CAST(X AS TEXT) FROM T WHERE X IN (SELECT "
                                         L"X FROM Missing)"),
                            {}, [](const intake::CStatement&) {}));
@@ -101,7 +103,7 @@ TEST_F(ValueQueryTest, SomeColumnsOfAStoredQueryComeInItsOrder) {
         db.Execute(L"INSERT INTO StoredQuery VALUES ('Q', :sql, '')",
                    {{L"sql", intake::CDbValue{std::wstring(c.sql)}}});
         std::vector<int32_t> rows;
-        const bool read = QueryStoredColumns(&db, L"[Q]", L"Y, X", L"X > 1",
+        const bool read = QueryStoredColumns(ctx, &db, L"[Q]", L"Y, X", L"X > 1",
                                              {{L"from", intake::CDbValue{int64_t{2}}}},
                                              [&](const intake::CStatement& row) {
                                                  EXPECT_EQ(ColumnId(row, 0), ColumnId(row, 1) * 10);

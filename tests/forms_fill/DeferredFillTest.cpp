@@ -119,14 +119,14 @@ TEST(DeferredFillTest, TheLookUpFindsWhatSelectingByTextInTheFullListWould) {
         L"(107, NULL, 1), (108, '\u00c9ther', 1), (109, '~x', 1)");
     CListForm form;
     std::vector<CComboBox::Entry> all;
-    ASSERT_TRUE(ReadPureComponents(all));
+    ASSERT_TRUE(ReadPureComponents(sample.Context(), all));
     form.List().AddEntries(all);
     for (const wchar_t* text : {L"NITROGEN", L"nitrogen g", L"N\u0130T", L"Nit", L"kel", L"\u212A",
                                 L"WAT", L"\u00e9th", L"~", L"ZZZ", L""}) {
         form.List().SetCurSel(-1);
         form.List().SelectString(-1, text);
         std::optional<CComboBox::Entry> found;
-        ASSERT_TRUE(FindPureComponentByText(text, found));
+        ASSERT_TRUE(FindPureComponentByText(sample.Context(), text, found));
         CMaterialCommonSet::ReleaseShared();
         EXPECT_EQ(found.has_value(), form.List().GetCurSel() != CB_ERR) << text;
         if (found) {
@@ -143,7 +143,7 @@ TEST(DeferredFillTest, PureComponentListsWaitAndReportUnreadableMaterialsAtOnce)
     CListForm first;
     CListForm second;
     CComboBox* const lists[] = {&first.List(), &second.List()};
-    ASSERT_TRUE(DeferPureComponentCombos(lists, L"NITROGEN"));
+    ASSERT_TRUE(DeferPureComponentCombos(sample.Context(), lists, L"NITROGEN"));
     for (CComboBox* list : lists) {
         EXPECT_TRUE(list->FillDeferred());
         EXPECT_EQ(list->GetWindowText(), L"NITROGEN");
@@ -156,7 +156,7 @@ TEST(DeferredFillTest, PureComponentListsWaitAndReportUnreadableMaterialsAtOnce)
     sample.Host().MaterialsDBFile = sample.WFile("missing.db");
     CListForm unread;
     CComboBox* const unreadable[] = {&unread.List()};
-    EXPECT_FALSE(DeferPureComponentCombos(unreadable, L"NITROGEN"));
+    EXPECT_FALSE(DeferPureComponentCombos(sample.Context(), unreadable, L"NITROGEN"));
     EXPECT_FALSE(unread.List().FillDeferred());
     EXPECT_EQ(unread.List().GetCount(), 0);
     ASSERT_FALSE(messages.Texts().empty());

@@ -71,6 +71,7 @@ protected:
     }
 
     CSampleProject sample;
+    const intake::CIntakeContext& ctx{sample.Context()};
     CMainWindow window;
     CRecordingMessages messages;
     CTwoLists form;
@@ -101,15 +102,15 @@ TEST_F(FillersTest, DefaultCommentTypeIsTheFirstRowMarkedDefault) {
                     c.rows);
             }
         }
-        EXPECT_EQ(GetDefaultCommentTypeID(), c.expected) << c.name;
+        EXPECT_EQ(GetDefaultCommentTypeID(ctx), c.expected) << c.name;
     }
     sample.Host().ProjectDB = nullptr;
-    EXPECT_EQ(GetDefaultCommentTypeID(), 1) << "no project database";
+    EXPECT_EQ(GetDefaultCommentTypeID(ctx), 1) << "no project database";
     EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(FillersTest, EquipmentOfACategoryIsListedByTagAndTheHostIsTold) {
-    ASSERT_TRUE(FillEquipmentCombo(kEquipmentOfCategory, L"TransferList", &form.First()));
+    ASSERT_TRUE(FillEquipmentCombo(ctx, kEquipmentOfCategory, L"TransferList", &form.First()));
     EXPECT_EQ(Texts(form.First()),
               (std::vector<std::wstring>{L"D-501", L"F-401", L"R-101", L"R-102", L"R-801", L"T-301",
                                          L"V-201"}));
@@ -117,24 +118,24 @@ TEST_F(FillersTest, EquipmentOfACategoryIsListedByTagAndTheHostIsTold) {
     ASSERT_EQ(window.Count(HostComboFilled), 1);
     EXPECT_EQ(window.received.back().second, reinterpret_cast<intptr_t>(&form.First()));
 
-    ASSERT_TRUE(FillEquipmentCombo(kAllEquipment, L"", &form.Second()));
+    ASSERT_TRUE(FillEquipmentCombo(ctx, kAllEquipment, L"", &form.Second()));
     EXPECT_EQ(form.Second().GetCount(), 9);
     EXPECT_EQ(form.Second().GetItemData(form.Second().FindStringExact(-1, L"P-601")), 7);
     EXPECT_EQ(window.Count(HostComboFilled), 1) << "only the category mode tells the host";
 
-    EXPECT_FALSE(FillEquipmentCombo(kAllEquipment, L"", nullptr));
+    EXPECT_FALSE(FillEquipmentCombo(ctx, kAllEquipment, L"", nullptr));
     EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(FillersTest, EquipmentDatabaseThatCannotBeReadIsReported) {
     sample.Host().EquipDBFile = sample.WFile("missing.db");
-    EXPECT_FALSE(FillEquipmentCombo(kAllEquipment, L"", &form.First()));
+    EXPECT_FALSE(FillEquipmentCombo(ctx, kAllEquipment, L"", &form.First()));
     ASSERT_FALSE(messages.Texts().empty());
     EXPECT_EQ(messages.Texts().back(),
               L"Can't open the Equipment table in the database to initialize combo boxes!");
 
     messages.Clear();
-    EXPECT_FALSE(FillEquipmentCombo(kEquipmentOfCategory, L"TransferList", &form.First()));
+    EXPECT_FALSE(FillEquipmentCombo(ctx, kEquipmentOfCategory, L"TransferList", &form.First()));
     ASSERT_FALSE(messages.Texts().empty());
     EXPECT_EQ(messages.Texts().back(),
               L"Failed to run a query the Equipment table in the database to initialize combo "
@@ -144,22 +145,22 @@ TEST_F(FillersTest, EquipmentDatabaseThatCannotBeReadIsReported) {
 }
 
 TEST_F(FillersTest, PlantsAreListedByNameWithoutTellingTheHost) {
-    ASSERT_TRUE(FillPlantCombo(&form.First()));
+    ASSERT_TRUE(FillPlantCombo(ctx, &form.First()));
     EXPECT_EQ(Texts(form.First()), (std::vector<std::wstring>{L"Generic Plant", L"Pilot Plant",
                                                               L"Production Plant North"}));
     EXPECT_EQ(form.First().GetItemData(1), 2);
     EXPECT_TRUE(window.received.empty());
-    EXPECT_FALSE(FillPlantCombo(nullptr));
+    EXPECT_FALSE(FillPlantCombo(ctx, nullptr));
 
     sample.Host().EquipDBFile = sample.WFile("missing.db");
-    EXPECT_FALSE(FillPlantCombo(&form.Second()));
+    EXPECT_FALSE(FillPlantCombo(ctx, &form.Second()));
     ASSERT_FALSE(messages.Texts().empty());
     EXPECT_EQ(messages.Texts().back(),
               L"Can't open the Plant-To-Project table in the database to initialize combo boxes!");
 }
 
 TEST_F(FillersTest, PureComponentsFillEveryListAndPreselectOnlyWhereAsked) {
-    ASSERT_TRUE(FillPureComponentCombos({&form.First(), &form.Second()}, {5}));
+    ASSERT_TRUE(FillPureComponentCombos(ctx, {&form.First(), &form.Second()}, {5}));
     EXPECT_EQ(form.First().GetCount(), 11);
     EXPECT_EQ(Texts(form.First()), Texts(form.Second()));
     EXPECT_EQ(form.First().GetWindowText(), L"WATER");
@@ -178,31 +179,31 @@ TEST_F(FillersTest, AChoiceSharingItsNameWithAnotherMaterialStaysItself) {
     materials.OpenFile(sample.Host().MaterialsDBFile, L"");
     materials.Execute(L"INSERT INTO KZMaterial (MaterialID, MaterialName, MaterialTypeID) "
                       L"VALUES (30, 'WATER', 1)");
-    ASSERT_TRUE(FillPureComponentCombos({&form.First()}, {30}));
+    ASSERT_TRUE(FillPureComponentCombos(ctx, {&form.First()}, {30}));
     EXPECT_EQ(form.First().GetSelectedValue(), 30);
-    PickPureComponent(&form.First());
+    PickPureComponent(ctx, &form.First());
     EXPECT_EQ(form.First().GetSelectedValue(), 30) << "after the browse";
     EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(FillersTest, PureComponentFillStopsAtAMissingList) {
-    EXPECT_FALSE(FillPureComponentCombos({}));
+    EXPECT_FALSE(FillPureComponentCombos(ctx, {}));
     CTwoLists other;
     CComboBox& gone = other.Second();
     other.DestroyWindow();
-    EXPECT_FALSE(FillPureComponentCombos({&form.First(), &gone}));
+    EXPECT_FALSE(FillPureComponentCombos(ctx, {&form.First(), &gone}));
     EXPECT_EQ(form.First().GetCount(), 1) << "what was added before stays";
     EXPECT_EQ(window.Count(HostComboFilled), 0);
 
     sample.Host().MaterialsDBFile = sample.WFile("missing.db");
-    EXPECT_FALSE(FillPureComponentCombos({&form.Second()}));
+    EXPECT_FALSE(FillPureComponentCombos(ctx, {&form.Second()}));
     ASSERT_FALSE(messages.Texts().empty());
     EXPECT_EQ(messages.Texts().back(),
               L"Can't open the Pure Component table in the database to initialize combo boxes!");
 }
 
 TEST_F(FillersTest, PickPureComponentAsksTheHostAndKeepsTheChoice) {
-    ASSERT_TRUE(FillPureComponentCombos({&form.First()}, {7}));
+    ASSERT_TRUE(FillPureComponentCombos(ctx, {&form.First()}, {7}));
     int busyDuringPick = 0;
     window.onMessage = [&](uint32_t message, intptr_t) {
         if (message != HostPickPureComponent) {
@@ -217,7 +218,7 @@ TEST_F(FillersTest, PickPureComponentAsksTheHostAndKeepsTheChoice) {
     };
     window.received.clear();
 
-    PickPureComponent(&form.First());
+    PickPureComponent(ctx, &form.First());
 
     ASSERT_FALSE(window.received.empty());
     EXPECT_EQ(window.received.front(),
@@ -229,7 +230,7 @@ TEST_F(FillersTest, PickPureComponentAsksTheHostAndKeepsTheChoice) {
     EXPECT_EQ(form.First().GetWindowText(), L"ETHANOL");
     EXPECT_TRUE(messages.Texts().empty());
 
-    PickPureComponent(nullptr);
+    PickPureComponent(ctx, nullptr);
 }
 
 TEST_F(FillersTest, PickPureComponentReportsMaterialsThatCannotBeRead) {
@@ -238,7 +239,7 @@ TEST_F(FillersTest, PickPureComponentReportsMaterialsThatCannotBeRead) {
             sample.Host().MaterialsDBFile = sample.WFile("missing.db");
         }
     };
-    PickPureComponent(&form.First());
+    PickPureComponent(ctx, &form.First());
     ASSERT_FALSE(messages.Texts().empty());
     EXPECT_EQ(messages.Texts().back(),
               L"Can't open the Pure Component table to selecte a material!");
@@ -259,12 +260,12 @@ TEST_F(FillersTest, PureComponentsAreThoseTheSharedSetListsInItsOrder) {
                       L"(7, 'Xenon', 1, 'Thermova Inorganics')");
     CMaterialCommonSet* shared = CMaterialCommonSet::GetShared();
     ASSERT_TRUE(shared->OpenForMaterial(-1, L"", L"Thermova Solids"));
-    ASSERT_TRUE(FillPureComponentCombos({&form.First()}, {9}));
+    ASSERT_TRUE(FillPureComponentCombos(ctx, {&form.First()}, {9}));
     EXPECT_EQ(Texts(form.First()), (std::vector<std::wstring>{L"", L"Argon", L"zinc"}));
     EXPECT_EQ(form.First().GetSelectedValue(), 9);
     // Released as before: the next fill reads the materials of every bank.
     form.First().ResetContent();
-    ASSERT_TRUE(FillPureComponentCombos({&form.First()}));
+    ASSERT_TRUE(FillPureComponentCombos(ctx, {&form.First()}));
     EXPECT_EQ(Texts(form.First()), (std::vector<std::wstring>{L"", L"Argon", L"Xenon", L"zinc"}));
     EXPECT_TRUE(messages.Texts().empty());
 }
@@ -275,7 +276,7 @@ TEST_F(FillersTest, AStoredQueryThatWritesIsNotRunForAList) {
     materials.OpenFile(sample.Host().MaterialsDBFile, L"");
     materials.Execute(L"UPDATE StoredQuery SET Sql = 'DELETE FROM KZMaterial' WHERE Name = "
                       L"'QryMaterialCommonSet'");
-    EXPECT_FALSE(FillPureComponentCombos({&form.First()}));
+    EXPECT_FALSE(FillPureComponentCombos(ctx, {&form.First()}));
     EXPECT_EQ(form.First().GetCount(), 0);
     ASSERT_EQ(messages.Texts().size(), 2u);
     EXPECT_NE(messages.Texts().front().find(L"is not run: it does not only read rows."),
@@ -288,12 +289,14 @@ TEST_F(FillersTest, AStoredQueryThatWritesIsNotRunForAList) {
 }
 
 TEST(RegisterOpenStepDatabase, AppendsToTheHostsStepRegistry) {
-    RegisterOpenStepDatabase(nullptr, 9, L"/nowhere/STEP_9.WC"); // no host: nothing happens
+    RegisterOpenStepDatabase(intake::CIntakeContext(), nullptr, 9,
+                             L"/nowhere/STEP_9.WC"); // no host: nothing happens
     HostApp host;
     HostApp* previous = HostApp::Install(&host);
+    const intake::CIntakeContext ctx(&host, nullptr);
     intake::CDatabase connection;
-    RegisterOpenStepDatabase(&connection, 9, L"/p/STEP_9.WC");
-    RegisterOpenStepDatabase(&connection, 10, L"/p/STEP_10.WC");
+    RegisterOpenStepDatabase(ctx, &connection, 9, L"/p/STEP_9.WC");
+    RegisterOpenStepDatabase(ctx, &connection, 10, L"/p/STEP_10.WC");
     EXPECT_EQ(host.StepRegistry.StepIDs, (std::vector<int32_t>{9, 10}));
     EXPECT_EQ(host.StepRegistry.Connections[0], &connection);
     EXPECT_EQ(host.StepRegistry.Paths[1], L"/p/STEP_10.WC");

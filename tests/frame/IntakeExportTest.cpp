@@ -1,6 +1,7 @@
 #include "intake/IntakeExport.h"
 
 #include "intake/HostSession.h"
+#include "intake/IntakeContext.h"
 #include "materials/MaterialServices.h"
 #include "platform/ui/ResourceSource.h"
 
@@ -34,16 +35,17 @@ TEST(IntakeExport, FindsItsModuleAmongTheLoadedOnes) {
 
 TEST(IntakeExport, MakesItsResourcesCurrentForItsLifetimeAndRestoresTheCallers) {
     const intake::ui::CResourceSource callers{L"Host"};
-    const auto* before = intake::ui::SetResourceSource(&callers);
+    const auto ctx = std::make_shared<intake::CIntakeContext>();
+    ctx->SetResourceSource(&callers);
     {
-        CIntakeExport entry;
-        ASSERT_NE(intake::ui::GetResourceSource(), nullptr);
-        EXPECT_EQ(intake::ui::GetResourceSource()->name, L"Intake");
-        CIntakeExport copy;
+        CIntakeExport entry(ctx);
+        ASSERT_NE(ctx->ResourceSource(), nullptr);
+        EXPECT_EQ(ctx->ResourceSource()->name, L"Intake");
+        CIntakeExport copy(ctx);
         copy = entry;
+        EXPECT_EQ(&copy.Context(), ctx.get()) << "a copy shares the context";
     }
-    EXPECT_EQ(intake::ui::GetResourceSource(), &callers);
-    intake::ui::SetResourceSource(before);
+    EXPECT_EQ(ctx->ResourceSource(), &callers);
 }
 
 TEST(IntakeExport, DestructorReleasesTheMaterialServicesEvenWithoutACall) {
@@ -60,11 +62,12 @@ namespace {
 
 TEST(SampleProjectFixture, RegistersTheStepsOfTheProject) {
     CSampleProject project;
+    const intake::CIntakeContext& ctx = project.Context();
     EXPECT_EQ(HostApp::Get(), &project.Host());
-    EXPECT_EQ(SessionProjectDB(), &project.ProjectDB());
-    ASSERT_NE(SessionStepDB(1), nullptr);
-    EXPECT_NE(SessionStepDBFile(1).find(L"STEP_1.WC"), std::wstring::npos);
-    EXPECT_EQ(SessionStepDB(99), nullptr);
+    EXPECT_EQ(SessionProjectDB(ctx), &project.ProjectDB());
+    ASSERT_NE(SessionStepDB(ctx, 1), nullptr);
+    EXPECT_NE(SessionStepDBFile(ctx, 1).find(L"STEP_1.WC"), std::wstring::npos);
+    EXPECT_EQ(SessionStepDB(ctx, 99), nullptr);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "SampleProject.h"
 #include "intake/Database.h"
 #include "intake/Files.h"
+#include "intake/IntakeContext.h"
 #include "intake/Text.h"
 #include "support/TempDir.h"
 
@@ -136,13 +137,14 @@ TEST_F(ProjectTreeTest, SessionFillsTheHostValuesAndEmptiesThemAtItsEnd) {
         CMainHostManager manager;
         HostApp* previousHost = HostApp::Install(&host);
         CSessionHubMngr* previousManager = CSessionHubMngr::Install(&manager);
-        EXPECT_EQ(SessionProjectDB(), &session.ProjectDB());
-        EXPECT_EQ(SessionStepDBFile(3), folder + L"/STEP_3.WC");
-        intake::CDatabase* mix = SessionStepDB(2);
+        const intake::CIntakeContext ctx(&host, &manager);
+        EXPECT_EQ(SessionProjectDB(ctx), &session.ProjectDB());
+        EXPECT_EQ(SessionStepDBFile(ctx, 3), folder + L"/STEP_3.WC");
+        intake::CDatabase* mix = SessionStepDB(ctx, 2);
         EXPECT_NE(mix, nullptr);
         EXPECT_EQ(session.OpenedStepDB(2), mix);
-        EXPECT_EQ(SessionStepDB(4), nullptr); // its file is missing
-        EXPECT_EQ(SessionMaterialsDBFile(), folder + L"/Materials.db");
+        EXPECT_EQ(SessionStepDB(ctx, 4), nullptr); // its file is missing
+        EXPECT_EQ(SessionMaterialsDBFile(ctx), folder + L"/Materials.db");
         CSessionHubMngr::Install(previousManager);
         HostApp::Install(previousHost);
         EXPECT_EQ(host.StepRegistry.StepIDs, (std::vector<int32_t>{3, 2}));

@@ -513,7 +513,10 @@ TEST_F(ProcessEditorTest, LoadAndSaveReportWhatTheyCannotReach) {
         std::function<bool(CProcessDialog&)> call;
         std::function<void()> breakIt;
         std::vector<std::wstring> messages; // the last ones shown
+        bool withoutHost = false;           // the sheet's session has no host application
     };
+    // The project's session manager, without a host application.
+    const intake::CIntakeContext hostless(nullptr, ctx.SessionManager());
     const std::wstring missing = commentFolder + L"missing/Materials.db";
     const Case cases[] = {
         {L"load without a project database",
@@ -526,8 +529,9 @@ TEST_F(ProcessEditorTest, LoadAndSaveReportWhatTheyCannotReach) {
          {L"Can't open the Pure Component table for initialization!"}},
         {L"save without a host",
          [](CProcessDialog& s) { return SaveProcess(s); },
-         [] { HostApp::Install(nullptr); },
-         {L"Can't get application pointer for updating Process table!"}},
+         [] {},
+         {L"Can't get application pointer for updating Process table!"},
+         true},
         {L"save without a project database",
          [](CProcessDialog& s) { return SaveProcess(s); },
          [&] { project.Host().ProjectDB = nullptr; },
@@ -536,12 +540,11 @@ TEST_F(ProcessEditorTest, LoadAndSaveReportWhatTheyCannotReach) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ui.ClearMessages();
-        CProcessDialog sheet(commentFolder);
+        CProcessDialog sheet(c.withoutHost ? hostless : ctx, commentFolder);
         intake::CDatabase* projectDB = project.Host().ProjectDB;
         const std::wstring materialsFile = project.Host().MaterialsDBFile;
         c.breakIt();
         EXPECT_FALSE(c.call(sheet));
-        HostApp::Install(&project.Host());
         project.Host().ProjectDB = projectDB;
         project.Host().MaterialsDBFile = materialsFile;
         const std::vector<std::wstring> texts = ui.MessageTexts();

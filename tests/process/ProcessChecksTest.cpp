@@ -1,6 +1,7 @@
 #include "process/ProcessChecks.h"
 
 #include "forms/NameCheck.h"
+#include "intake/IntakeContext.h"
 #include "support/RecordingMessages.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,8 @@ TEST(ProcessChecks, RequiredEntriesAreCheckedInOrderAndStopAtTheFirstRefusal) {
         CRecordingMessages messages;
         std::wstring name = c.name;
         std::wstring version = c.version;
-        const CEntryRefusal refusal = CheckRequiredEntries(name, version, c.keyID, c.productID);
+        const CEntryRefusal refusal =
+            CheckRequiredEntries(intake::CIntakeContext(), name, version, c.keyID, c.productID);
         EXPECT_EQ(refusal.controlID, c.refusedControl);
         EXPECT_EQ(refusal.message, c.message);
         EXPECT_EQ(refusal.cleaned, c.cleaned);

@@ -34,6 +34,7 @@ protected:
     std::vector<std::pair<std::wstring, intake::ui::MessageStyle>> Shown() const;
 
     CSampleProject project;
+    const intake::CIntakeContext& ctx{project.Context()};
     intake::ui::CScriptedUi ui;
     CIntakeExport exporter;
     std::wstring commentFolder;

@@ -31,7 +31,7 @@ TEST_F(ProcessEditorTest, LoadTakesTheStoredRowAsItIs) {
         Execute(L"DELETE FROM Process");
         const int32_t id = AddProcess(L"Dryer", L"1.0", kWater, kEthanol);
         Execute(std::wstring(L"UPDATE Process SET ") + c.set);
-        CProcessDialog sheet(commentFolder);
+        CProcessDialog sheet(ctx, commentFolder);
         ASSERT_TRUE(sheet.LoadProcess(id));
         EXPECT_EQ(sheet.Required().m_ProcessName, L"Dryer");
         EXPECT_EQ(sheet.Required().m_KeyRawMaterialID, c.keyRaw);
@@ -49,7 +49,7 @@ TEST_F(ProcessEditorTest, LoadTakesTheStoredRowAsItIs) {
 }
 
 TEST_F(ProcessEditorTest, LoadOfAProcessThatIsGoneLoadsNothing) {
-    CProcessDialog sheet(commentFolder);
+    CProcessDialog sheet(ctx, commentFolder);
     EXPECT_TRUE(sheet.LoadProcess(4242));
     EXPECT_FALSE(sheet.LoadedRow().has_value());
     EXPECT_EQ(sheet.Required().m_ProcessName, L"");

@@ -136,7 +136,7 @@ TEST_F(ProcessSaveTest, TheServiceSavesAValueWithoutASheet) {
     value.FinalProductID = kWater;
     value.Comments.Entries.push_back({1, L"{\\rtf1 Dry first}", L"Dry first", 1});
     value.Comments.Entries.push_back({2, L"{\\rtf1 Untouched}", L"Untouched", 0});
-    CProcessSave save;
+    CProcessSave save(ctx);
     ASSERT_EQ(save.Save(value), CSaveOutcome::Saved);
     EXPECT_EQ(Int(L"SELECT COUNT(*) FROM TblProcessCommentData WHERE CommentTypeID = 1 AND "
                   L"CommentText = 'Dry first' AND ProcessID = " +
@@ -168,7 +168,7 @@ TEST_F(ProcessSaveTest, ARefusedCommentWriteRollsTheProcessBack) {
     value.Comments.Entries.push_back({1, L"{\\rtf1 Refused}", L"Refused", 1});
     Execute(L"CREATE TRIGGER NoComments BEFORE INSERT ON TblProcessCommentData "
             L"BEGIN SELECT RAISE(ABORT, 'comments are refused'); END");
-    CProcessSave save;
+    CProcessSave save(ctx);
     EXPECT_EQ(save.Save(value), CSaveOutcome::Failed);
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{L"comments are refused"});
     EXPECT_EQ(Count(L"Process"), 0);

@@ -64,6 +64,7 @@ protected:
     }
 
     CSampleProject project;
+    const intake::CIntakeContext& ctx{project.Context()};
     CQtUi ui;
     CIntakeExport exporter;
     int32_t newID = -1;

@@ -13,10 +13,13 @@ namespace {
 // A set over [Item] in either connection form.
 class CItemSet : public CIntakeRecordset {
 public:
+    using CIntakeRecordset::CIntakeRecordset;
     int32_t m_ItemID = 0;
     std::wstring m_Name;
 
-    bool OpenOnProject(NotOpenText notOpen) { return OpenShared(SessionProjectDB(), notOpen); }
+    bool OpenOnProject(NotOpenText notOpen) {
+        return OpenShared(SessionProjectDB(Context()), notOpen);
+    }
     bool OpenOnFile(const std::wstring& path, bool keep = false) {
         return OpenOwn(path, NotOpenText::Opend, {}, keep);
     }
@@ -57,13 +60,14 @@ protected:
     intake::CDatabase db;
     HostApp host;
     CManager manager;
+    intake::CIntakeContext ctx{&host, &manager};
     HostApp* previousHost = nullptr;
     CSessionHubMngr* previousManager = nullptr;
     CRecordingMessages messages;
 };
 
 TEST_F(IntakeRecordsetTest, OpenTwiceAnswersSuccessWithoutRereading) {
-    CItemSet set;
+    CItemSet set(ctx);
     ASSERT_TRUE(set.OpenOnProject(NotOpenText::Opened));
     set.MoveNext();
     ASSERT_TRUE(set.OpenOnProject(NotOpenText::Opened));
@@ -89,7 +93,7 @@ TEST_F(IntakeRecordsetTest, MissingOrClosedConnection) {
         messages.Clear();
         intake::CDatabase closed;
         host.ProjectDB = c.noConnection ? nullptr : &closed;
-        CItemSet set;
+        CItemSet set(ctx);
         EXPECT_FALSE(set.OpenOnProject(c.variant));
         EXPECT_FALSE(set.IsOpen());
         EXPECT_EQ(messages.Texts(), c.shown);
@@ -97,14 +101,14 @@ TEST_F(IntakeRecordsetTest, MissingOrClosedConnection) {
 }
 
 TEST_F(IntakeRecordsetTest, WithoutMainHostModeThereIsNoConnection) {
-    CSessionHubMngr::Install(nullptr);
-    CItemSet set;
+    const intake::CIntakeContext withoutManager(&host, nullptr);
+    CItemSet set(withoutManager);
     EXPECT_FALSE(set.OpenOnProject(NotOpenText::Opened));
     EXPECT_TRUE(messages.Messages().empty());
 }
 
 TEST_F(IntakeRecordsetTest, FailedOpenShowsTheErrorAndLeavesTheSetClosed) {
-    CItemSet set;
+    CItemSet set(ctx);
     set.source = L"[NoSuchTable]";
     EXPECT_FALSE(set.OpenOnProject(NotOpenText::Opened));
     EXPECT_FALSE(set.IsOpen());
@@ -113,7 +117,7 @@ TEST_F(IntakeRecordsetTest, FailedOpenShowsTheErrorAndLeavesTheSetClosed) {
 }
 
 TEST_F(IntakeRecordsetTest, OwnConnectionIsOpenedByPathAndClosedWithTheSet) {
-    CItemSet set;
+    CItemSet set(ctx);
     ASSERT_TRUE(set.OpenOnFile(path));
     EXPECT_NE(set.Connection(), &db);
     EXPECT_EQ(set.m_Name, L"A");

@@ -65,8 +65,9 @@ public:
 
 template <class S> class CProbe final : public S, public IProbe {
 public:
-    CProbe(std::function<bool(S&)> open, std::function<Columns(S&)> columns)
-        : m_open(std::move(open)), m_columns(std::move(columns)) {}
+    CProbe(const intake::CIntakeContext& ctx, std::function<bool(S&)> open,
+           std::function<Columns(S&)> columns)
+        : S(ctx), m_open(std::move(open)), m_columns(std::move(columns)) {}
 
     CIntakeRecordset& Set() override { return *this; }
     bool Open() override { return m_open(*this); }
@@ -82,11 +83,13 @@ private:
     std::function<Columns(S&)> m_columns;
 };
 
-using MakeProbe = std::function<std::unique_ptr<IProbe>()>;
+using MakeProbe = std::function<std::unique_ptr<IProbe>(const intake::CIntakeContext& ctx)>;
 
 template <class S>
 MakeProbe Probe(std::function<bool(S&)> open, std::function<Columns(S&)> columns) {
-    return [=] { return std::make_unique<CProbe<S>>(open, columns); };
+    return [=](const intake::CIntakeContext& ctx) {
+        return std::make_unique<CProbe<S>>(ctx, open, columns);
+    };
 }
 
 enum class Db { Project, Step, Equipment };     // where the rows live
@@ -671,7 +674,7 @@ TEST_F(RecordSetContractTest, TheTableHoldsEveryRecordSet) {
 TEST_F(RecordSetContractTest, ColumnsAreBoundInOrderToTheirMembersAndStartEmpty) {
     for (const auto& c : Cases()) {
         SCOPED_TRACE(c.name);
-        const auto probe = c.make();
+        const auto probe = c.make(ctx);
         const Columns expected = probe->Expected();
         const auto bindings = probe->Bindings();
         ASSERT_GE(bindings.size(), expected.size());
@@ -698,7 +701,7 @@ TEST_F(RecordSetContractTest, ColumnsAreBoundInOrderToTheirMembersAndStartEmpty)
 TEST_F(RecordSetContractTest, ReadsTheRowWrittenWithSql) {
     for (const auto& c : Cases()) {
         SCOPED_TRACE(c.name);
-        const auto probe = c.make();
+        const auto probe = c.make(ctx);
         EmptyTable(c);
         WriteRow(c, *probe);
         ASSERT_TRUE(probe->Open());
@@ -722,7 +725,7 @@ TEST_F(RecordSetContractTest, WritesTheRowAddedThroughTheSet) {
             continue;
         }
         SCOPED_TRACE(c.name);
-        const auto probe = c.make();
+        const auto probe = c.make(ctx);
         ASSERT_TRUE(probe->Open());
         CIntakeRecordset& set = probe->Set();
         const auto columns = ColumnBindings(*probe);
@@ -750,7 +753,7 @@ TEST_F(RecordSetContractTest, WritesTheRowAddedThroughTheSet) {
 TEST_F(RecordSetContractTest, OpenOnAnOpenSetAnswersAtOnce) {
     for (const auto& c : Cases()) {
         SCOPED_TRACE(c.name);
-        const auto probe = c.make();
+        const auto probe = c.make(ctx);
         EmptyTable(c);
         ASSERT_TRUE(probe->Open());
         EXPECT_TRUE(probe->Set().IsEOF());
@@ -772,7 +775,7 @@ TEST_F(RecordSetContractTest, NoConnectionFromTheSessionFailsWithoutAMessage) {
         host.ProjectDB = c.reach == Reach::Project ? nullptr : &project;
         SetStepConnection(c.reach == Reach::Step ? nullptr : &step);
         given = c.reach == Reach::Given ? nullptr : &step;
-        const auto probe = c.make();
+        const auto probe = c.make(ctx);
         EXPECT_FALSE(probe->Open());
         EXPECT_FALSE(probe->Set().IsOpen());
     }
@@ -789,7 +792,7 @@ TEST_F(RecordSetContractTest, AClosedConnectionShowsTheSetsNotOpenText) {
         host.ProjectDB = c.reach == Reach::Project ? &closed : &project;
         SetStepConnection(c.reach == Reach::Step ? &closed : &step);
         given = c.reach == Reach::Given ? &closed : &step;
-        const auto probe = c.make();
+        const auto probe = c.make(ctx);
         EXPECT_FALSE(probe->Open());
         EXPECT_FALSE(probe->Set().IsOpen());
         const std::vector<std::wstring> shown =
@@ -806,7 +809,7 @@ TEST_F(RecordSetContractTest, AMissingEquipmentFileShowsTheErrorAndReleasesTheCo
         }
         SCOPED_TRACE(c.name);
         messages.Clear();
-        const auto probe = c.make();
+        const auto probe = c.make(ctx);
         EXPECT_FALSE(probe->Open());
         EXPECT_FALSE(probe->Set().IsOpen());
         EXPECT_EQ(probe->Set().m_pDatabase, nullptr);

@@ -3,6 +3,7 @@
 #include "IntakeSchema.h"
 #include "intake/Database.h"
 #include "intake/HostSession.h"
+#include "intake/IntakeContext.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
 #include "support/RecordingMessages.h"
@@ -61,6 +62,13 @@ protected:
     CRecordingMessages messages;
 
 private:
+    CMainHostManager m_manager;
+
+protected:
+    // The session the sets under test are handed.
+    intake::CIntakeContext ctx{&host, &m_manager};
+
+private:
     std::wstring Create(intake::SchemaKind kind, const std::string& name, intake::CDatabase& db,
                         const intake::CSecretText& password) {
         const std::wstring path = dir.WFile(name);
@@ -69,7 +77,6 @@ private:
         return path;
     }
 
-    CMainHostManager m_manager;
     HostApp* m_previousHost = nullptr;
     CSessionHubMngr* m_previousManager = nullptr;
 };

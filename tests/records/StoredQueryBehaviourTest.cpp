@@ -53,7 +53,7 @@ TEST_F(StoredQueryBehaviourTest, StepsOfAProcessComeInOrderWithAnUnsetOrderLast)
     Link(3, 12, 0);
     Link(4, 13, 1);
     Link(3, 14, 1);
-    CStepInProcessSet set;
+    CStepInProcessSet set(ctx);
     ASSERT_TRUE(set.OpenSet(3));
     const auto rows = Walk(set, [](CStepInProcessSet& s) {
         return std::pair{s.m_StepID, s.IsFieldNull(&s.m_StepOrder) ? -1 : s.m_StepOrder};
@@ -82,7 +82,7 @@ TEST_F(StoredQueryBehaviourTest, LinksOfAStepOrOfTheWholeProject) {
     } cases[] = {{10, {3, 4}}, {11, {4}}, {12, {}}, {-1, {3, 4, 4}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stepID);
-        CStepToProcessSet set;
+        CStepToProcessSet set(ctx);
         ASSERT_TRUE(set.OpenSet(c.stepID));
         EXPECT_THAT(Walk(set, [](CStepToProcessSet& s) { return s.m_ProcessID; }),
                     ElementsAreArray(c.processes));
@@ -91,7 +91,7 @@ TEST_F(StoredQueryBehaviourTest, LinksOfAStepOrOfTheWholeProject) {
 
 TEST_F(StoredQueryBehaviourTest, LinksAreRenamedAndAppendedThroughTheStepsLinks) {
     Link(3, 10, 1);
-    CStepToProcessSet set;
+    CStepToProcessSet set(ctx);
     ASSERT_TRUE(set.OpenSet(10));
     ASSERT_TRUE(set.Guard([&] {
         set.Edit();
@@ -124,7 +124,7 @@ TEST_F(StoredQueryBehaviourTest, TheLinkOfAStepInAProcessTakesItsOrder) {
     Link(3, 10, 1);
     Link(4, 10, 5);
     Link(3, 11, 2);
-    CQryStepByStepAndProcessIDSet set;
+    CQryStepByStepAndProcessIDSet set(ctx);
     ASSERT_TRUE(set.OpenSet(10, 4));
     ASSERT_FALSE(set.IsEOF());
     EXPECT_EQ(set.m_StepOrder, 5);
@@ -148,7 +148,7 @@ TEST_F(StoredQueryBehaviourTest, StepsInProjectKeepTheLinksOfOneStepTogether) {
     Link(4, 11, 1);
     project.Execute(L"INSERT INTO \"Process-To-Project\" (ProjectID, ProcessID) VALUES (1, 3), "
                     L"(1, 4)");
-    CQueryStepInProjectSet set;
+    CQueryStepInProjectSet set(ctx);
     ASSERT_TRUE(set.OpenSet());
     const auto rows = Walk(set, [](CQueryStepInProjectSet& s) {
         return std::tuple{s.m_StepID, s.m_ProcessID, s.m_ProjectID};
@@ -166,7 +166,7 @@ TEST_F(StoredQueryBehaviourTest, OperationMinusOneYieldsEveryOperationOfTheStep)
     } cases[] = {{-1, {L"START", L"Charge", L"Heat"}}, {3, {L"Heat"}}, {9, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.opID);
-        COperationSet set;
+        COperationSet set(ctx);
         ASSERT_TRUE(set.OpenSet(kStepID, c.opID));
         EXPECT_EQ(set.m_OPID, c.opID);
         EXPECT_THAT(Walk(set, [](COperationSet& s) { return s.m_VantrelLabel; }),
@@ -180,11 +180,11 @@ TEST_F(StoredQueryBehaviourTest, FieldDataByGroupByCellAndByMaterial) {
                  L"INSERT INTO TblFieldData (FieldID, OperationID, GroupID, SubGroupIndex, "
                  L"FieldTypeID, LongValue) VALUES (1, 1, 20, 1, 1, 8), (2, 1, 20, 0, 1, 9), "
                  L"(3, 2, 21, 0, 2, 8), (4, 2, 20, 0, 3, 8), (5, 3, 21, 1, 1, 8)");
-    CQueryTblFieldDataSet group;
+    CQueryTblFieldDataSet group(ctx);
     ASSERT_TRUE(group.OpenSet(kStepID, 20, 1));
     EXPECT_THAT(Walk(group, [](CQueryTblFieldDataSet& s) { return s.m_FieldID; }),
                 ElementsAre(2, 1));
-    CTblFieldCell cell;
+    CTblFieldCell cell(ctx);
     ASSERT_TRUE(cell.OpenSet(&step, 8));
     EXPECT_THAT(
         Walk(cell,
@@ -192,17 +192,17 @@ TEST_F(StoredQueryBehaviourTest, FieldDataByGroupByCellAndByMaterial) {
                  return std::tuple{s.m_FieldID, s.m_OperationID, s.m_GroupID, s.m_FieldTypeID};
              }),
         ElementsAre(std::tuple{1, 1, 20, 1}, std::tuple{5, 3, 21, 1}));
-    CTblFieldMaterial material;
+    CTblFieldMaterial material(ctx);
     ASSERT_TRUE(material.OpenSet(&step, 8));
     EXPECT_THAT(Walk(material, [](CTblFieldMaterial& s) { return s.m_FieldID; }),
                 ElementsAre(1, 3, 5));
-    CTblFieldMaterial unused;
+    CTblFieldMaterial unused(ctx);
     ASSERT_TRUE(unused.OpenSet(&step, 7));
     EXPECT_TRUE(unused.IsEOF());
 }
 
 TEST_F(StoredQueryBehaviourTest, StepCommentsAreAddedEditedAndDeletedThroughTheQuery) {
-    CQryTblCommentDataForCommentTypeSet set;
+    CQryTblCommentDataForCommentTypeSet set(ctx);
     ASSERT_TRUE(set.OpenSet(kStepID, 2));
     EXPECT_TRUE(set.IsEOF());
     ASSERT_TRUE(set.Guard([&] {
@@ -247,14 +247,14 @@ TEST_F(StoredQueryBehaviourTest, ProcessCommentsOfOneTypeOrOfEveryType) {
         {3, -1, {L"one", L"two"}}, {3, 2, {L"two"}}, {4, -1, {L"other process"}}, {5, -1, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.commentTypeID);
-        CProcessCommentDataSet set;
+        CProcessCommentDataSet set(ctx);
         ASSERT_TRUE(set.OpenSet(c.processID, c.commentTypeID));
         EXPECT_THAT(Walk(set, [](CProcessCommentDataSet& s) { return s.m_CommentText; }),
                     ElementsAreArray(c.texts));
     }
 
     // Written through the set, as the process save does.
-    CProcessCommentDataSet set;
+    CProcessCommentDataSet set(ctx);
     ASSERT_TRUE(set.OpenSet(3, -1));
     ASSERT_TRUE(set.Guard([&] {
         set.Edit();
@@ -276,20 +276,20 @@ TEST_F(StoredQueryBehaviourTest, ProcessCommentsOfOneTypeOrOfEveryType) {
 
 TEST_F(StoredQueryBehaviourTest, NullColumnsReadAsNull) {
     project.Execute(L"INSERT INTO Process (ProcessName, ProcessVersionName) VALUES ('P', '1.0')");
-    CProcessSet process;
+    CProcessSet process(ctx);
     ASSERT_TRUE(process.OpenSet());
     EXPECT_TRUE(process.IsFieldNull(&process.m_OutputUOMSetID));
     EXPECT_TRUE(process.IsFieldNull(&process.m_StartDateTime));
     EXPECT_EQ(process.m_StartDateTime.GetStatus(), intake::COleDateTime::null);
 
-    CCellTypeSet cells; // the template's two cells are not chosen yet
+    CCellTypeSet cells(ctx); // the template's two cells are not chosen yet
     ASSERT_TRUE(cells.OpenSet(kStepID));
     EXPECT_THAT(Walk(cells, [](CCellTypeSet& s) { return s.IsFieldNull(&s.m_CellID); }),
                 ElementsAre(true, true));
 }
 
 TEST_F(StoredQueryBehaviourTest, AnEmptyStepTableOpensAtItsEnd) {
-    CStepSet set;
+    CStepSet set(ctx);
     ASSERT_TRUE(set.OpenSet(kStepID));
     EXPECT_TRUE(set.IsEOF());
     EXPECT_TRUE(set.IsBOF());
@@ -299,11 +299,11 @@ TEST_F(StoredQueryBehaviourTest, SortedSets) {
     project.Execute(L"INSERT INTO Process (ProcessName) VALUES ('beta'), ('Alpha'), ('Gamma')");
     equipment.Execute(L"INSERT INTO \"Plant-To-Project\" (PlantID, ProjectID, PlantName) VALUES "
                       L"(12, 1, 'North'), (3, 1, 'West'), (7, 2, 'East')");
-    CProcessSet processes;
+    CProcessSet processes(ctx);
     ASSERT_TRUE(processes.OpenSet());
     EXPECT_THAT(Walk(processes, [](CProcessSet& s) { return s.m_ProcessName; }),
                 ElementsAre(L"Alpha", L"beta", L"Gamma"));
-    CPlantToProjectSet plants;
+    CPlantToProjectSet plants(ctx);
     ASSERT_TRUE(plants.OpenSet());
     EXPECT_THAT(Walk(plants, [](CPlantToProjectSet& s) { return s.m_PlantID; }),
                 ElementsAre(3, 7, 12));
@@ -314,7 +314,7 @@ TEST_F(StoredQueryBehaviourTest, EquipmentOfOneCategory) {
                       L"(2, 'P-201'), (3, 'T-301');"
                       L"INSERT INTO EquipmentCategory VALUES ('TransferList', 2), "
                       L"('TransferList', 3), ('Reactors', 1)");
-    CQueryEquipmentForCategory set;
+    CQueryEquipmentForCategory set(ctx);
     ASSERT_TRUE(set.OpenSet(L"transferlist"));
     EXPECT_THAT(Walk(set, [](CQueryEquipmentForCategory& s) { return s.m_KZTag; }),
                 ElementsAre(L"P-201", L"T-301"));
@@ -323,7 +323,7 @@ TEST_F(StoredQueryBehaviourTest, EquipmentOfOneCategory) {
 // The plant set keeps its own connection beyond CloseSet and beyond a failed open of the set
 // itself; the equipment sets release theirs with the set.
 TEST_F(StoredQueryBehaviourTest, OwnConnectionsOfTheEquipmentSets) {
-    CPlantToProjectSet plants;
+    CPlantToProjectSet plants(ctx);
     ASSERT_TRUE(plants.OpenSet());
     intake::CDatabase* const connection = plants.m_pDatabase;
     ASSERT_NE(connection, nullptr);
@@ -333,13 +333,13 @@ TEST_F(StoredQueryBehaviourTest, OwnConnectionsOfTheEquipmentSets) {
     EXPECT_EQ(plants.m_pDatabase, connection);
     EXPECT_TRUE(connection->IsOpen());
 
-    CEquipmentSet units;
+    CEquipmentSet units(ctx);
     ASSERT_TRUE(units.OpenSet());
     EXPECT_NE(units.m_pDatabase, nullptr);
     units.CloseSet();
     EXPECT_EQ(units.m_pDatabase, nullptr);
 
-    CQueryEquipmentForCategory category;
+    CQueryEquipmentForCategory category(ctx);
     ASSERT_TRUE(category.OpenSet(L"TransferList"));
     category.CloseSet();
     EXPECT_EQ(category.m_pDatabase, nullptr);

@@ -2,6 +2,7 @@
 
 #include "intake/Database.h"
 #include "intake/HostSession.h"
+#include "intake/IntakeContext.h"
 
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@ public:
     CProjectOnDisk& operator=(const CProjectOnDisk&) = delete;
 
     intake::CDatabase& ProjectDB() { return m_project; }
+    const intake::CIntakeContext& Context() const { return m_ctx; }
 
 private:
     class CManager : public CSessionHubMngr {
@@ -30,6 +32,7 @@ private:
     std::vector<std::unique_ptr<intake::CDatabase>> m_steps;
     HostApp m_host;
     CManager m_manager;
+    intake::CIntakeContext m_ctx{&m_host, &m_manager};
     HostApp* m_previousHost = nullptr;
     CSessionHubMngr* m_previousManager = nullptr;
 };

@@ -136,7 +136,7 @@ std::string Reopened(const std::string& folder) {
     SettleJournals(folder);
     {
         CProjectOnDisk project(folder);
-        RecoverInterruptedStepSaves();
+        RecoverInterruptedStepSaves(project.Context());
     }
     return ProjectContent(folder);
 }
@@ -242,8 +242,8 @@ const CKillCase kKillCases[] = {
          // The user writes a comment in the editor (a stand-in that saves a given file). Its
          // files and the comment's work file stay beside the project's folder, in the test's
          // own temporary folder, one folder for each run.
-         const std::string folder = intake::ToUtf8(SessionProjectDirectory()) + "../editor-" +
-                                    std::to_string(::getpid()) + "/";
+         const std::string folder = intake::ToUtf8(SessionProjectDirectory(e.Context())) +
+                                    "../editor-" + std::to_string(::getpid()) + "/";
          fs::create_directories(folder);
          const std::string data = INTAKE_TEST_DATA_DIR;
          const std::string editor = "\"" + data + "/comment-editor/fake-comment-editor.sh\" " +
@@ -271,7 +271,7 @@ const CKillCase kKillCases[] = {
          e.NewOrEditUnitProcedure(kStepA, kProcedureOfA, &id, &name);
      }},
     {"StepDropsItsOutputMixture",
-     [](CScriptedUi& ui, CIntakeExport&, const auto& arm) {
+     [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
          CStepValue value;
          value.OutcomeCode = 2;
          value.EditedStepID = kStepA;
@@ -281,7 +281,7 @@ const CKillCase kKillCases[] = {
          value.ProcessName = L"P";
          value.ProcessVersionName = L"1.0";
          value.Optional.OutputIntermediate2ID = -1; // removed: its mixture goes too
-         CStepSave save({[](const std::wstring&) { return true; }});
+         CStepSave save(e.Context(), {[](const std::wstring&) { return true; }});
          arm(ui);
          save.Save(value);
      }},

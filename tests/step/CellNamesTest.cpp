@@ -13,7 +13,7 @@ protected:
         StepDB(1).Execute(L"UPDATE CellType SET CellID = " + cell1 + L" WHERE ID = 1");
         StepDB(1).Execute(L"UPDATE CellType SET CellID = " + cell2 + L" WHERE ID = 2");
     }
-    CCellTypeDialog dialog;
+    CCellTypeDialog dialog{ctx};
 };
 
 TEST_F(CellNamesTest, StoredCellsAreNamedAndACellWithoutMaterialStaysUnnamed) {
@@ -33,7 +33,7 @@ TEST_F(CellNamesTest, StoredCellsAreNamedAndACellWithoutMaterialStaysUnnamed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.cell1) + L"," + c.cell2));
         SetCells(c.cell1, c.cell2);
-        CCellTypeDialog fresh;
+        CCellTypeDialog fresh(ctx);
         EXPECT_TRUE(fresh.Load(1));
         EXPECT_EQ(fresh.Name(0), c.name1);
         EXPECT_EQ(fresh.Name(1), c.name2);

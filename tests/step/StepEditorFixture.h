@@ -42,6 +42,7 @@ protected:
     std::wstring StepFile(int32_t stepID) const;
 
     CSampleProject project;
+    const intake::CIntakeContext& ctx{project.Context()};
     intake::ui::CScriptedUi ui;
     CIntakeExport exporter;
     int32_t process = -1;

@@ -1,5 +1,6 @@
 #include "step/StepEntryChecks.h"
 
+#include "intake/IntakeContext.h"
 #include "intake/ScriptedUi.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,8 @@ TEST_P(StepEntryChecksTest, FirstFailingCheckIsReported) {
     CStepEntries entries = Valid();
     CStepOptionalValues optional;
     c.change(entries, optional);
-    const CStepEntryFailure failure = CheckStepEntries(entries, optional, c.cleaning);
+    const CStepEntryFailure failure =
+        CheckStepEntries(intake::CIntakeContext(), entries, optional, c.cleaning);
     EXPECT_EQ(failure.kind, c.kind);
     EXPECT_EQ(failure.field, c.field);
     EXPECT_EQ(failure.message, c.message);
@@ -90,11 +92,15 @@ TEST_P(StepEntryChecksTest, FirstFailingCheckIsReported) {
 INSTANTIATE_TEST_SUITE_P(Cases, StepEntryChecksTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.title); });
 
-TEST(StepEntryChecks, ForbiddenCharactersAreRemovedInPlaceWithOneMessage) {
-    intake::ui::CScriptedUi ui;
+TEST(StepEntryChecks, ForbiddenCharactersAreRemovedInPlaceWithOneMessageToTheContext) {
+    intake::ui::CScriptedUi installed;
+    intake::ui::CScriptedUi ui{intake::ui::CScriptedUi::CNotInstalled{}};
+    intake::CIntakeContext ctx;
+    ctx.UseMessageHandler(&ui);
     CStepEntries entries = Valid();
     entries.name = L"a:b";
-    CheckStepEntries(entries, CStepOptionalValues{}, false);
+    CheckStepEntries(ctx, entries, CStepOptionalValues{}, false);
     EXPECT_EQ(entries.name, L"ab");
     EXPECT_EQ(ui.Messages().size(), 1u);
+    EXPECT_TRUE(installed.Messages().empty()) << "the process's handler sees none of it";
 }

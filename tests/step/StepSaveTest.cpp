@@ -270,10 +270,10 @@ TEST_F(StepSaveTest, TheServiceSavesAValueAndDeletesAMixtureOnlyOnceCommitted) {
         StepDB(a).Execute(c.failLate ? L"CREATE TRIGGER NoCells BEFORE UPDATE ON CellType BEGIN "
                                        L"SELECT RAISE(ABORT, 'disk I/O error'); END"
                                      : L"DROP TRIGGER IF EXISTS NoCells");
-        CStepSave save({[&](const std::wstring& question) {
-            asked.push_back(question);
-            return true;
-        }});
+        CStepSave save(ctx, {[&](const std::wstring& question) {
+                           asked.push_back(question);
+                           return true;
+                       }});
         EXPECT_EQ(save.Save(value), c.outcome);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_NE(asked[0].find(L"second step output"), std::wstring::npos);

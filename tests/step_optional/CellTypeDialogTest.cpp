@@ -29,7 +29,7 @@ protected:
     void LoadStep() { ASSERT_TRUE(dialog.Load(kStep)); }
 
     CScriptedUi ui;
-    CCellTypeDialog dialog;
+    CCellTypeDialog dialog{ctx};
 };
 
 TEST_F(CellTypeDialogTest, LoadReadsCellsNamesAndWhichAreUsed) {
@@ -312,7 +312,7 @@ TEST_F(CellTypeDialogTest, FillMaterialCombosMatchesTheTypeIgnoringCaseAndPresel
     form.CreateFromTemplate();
     CComboBox* const lists[] = {form.GetComboBox(10), form.GetComboBox(11)};
     const int32_t preselect[] = {kYeast};
-    EXPECT_TRUE(FillMaterialCombos(lists, L"cell", preselect));
+    EXPECT_TRUE(FillMaterialCombos(ctx, lists, L"cell", preselect));
     const CFormState state = CaptureForm(form);
     EXPECT_EQ(state.Control(10).entries,
               (Texts{L"CELL-CHO", L"CELL-ECOLI", L"CELL-SF9", L"CELL-YEAST"}));
@@ -343,7 +343,7 @@ TEST_F(CellTypeDialogTest, FillMaterialCombosNeedsTheMaterialRowsOnly) {
         CTwoLists form;
         form.CreateFromTemplate();
         CComboBox* const lists[] = {form.GetComboBox(10)};
-        EXPECT_EQ(FillMaterialCombos(lists, L"Cell"), c.filled) << c.what;
+        EXPECT_EQ(FillMaterialCombos(ctx, lists, L"Cell"), c.filled) << c.what;
         EXPECT_EQ(CaptureForm(form).Control(10).entries.size(), c.filled ? 4u : 0u) << c.what;
         EXPECT_EQ(ui.MessageTexts(),
                   c.filled ? Texts{}
@@ -358,8 +358,8 @@ TEST_F(CellTypeDialogTest, FillMaterialCombosStopsAtAListWithoutAWindow) {
     CTwoLists form;
     CComboBox list;
     CComboBox* const lists[] = {&list};
-    EXPECT_FALSE(FillMaterialCombos(lists, L"Cell"));
-    EXPECT_FALSE(FillMaterialCombos({}, L"Cell"));
+    EXPECT_FALSE(FillMaterialCombos(ctx, lists, L"Cell"));
+    EXPECT_FALSE(FillMaterialCombos(ctx, {}, L"Cell"));
 }
 
 } // namespace

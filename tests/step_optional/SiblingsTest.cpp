@@ -54,18 +54,18 @@ TEST_F(SiblingsTest, ARecordedTemplateMissingFromTheListIsOfferedAndKept) {
     Sql(L"UPDATE Step SET OperatingInstructionsTemplateName = 'Retired', "
         L"OperatingInstructionsTemplatePath = '/t/retired.rtf'");
     CList form;
-    EXPECT_EQ(ProctextEntry().populateOperatingInstructionsTemplateCombo(&StepDB(), form.List()),
+    EXPECT_EQ(ProctextEntry(ctx).populateOperatingInstructionsTemplateCombo(&StepDB(), form.List()),
               1);
     const CFormState state = CaptureForm(form);
     EXPECT_EQ(state.Control(10).entries, (Texts{L"Retired", L"Wash"}));
     EXPECT_EQ(state.Control(10).text, L"Retired");
     EXPECT_EQ(state.Control(10).selectedValue, ProctextEntry::kRecordedTemplate);
 
-    EXPECT_EQ(ProctextEntry().setOperatingInstructionsTemplate(&StepDB(), 0), 1);
+    EXPECT_EQ(ProctextEntry(ctx).setOperatingInstructionsTemplate(&StepDB(), 0), 1);
     EXPECT_EQ(StepColumn(L"OperatingInstructionsTemplatePath"), L"/t/retired.rtf");
-    EXPECT_EQ(ProctextEntry().setOperatingInstructionsTemplate(&StepDB(), 2), 0); // unknown
+    EXPECT_EQ(ProctextEntry(ctx).setOperatingInstructionsTemplate(&StepDB(), 2), 0); // unknown
     EXPECT_EQ(StepColumn(L"OperatingInstructionsTemplateName"), L"Retired");
-    EXPECT_EQ(ProctextEntry().setOperatingInstructionsTemplate(&StepDB(), -1), 1);
+    EXPECT_EQ(ProctextEntry(ctx).setOperatingInstructionsTemplate(&StepDB(), -1), 1);
     EXPECT_EQ(StepColumn(L"OperatingInstructionsTemplateName"), L"null");
     EXPECT_EQ(StepColumn(L"OperatingInstructionsTemplatePath"), L"null");
 }
@@ -73,11 +73,12 @@ TEST_F(SiblingsTest, ARecordedTemplateMissingFromTheListIsOfferedAndKept) {
 TEST_F(SiblingsTest, ANewStepGetsTheListWithoutSelection) {
     WriteTemplateList("Wash\t/t/wash.rtf\n");
     CList form;
-    EXPECT_EQ(ProctextEntry().populateOperatingInstructionsTemplateCombo(nullptr, form.List()), 1);
+    EXPECT_EQ(ProctextEntry(ctx).populateOperatingInstructionsTemplateCombo(nullptr, form.List()),
+              1);
     EXPECT_EQ(form.List()->GetCount(), 1);
     EXPECT_EQ(form.List()->GetCurSel(), -1);
-    EXPECT_EQ(ProctextEntry().setOperatingInstructionsTemplate(nullptr, 1), 0);
-    EXPECT_EQ(ProctextEntry().populateOperatingInstructionsTemplateCombo(&StepDB(), nullptr), 0);
+    EXPECT_EQ(ProctextEntry(ctx).setOperatingInstructionsTemplate(nullptr, 1), 0);
+    EXPECT_EQ(ProctextEntry(ctx).populateOperatingInstructionsTemplateCombo(&StepDB(), nullptr), 0);
 }
 
 TEST(ActiformModelDialogTest, CoefficientTexts) {
@@ -105,7 +106,7 @@ TEST(ActiformModelDialogTest, CoefficientTexts) {
 
 TEST_F(SiblingsTest, TheModelDialogRefusesAModelessUseAndAnUnreadableCoefficient) {
     CScriptedUi ui;
-    CCoeffModelDlgMgr manager(kStep, -1, -1, 1, static_cast<unsigned long>(-1));
+    CCoeffModelDlgMgr manager(ctx, kStep, -1, -1, 1, static_cast<unsigned long>(-1));
     ui.Check(CActiformModelDialog::IDC_USE_MODEL)
         .Ok()
         .Choose(CActiformModelDialog::IDC_MODEL, L"Wilson")
@@ -126,7 +127,7 @@ TEST_F(SiblingsTest, UpdateTableRecordsOnlyConfirmedValues) {
     values.useModel = true;
     values.modelID = 2;
     values.Set(0, 1.25);
-    CCoeffModelDlgMgr manager(kStep, -1, -1, 1, 2);
+    CCoeffModelDlgMgr manager(ctx, kStep, -1, -1, 1, 2);
     manager.setStepArrays(values.ids.data(), values.values.data());
     manager.UpdateTable(kStep);
     EXPECT_EQ(ValueText(project.Value(StepDB(), L"SELECT count(*) FROM sqlite_master WHERE "
@@ -155,7 +156,7 @@ TEST_F(SiblingsTest, AnUnconfirmedDialogStartsFromWhatTheStepRecords) {
     WriteActiformTable(StepDB(), kStep, recorded);
 
     CScriptedUi ui;
-    CCoeffModelDlgMgr manager(kStep, -1, -1, 1, static_cast<unsigned long>(-1));
+    CCoeffModelDlgMgr manager(ctx, kStep, -1, -1, 1, static_cast<unsigned long>(-1));
     CActiformCoefficients none;
     manager.setStepArrays(none.ids.data(), none.values.data());
     ui.Then([](CScriptedUi& u) {

@@ -35,7 +35,7 @@ protected:
 
     CScriptedUi ui;
     CStepSheetFlags flags;
-    CStepOptional page{flags};
+    CStepOptional page{ctx, flags};
     CPropertySheet sheet{L"Edit a Step/Version"};
 };
 
@@ -133,7 +133,7 @@ TEST_F(StepOptionalPageTest, WhatTheUserDoesToAnIntermediateListIsTaken) {
     };
     for (const Case& c : cases) {
         CStepSheetFlags caseFlags;
-        CStepOptional casePage{caseFlags};
+        CStepOptional casePage{ctx, caseFlags};
         StoreOtherIntermediates(casePage.Values());
         CPropertySheet caseSheet{L"Edit a Step/Version"};
         caseSheet.AddPage(casePage);
@@ -261,7 +261,7 @@ TEST_F(StepOptionalPageTest, TheTemplateChoiceIsRecordedInTheStepWhenItIsSaved) 
     EXPECT_EQ(shown.Control(P::IDC_TEMPLATE).entries, (Texts{L"Fermentation", L"Wash"}));
     EXPECT_EQ(shown.Control(P::IDC_TEMPLATE).text, L"Wash");
     EXPECT_EQ(page.TemplateChoice(), 1);
-    WriteStepPagesData(kStep, page.PagesData());
+    WriteStepPagesData(ctx, kStep, page.PagesData());
     EXPECT_EQ(StepColumn(L"OperatingInstructionsTemplateName"), L"Fermentation");
     EXPECT_EQ(StepColumn(L"OperatingInstructionsTemplatePath"), L"/srv/templates/ferm.rtf");
 }
@@ -271,7 +271,7 @@ TEST_F(StepOptionalPageTest, APageNeverShownWritesNoTemplate) {
     Sql(L"UPDATE Step SET OperatingInstructionsTemplateName = 'Old', "
         L"OperatingInstructionsTemplatePath = '/old'");
     page.SetStep(kStep);
-    WriteStepPagesData(kStep, page.PagesData());
+    WriteStepPagesData(ctx, kStep, page.PagesData());
     EXPECT_FALSE(page.PageShown());
     EXPECT_EQ(StepColumn(L"OperatingInstructionsTemplateName"), L"Old");
     EXPECT_EQ(StepColumn(L"OperatingInstructionsTemplatePath"), L"/old");
@@ -281,11 +281,11 @@ TEST_F(StepOptionalPageTest, TheSavedCellsAreClearedForACleaningStep) {
     SetCells(kEcoli, kYeast);
     page.SetStep(kStep);
     page.CellTypes().SetCell(1, kCho);
-    WriteStepPagesData(kStep, page.PagesData());
+    WriteStepPagesData(ctx, kStep, page.PagesData());
     EXPECT_EQ(StoredCells(), L"12,16");
 
     page.Values().CleaningStep = true;
-    WriteStepPagesData(kStep, page.PagesData());
+    WriteStepPagesData(ctx, kStep, page.PagesData());
     EXPECT_EQ(StoredCells(), L"null,null");
 }
 
@@ -298,7 +298,7 @@ TEST_F(StepOptionalPageTest, CellsOpensTheDialogWhichKeepsItsStateWithThePage) {
     EXPECT_EQ(ui.Runs()[0].title, L"Cell Types");
     EXPECT_EQ(page.CellTypes().Cell(1), kYeast);
     EXPECT_EQ(StoredCells(), L"12,null");
-    WriteStepPagesData(kStep, page.PagesData());
+    WriteStepPagesData(ctx, kStep, page.PagesData());
     EXPECT_EQ(StoredCells(), L"12,13");
 }
 
@@ -306,24 +306,24 @@ TEST_F(StepOptionalPageTest, EmissionsRecordsTheConfirmedModelWhenTheStepIsSaved
     page.SetStep(kStep);
     std::wstring sourceDuringRun;
     ui.Click(L"Emissions...")
-        .Then([&](CScriptedUi&) { sourceDuringRun = GetResourceSource()->name; })
+        .Then([&](CScriptedUi&) { sourceDuringRun = ctx.ResourceSource()->name; })
         .Check(CActiformModelDialog::IDC_USE_MODEL)
         .Choose(CActiformModelDialog::IDC_MODEL, L"NRTL")
         .Type(CActiformModelDialog::IDC_COEFFICIENT_1, L"0.3")
         .Type(CActiformModelDialog::IDC_COEFFICIENT_1 + 2, L"-1.5")
         .Ok()
         .Ok();
-    const CResourceSource* before = GetResourceSource();
+    const CResourceSource* before = ctx.ResourceSource();
     EXPECT_EQ(Run(), IDOK);
     EXPECT_EQ(sourceDuringRun, L"Actiform");
-    EXPECT_EQ(GetResourceSource(), before);
+    EXPECT_EQ(ctx.ResourceSource(), before);
     EXPECT_EQ(page.Values().ActivityCoefficientModel, 4);
     EXPECT_TRUE(page.CoefficientsConfirmed());
     EXPECT_EQ(page.CoefficientIDs()[0], 1u);
     EXPECT_EQ(page.CoefficientIDs()[1], P::kNoCoefficient);
     EXPECT_DOUBLE_EQ(page.CoefficientValues()[2], -1.5);
 
-    WriteStepPagesData(kStep, page.PagesData());
+    WriteStepPagesData(ctx, kStep, page.PagesData());
     const auto model = project.Rows(StepDB(), L"SELECT StepID, UseModel, ModelID FROM "
                                               L"TblActivityModel");
     ASSERT_EQ(model.size(), 1u);
@@ -349,7 +349,7 @@ TEST_F(StepOptionalPageTest, CancelledEmissionsChangeNothingButTheManagerStays) 
     EXPECT_EQ(page.Values().ActivityCoefficientModel, -1);
     EXPECT_FALSE(page.CoefficientsConfirmed());
     ASSERT_NE(page.CoefficientManager(), nullptr);
-    WriteStepPagesData(kStep, page.PagesData());
+    WriteStepPagesData(ctx, kStep, page.PagesData());
     EXPECT_EQ(ValueText(project.Value(StepDB(), L"SELECT count(*) FROM sqlite_master WHERE "
                                                 L"name = 'TblActivityModel'")),
               L"0");

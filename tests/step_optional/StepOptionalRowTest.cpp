@@ -12,7 +12,7 @@ namespace {
 class StepOptionalRowTest : public ::testing::Test, public CStepFixture {
 protected:
     CStepOptionalValues Loaded() {
-        CStepSet row;
+        CStepSet row(ctx);
         EXPECT_TRUE(row.OpenSet(kStep));
         CStepOptionalValues values;
         values.ExcludeGasPhase = true; // overwritten by the row's flags
@@ -21,7 +21,7 @@ protected:
         return values;
     }
     void Write(const CStepOptionalValues& values, bool pageShown, intake::COleDateTime now) {
-        CStepSet row;
+        CStepSet row(ctx);
         ASSERT_TRUE(row.OpenSet(kStep));
         row.Edit();
         WriteStepOptionalColumns(values, pageShown, now, row);

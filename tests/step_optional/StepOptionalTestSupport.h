@@ -19,6 +19,7 @@ public:
     CStepFixture();
 
     CSampleProject project;
+    const intake::CIntakeContext& ctx{project.Context()};
     intake::CDatabase& StepDB() { return *project.StepDB(kStep); }
 
     // [CellType] rows 1 and 2; -1 for null.

@@ -39,12 +39,13 @@ class StepOptionalQtTest : public ::testing::Test {
 protected:
     StepOptionalQtTest() { TestApplication(); }
     CSampleProject project;
+    const intake::CIntakeContext& ctx{project.Context()};
     CQtUi ui;
 };
 
 TEST_F(StepOptionalQtTest, TheOptionalPageShowsItsGroupsListsAndLabels) {
     CStepSheetFlags flags;
-    CStepOptional page(flags);
+    CStepOptional page(ctx, flags);
     page.Values().InputIntermediate2Name = L"WATER";
     CPropertySheet sheet(L"Edit a Step/Version");
     sheet.AddPage(page);
@@ -85,7 +86,7 @@ TEST_F(StepOptionalQtTest, TheOptionalPageShowsItsGroupsListsAndLabels) {
 
 TEST_F(StepOptionalQtTest, TheCellTypesDialogShowsBothRows) {
     project.StepDB(1)->Execute(L"UPDATE CellType SET CellID = 12 WHERE ID = 1");
-    CCellTypeDialog dialog;
+    CCellTypeDialog dialog(ctx);
     ASSERT_TRUE(dialog.Load(1));
     bool checked = false;
     WhenOpen([&] {
@@ -114,7 +115,7 @@ TEST_F(StepOptionalQtTest, TheCellTypesDialogShowsBothRows) {
 
 TEST_F(StepOptionalQtTest, AStoredMaterialThatIsNoPureComponentIsShownAndKept) {
     CStepSheetFlags flags;
-    CStepOptional page(flags);
+    CStepOptional page(ctx, flags);
     page.Values().OutputIntermediate2ID = 12;
     page.Values().OutputIntermediate2Name = L"CELL-ECOLI";
     CPropertySheet sheet(L"Edit a Step/Version");
@@ -137,8 +138,8 @@ TEST_F(StepOptionalQtTest, AStoredMaterialThatIsNoPureComponentIsShownAndKept) {
 
 TEST_F(StepOptionalQtTest, APlainRefusalOfTheRequiredPageKeepsTheOptionalTab) {
     CStepSheetFlags flags;
-    CStepOptional optional(flags);
-    CNewStepRequired required(flags, optional.Values());
+    CStepOptional optional(ctx, flags);
+    CNewStepRequired required(ctx, flags, optional.Values());
     required.m_StepName = L"Reactor";
     required.m_StepVersionName = L"1.0";
     CPropertySheet sheet(L"Add a Step/Version");

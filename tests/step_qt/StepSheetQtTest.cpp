@@ -64,6 +64,7 @@ protected:
     }
 
     CSampleProject project;
+    const intake::CIntakeContext& ctx{project.Context()};
     intake::ui::CQtUi ui;
     CIntakeExport exporter;
 };

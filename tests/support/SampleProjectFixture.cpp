@@ -4,7 +4,13 @@
 #include "intake/Statement.h"
 #include "intake/Text.h"
 
-CSampleProject::CSampleProject() {
+CSampleProject::CSampleProject() : CSampleProject(CNotInstalled{}) {
+    m_installed = true;
+    m_previousHost = HostApp::Install(&m_host);
+    m_previousManager = CSessionHubMngr::Install(&m_manager);
+}
+
+CSampleProject::CSampleProject(CNotInstalled) {
     const std::wstring folder = intake::FromUtf8(m_dir.Path());
     intake::CreateSampleProject(folder, L"", false);
     m_project.OpenFile(folder + L"/" + intake::kSampleProjectFile, L"");
@@ -21,13 +27,13 @@ CSampleProject::CSampleProject() {
         const auto id = static_cast<int32_t>(std::get<int64_t>(row[0]));
         RegisterStep(id, folder + L"/STEP_" + std::to_wstring(id) + L".WC");
     }
-    m_previousHost = HostApp::Install(&m_host);
-    m_previousManager = CSessionHubMngr::Install(&m_manager);
 }
 
 CSampleProject::~CSampleProject() {
-    HostApp::Install(m_previousHost);
-    CSessionHubMngr::Install(m_previousManager);
+    if (m_installed) {
+        HostApp::Install(m_previousHost);
+        CSessionHubMngr::Install(m_previousManager);
+    }
 }
 
 intake::CDatabase& CSampleProject::RegisterStep(int32_t stepID, const std::wstring& path) {

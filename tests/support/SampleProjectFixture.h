@@ -2,6 +2,7 @@
 
 #include "intake/Database.h"
 #include "intake/HostSession.h"
+#include "intake/IntakeContext.h"
 #include "support/TempDir.h"
 
 #include <memory>
@@ -14,11 +15,17 @@
 class CSampleProject {
 public:
     CSampleProject();
+    // The same project, its host and session manager not installed as the process's defaults:
+    // for a test that hands the project's context to the component on a thread of its own.
+    struct CNotInstalled {};
+    explicit CSampleProject(CNotInstalled);
     ~CSampleProject();
     CSampleProject(const CSampleProject&) = delete;
     CSampleProject& operator=(const CSampleProject&) = delete;
 
     HostApp& Host() { return m_host; }
+    // The session of this project, as the component is handed it.
+    const intake::CIntakeContext& Context() const { return m_ctx; }
     intake::CDatabase& ProjectDB() { return m_project; }
     // The open connection of a step's database, or null.
     intake::CDatabase* StepDB(int32_t stepID);
@@ -43,6 +50,8 @@ private:
     std::vector<std::unique_ptr<intake::CDatabase>> m_steps;
     HostApp m_host;
     CManager m_manager;
+    intake::CIntakeContext m_ctx{&m_host, &m_manager};
+    bool m_installed = false;
     HostApp* m_previousHost = nullptr;
     CSessionHubMngr* m_previousManager = nullptr;
 };

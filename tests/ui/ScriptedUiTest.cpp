@@ -1,6 +1,7 @@
 #include "intake/ScriptedUi.h"
 
 #include "intake/HostSession.h"
+#include "intake/IntakeContext.h"
 #include "intake/ui/Button.h"
 #include "intake/ui/ComboBox.h"
 #include "intake/ui/Edit.h"
@@ -178,9 +179,10 @@ TEST(ScriptedUi, TheBusyCursorFollowsTheHostsCounter) {
     CScriptedUi ui;
     CCursorHost host;
     HostApp* previous = HostApp::Install(&host);
+    const intake::CIntakeContext ctx(&host, nullptr);
     {
-        CHostWaitCursor outer;
-        CHostWaitCursor inner;
+        CHostWaitCursor outer(ctx);
+        CHostWaitCursor inner(ctx);
         EXPECT_TRUE(ui.BusyCursorShown());
     }
     EXPECT_FALSE(ui.BusyCursorShown());

@@ -51,8 +51,9 @@ bool HasLetters(const QString& caption) {
 TEST(Mnemonics, EveryLabelAndButtonOfEveryFormHasItsOwn) {
     TestApplication();
     CStepSheetFlags flags;
-    CStepOptional stepOptional(flags);
-    CCellTypeDialog cellTypes;
+    const intake::CIntakeContext ctx; // the forms are only read, never run
+    CStepOptional stepOptional(ctx, flags);
+    CCellTypeDialog cellTypes(ctx);
     const std::pair<const char*, CDialogTemplate> forms[] = {
         {"process required", ProcessRequiredTemplate()},
         {"process optional", ProcessOptionalTemplate()},

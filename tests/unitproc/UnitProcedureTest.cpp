@@ -59,6 +59,7 @@ protected:
     }
 
     CSampleProject sample;
+    const intake::CIntakeContext& ctx{sample.Context()};
     CScriptedUi ui;
     CIntakeExport exporter;
 };
@@ -342,7 +343,7 @@ TEST(UnitProcedureChecks, NameFirstThenEquipment) {
 namespace {
 
 TEST_F(UnitProcedureTest, TheServiceSavesAValueWithoutADialog) {
-    CUPSave save;
+    CUPSave save(ctx);
     ASSERT_EQ(save.Save({kStep, -1, L"Charge", 2, -1, {}}), CSaveOutcome::Saved);
     const int32_t id = save.SavedUnitProcedureID();
     EXPECT_EQ(Procedures().back(),

@@ -64,6 +64,7 @@ class UnitProcedureQt : public ::testing::Test {
 protected:
     UnitProcedureQt() { TestApplication(); }
     CSampleProject sample;
+    const intake::CIntakeContext& ctx{sample.Context()};
     CQtUi ui;
     CIntakeExport exporter;
 };
@@ -118,7 +119,7 @@ TEST_F(UnitProcedureQt, TheCommentsPageShowsTheStoredComment) {
     sample.StepDB(1)->Execute(
         L"INSERT INTO TblCommentData (CommentTypeID, CommentRTF, CommentText) VALUES (1, :r, '')",
         {{L"r", intake::CDbValue{rtf}}});
-    CStepComments page(L"/tmp/");
+    CStepComments page(ctx, L"/tmp/");
     CPropertySheet sheet(L"Step");
     sheet.AddPage(page);
     page.SetStep(1);

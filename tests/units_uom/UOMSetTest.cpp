@@ -48,7 +48,7 @@ protected:
 
 TEST_F(UOMSetTest, SetsAreReadInOrderOfTheirNames) {
     AddSets();
-    CUOMSet set;
+    CUOMSet set(ctx);
     ASSERT_TRUE(set.OpenSet());
     std::vector<std::tuple<int32_t, std::wstring, int32_t>> rows;
     for (; !set.IsEOF(); set.MoveNext()) {
@@ -59,7 +59,7 @@ TEST_F(UOMSetTest, SetsAreReadInOrderOfTheirNames) {
 }
 
 TEST_F(UOMSetTest, SetsAreWrittenColumnByColumn) {
-    CUOMSet set;
+    CUOMSet set(ctx);
     ASSERT_TRUE(set.OpenSet());
     ASSERT_TRUE(set.Guard([&] {
         set.AddNew();
@@ -72,7 +72,7 @@ TEST_F(UOMSetTest, SetsAreWrittenColumnByColumn) {
                              L"TblUOMSet"),
               intake::CDbValue{std::wstring(L"4/Plant units/1")});
 
-    CDefaultUOMSet defaults;
+    CDefaultUOMSet defaults(ctx);
     ASSERT_TRUE(defaults.OpenSet());
     ASSERT_TRUE(defaults.Guard([&] {
         defaults.AddNew();
@@ -91,7 +91,7 @@ using UOMSets = ::testing::Types<CUOMSet, CDefaultUOMSet>;
 TYPED_TEST_SUITE(UOMSetOpenTest, UOMSets);
 
 TYPED_TEST(UOMSetOpenTest, AnOpenSetAnswersAtOnce) {
-    TypeParam set;
+    TypeParam set(this->ctx);
     ASSERT_TRUE(set.OpenSet());
     this->host.ProjectDB = &this->closed;
     EXPECT_TRUE(set.OpenSet()); // the connection is not looked at again
@@ -110,7 +110,7 @@ TYPED_TEST(UOMSetOpenTest, FailsWithoutAnOpenProjectDatabase) {
     for (const auto& c : cases) {
         this->messages.Clear();
         this->host.ProjectDB = c.connection;
-        TypeParam set;
+        TypeParam set(this->ctx);
         EXPECT_FALSE(set.OpenSet());
         EXPECT_FALSE(set.IsOpen());
         EXPECT_EQ(this->messages.Texts(), c.shown);
@@ -133,19 +133,19 @@ TEST_F(UOMSetTest, DefaultsComeFromTheFirstPreferenceRow) {
             project.Execute(std::wstring(L"INSERT INTO \"PREFER-UnitsOfMeasureSet\" VALUES ") +
                             c.rows);
         }
-        const CDefaultUOMSetIDs ids = ReadDefaultUOMSetIDs();
+        const CDefaultUOMSetIDs ids = ReadDefaultUOMSetIDs(ctx);
         EXPECT_EQ(ids.inputID, c.input);
         EXPECT_EQ(ids.outputID, c.output);
-        EXPECT_EQ(DefaultProcessUOMSetID(-1), c.output);
-        EXPECT_EQ(DefaultProcessUOMSetID(8), 8);
+        EXPECT_EQ(DefaultProcessUOMSetID(ctx, -1), c.output);
+        EXPECT_EQ(DefaultProcessUOMSetID(ctx, 8), 8);
 
         int32_t input = -1, output = -1;
-        TakeDefaultStepUOMSetIDs(input, output);
+        TakeDefaultStepUOMSetIDs(ctx, input, output);
         EXPECT_EQ(input, c.input);
         EXPECT_EQ(output, c.output);
         input = 8;
         output = -1;
-        TakeDefaultStepUOMSetIDs(input, output);
+        TakeDefaultStepUOMSetIDs(ctx, input, output);
         EXPECT_EQ(input, 8);
         EXPECT_EQ(output, c.output);
     }
@@ -155,7 +155,7 @@ TEST_F(UOMSetTest, DefaultsComeFromTheFirstPreferenceRow) {
 TEST_F(UOMSetTest, DefaultsStayNoneWhenTheProjectIsNotOpen) {
     project.Execute(L"INSERT INTO \"PREFER-UnitsOfMeasureSet\" VALUES (3, 4)");
     host.ProjectDB = &closed;
-    EXPECT_EQ(DefaultProcessUOMSetID(-1), -1);
+    EXPECT_EQ(DefaultProcessUOMSetID(ctx, -1), -1);
     EXPECT_EQ(messages.Texts(), std::vector<std::wstring>{L"Database file is not opend yet!"});
 }
 
@@ -166,7 +166,7 @@ TEST_F(UOMSetTest, TheListTakesEverySetSortedWithItsIdentifier) {
     form.CreateFromTemplate();
     list = form.GetComboBox(1056);
     ASSERT_NE(list, nullptr);
-    FillUomSetList(list, 5);
+    FillUomSetList(ctx, list, 5);
     EXPECT_EQ(list->GetCount(), 3);
     std::vector<std::pair<std::wstring, int32_t>> entries;
     for (const auto& e : list->Entries()) {
@@ -185,7 +185,7 @@ TEST_F(UOMSetTest, TheListSelectsOnlyAnIdentifierItHolds) {
     for (const int32_t selected : {-1, 7}) {
         intake::ui::CComboBox& list = *form.GetComboBox(1056);
         list.ResetContent();
-        FillUomSetList(&list, selected);
+        FillUomSetList(ctx, &list, selected);
         EXPECT_EQ(list.GetCount(), 3);
         EXPECT_EQ(list.GetCurSel(), intake::ui::CB_ERR) << selected;
     }
@@ -195,9 +195,9 @@ TEST_F(UOMSetTest, TheListIsAddedToAndNotifiedEvenWhenNothingCanBeAdded) {
     form.CreateFromTemplate();
     intake::ui::CComboBox& list = *form.GetComboBox(1056);
     list.AddEntry(L"kept", 1);
-    FillUomSetList(&list, -1); // no sets in the project
+    FillUomSetList(ctx, &list, -1); // no sets in the project
     host.ProjectDB = &closed;
-    FillUomSetList(&list, -1); // the sets cannot be opened
+    FillUomSetList(ctx, &list, -1); // the sets cannot be opened
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_EQ(list.GetLBText(0), L"kept");
     EXPECT_EQ(mainWindow.received.size(), 2u);
@@ -207,7 +207,7 @@ TEST_F(UOMSetTest, TheListIsAddedToAndNotifiedEvenWhenNothingCanBeAdded) {
 TEST_F(UOMSetTest, ABrokenTableIsReportedOnceWithTheEnginesText) {
     project.Execute(L"ALTER TABLE TblUOMSet RENAME TO Gone");
     form.CreateFromTemplate();
-    FillUomSetList(form.GetComboBox(1056), 2);
+    FillUomSetList(ctx, form.GetComboBox(1056), 2);
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_NE(messages.Texts()[0].find(L"TblUOMSet"), std::wstring::npos) << messages.Texts()[0];
     EXPECT_EQ(form.GetComboBox(1056)->GetCount(), 0);
@@ -216,13 +216,13 @@ TEST_F(UOMSetTest, ABrokenTableIsReportedOnceWithTheEnginesText) {
 TEST_F(UOMSetTest, NoNotificationWithoutAWindowOrAList) {
     AddSets();
     intake::ui::CComboBox loose;
-    FillUomSetList(&loose, 2);
+    FillUomSetList(ctx, &loose, 2);
     EXPECT_EQ(loose.GetCount(), 3);
     EXPECT_EQ(loose.GetSelectedValue(), 2);
-    FillUomSetList(nullptr, 2);
+    FillUomSetList(ctx, nullptr, 2);
     host.MainWindow = nullptr;
     form.CreateFromTemplate();
-    FillUomSetList(form.GetComboBox(1056), 2);
+    FillUomSetList(ctx, form.GetComboBox(1056), 2);
     EXPECT_THAT(mainWindow.received, IsEmpty());
 }
 

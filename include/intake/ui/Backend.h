@@ -67,6 +67,8 @@ INTAKE_EXPORT void ShowBusyCursor(bool busy);
 class INTAKE_EXPORT CUserTurn {
 public:
     CUserTurn();
+    // The turn told to `backend` (none: nothing is told).
+    explicit CUserTurn(IBackend* backend);
     ~CUserTurn();
     CUserTurn(const CUserTurn&) = delete;
     CUserTurn& operator=(const CUserTurn&) = delete;
@@ -81,6 +83,7 @@ private:
 class INTAKE_EXPORT CComponentWork {
 public:
     CComponentWork();
+    explicit CComponentWork(IBackend* backend);
     ~CComponentWork();
     CComponentWork(const CComponentWork&) = delete;
     CComponentWork& operator=(const CComponentWork&) = delete;

@@ -21,7 +21,9 @@ class CDataExchange;
 class CEdit;
 class CRichTextView;
 class CStatic;
+class IBackend;
 class IFormView;
+class IMessageHandler;
 
 class INTAKE_EXPORT CFormWindow {
 public:
@@ -73,8 +75,12 @@ public:
     // F1 or the Help command; nothing by default.
     virtual void OnHelp() {}
 
-    // Building and destroying the window, done by the sheet or the dialog.
-    void CreateFromTemplate();
+    // Building and destroying the window, done by the sheet or the dialog: the window is built
+    // on `backend` (null: the process-wide one), and the window's own messages (a refused
+    // value) go to `messages` (null: the process-wide handler).
+    void CreateFromTemplate(IBackend* backend = nullptr, IMessageHandler* messages = nullptr);
+    IBackend* FormBackend() const;
+    IMessageHandler* FormMessageHandler() const;
     void DestroyWindow();
     IFormView* View() const { return m_view.get(); }
 
@@ -106,6 +112,8 @@ private:
     std::map<std::pair<int32_t, Notification>, std::vector<std::function<void()>>> m_handlers;
     CControl* m_focus = nullptr;
     std::unique_ptr<IFormView> m_view;
+    IBackend* m_backend = nullptr;
+    IMessageHandler* m_messages = nullptr;
 };
 
 } // namespace intake::ui

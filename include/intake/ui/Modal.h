@@ -13,6 +13,8 @@ namespace intake::ui {
 
 class CFormWindow;
 class CPropertySheet;
+class IBackend;
+class IMessageHandler;
 class IModalView;
 
 class INTAKE_EXPORT CModal {
@@ -21,6 +23,15 @@ public:
     virtual ~CModal();
     CModal(const CModal&) = delete;
     CModal& operator=(const CModal&) = delete;
+
+    // The backend the run is handed to and the handler of the run's own messages, for this
+    // window and its pages; null for the process-wide ones at the time of use.
+    void RunOn(IBackend* backend, IMessageHandler* messages);
+    IBackend* RunBackend() const;
+    IMessageHandler* RunMessageHandler() const;
+    // As given to RunOn: null where the process-wide one serves.
+    IBackend* NamedBackend() const { return m_backend; }
+    IMessageHandler* NamedMessageHandler() const { return m_messages; }
 
     // IDOK or IDCANCEL.
     int DoModal();
@@ -61,6 +72,8 @@ private:
     bool m_ended = false;
     int m_result = 2; // IDCANCEL
     IModalView* m_view = nullptr;
+    IBackend* m_backend = nullptr;
+    IMessageHandler* m_messages = nullptr;
 };
 
 } // namespace intake::ui

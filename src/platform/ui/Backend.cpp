@@ -24,7 +24,9 @@ void ShowBusyCursor(bool busy) {
     }
 }
 
-CUserTurn::CUserTurn() : m_backend(g_backend) {
+CUserTurn::CUserTurn() : CUserTurn(g_backend) {}
+
+CUserTurn::CUserTurn(IBackend* backend) : m_backend(backend) {
     if (m_backend != nullptr) {
         m_backend->OnUserTurn(true);
     }
@@ -36,7 +38,9 @@ CUserTurn::~CUserTurn() {
     }
 }
 
-CComponentWork::CComponentWork() : m_backend(g_backend) {
+CComponentWork::CComponentWork() : CComponentWork(g_backend) {}
+
+CComponentWork::CComponentWork(IBackend* backend) : m_backend(backend) {
     if (m_backend != nullptr) {
         m_backend->OnUserTurn(false);
     }

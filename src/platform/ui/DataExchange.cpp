@@ -19,7 +19,8 @@ CControl* CDataExchange::PrepareCtrl(int32_t id) {
 
 void CDataExchange::Fail(const std::wstring& message) {
     if (!message.empty()) {
-        ShowMessage(message, MessageStyle::Error);
+        ShowMessage(m_form.FormMessageHandler(), m_form.FormBackend(), message,
+                    MessageStyle::Error);
     }
     m_form.GotoDlgCtrl(m_last);
     throw CDataExchangeFailure{};

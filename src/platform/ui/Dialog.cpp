@@ -56,7 +56,7 @@ void CDialog::OnTitleChanged() {
 }
 
 void CDialog::CreateModalWindow() {
-    CreateFromTemplate();
+    CreateFromTemplate(NamedBackend(), NamedMessageHandler());
 }
 
 void CDialog::DestroyModalWindow() {

@@ -4,6 +4,7 @@
 #include "intake/ui/Button.h"
 #include "intake/ui/ComboBox.h"
 #include "intake/ui/Edit.h"
+#include "intake/ui/MessageBox.h"
 #include "intake/ui/RichTextView.h"
 #include "platform/ui/DataExchange.h"
 
@@ -211,14 +212,24 @@ bool CFormWindow::OnCommand(int32_t id, Notification code) {
     return true;
 }
 
+IBackend* CFormWindow::FormBackend() const {
+    return m_backend != nullptr ? m_backend : GetBackend();
+}
+
+IMessageHandler* CFormWindow::FormMessageHandler() const {
+    return m_messages != nullptr ? m_messages : GetMessageHandler();
+}
+
 bool CFormWindow::OnInitDialog() {
     return UpdateData(false);
 }
 
-void CFormWindow::CreateFromTemplate() {
+void CFormWindow::CreateFromTemplate(IBackend* backend, IMessageHandler* messages) {
     if (m_window) {
         return;
     }
+    m_backend = backend;
+    m_messages = messages;
     for (size_t i = 0; i < m_controls.size(); ++i) {
         m_controls[i]->Attach(*this, m_template.controls[i]);
     }
@@ -228,8 +239,8 @@ void CFormWindow::CreateFromTemplate() {
     m_window = true;
     m_userChanged = false;
     m_focus = nullptr;
-    if (IBackend* backend = GetBackend()) {
-        m_view = backend->CreateFormView(*this);
+    if (IBackend* shown = FormBackend()) {
+        m_view = shown->CreateFormView(*this);
     }
     OnInitDialog();
     if (m_focus == nullptr) {

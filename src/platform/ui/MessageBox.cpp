@@ -1,5 +1,6 @@
 #include "intake/ui/MessageBox.h"
 
+#include "intake/IntakeContext.h"
 #include "intake/Text.h"
 #include "intake/ui/Backend.h"
 
@@ -13,13 +14,27 @@ IMessageHandler* g_handler = nullptr;
 
 } // namespace
 
-MessageAnswer ShowMessage(const std::wstring& text, MessageStyle style) {
-    if (g_handler != nullptr) {
-        const CUserTurn turn;
-        return g_handler->OnMessage(text, style);
+MessageAnswer ShowMessage(IMessageHandler* handler, IBackend* backend, const std::wstring& text,
+                          MessageStyle style) {
+    if (handler != nullptr) {
+        const CUserTurn turn(backend);
+        return handler->OnMessage(text, style);
     }
     std::fprintf(stderr, "%s\n", ToUtf8(text).c_str());
     return style == MessageStyle::Question ? MessageAnswer::No : MessageAnswer::Ok;
+}
+
+MessageAnswer ShowMessage(const std::wstring& text, MessageStyle style) {
+    return ShowMessage(g_handler, GetBackend(), text, style);
+}
+
+MessageAnswer ShowMessage(const intake::CIntakeContext& ctx, const std::wstring& text,
+                          MessageStyle style) {
+    return ShowMessage(ctx.MessageHandler(), ctx.Backend(), text, style);
+}
+
+IMessageHandler* GetMessageHandler() {
+    return g_handler;
 }
 
 IMessageHandler* SetMessageHandler(IMessageHandler* handler) {

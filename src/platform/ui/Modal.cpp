@@ -14,8 +14,21 @@ namespace intake::ui {
 
 CModal::~CModal() = default;
 
+void CModal::RunOn(IBackend* backend, IMessageHandler* messages) {
+    m_backend = backend;
+    m_messages = messages;
+}
+
+IBackend* CModal::RunBackend() const {
+    return m_backend != nullptr ? m_backend : GetBackend();
+}
+
+IMessageHandler* CModal::RunMessageHandler() const {
+    return m_messages != nullptr ? m_messages : GetMessageHandler();
+}
+
 int CModal::DoModal() {
-    IBackend* backend = GetBackend();
+    IBackend* backend = RunBackend();
     if (backend == nullptr) {
         std::fprintf(stderr, "No form backend: \"%s\" was cancelled.\n", ToUtf8(Title()).c_str());
         return IDCANCEL;
@@ -55,8 +68,8 @@ std::wstring CModal::DiscardQuestion() const {
 }
 
 void CModal::UserDismiss() {
-    if (HasUserChanges() &&
-        ShowMessage(DiscardQuestion(), MessageStyle::Question) != MessageAnswer::Yes) {
+    if (HasUserChanges() && ShowMessage(RunMessageHandler(), RunBackend(), DiscardQuestion(),
+                                        MessageStyle::Question) != MessageAnswer::Yes) {
         return;
     }
     UserCancel();

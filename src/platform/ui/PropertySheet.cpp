@@ -59,7 +59,7 @@ void CPropertySheet::Activate(int index) {
     }
     m_active = index;
     if (!page->IsWindow()) {
-        page->CreateFromTemplate();
+        page->CreateFromTemplate(NamedBackend(), NamedMessageHandler());
     }
     if (ModalView() != nullptr) {
         ModalView()->OnActivePageChanged(index);

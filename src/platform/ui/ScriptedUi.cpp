@@ -40,9 +40,13 @@ const CFormState& CRunReport::Page(int index) const {
 CScriptedUi::CScriptedUi()
     : m_previousBackend(SetBackend(this)), m_previousHandler(SetMessageHandler(this)) {}
 
+CScriptedUi::CScriptedUi(CNotInstalled) : m_installed(false) {}
+
 CScriptedUi::~CScriptedUi() {
-    SetMessageHandler(m_previousHandler);
-    SetBackend(m_previousBackend);
+    if (m_installed) {
+        SetMessageHandler(m_previousHandler);
+        SetBackend(m_previousBackend);
+    }
 }
 
 CScriptedUi& CScriptedUi::Queue(CAction action) {
@@ -150,7 +154,7 @@ int CScriptedUi::RunModal(CModal& modal) {
     modal.BeginRun(&view);
     bool scriptEnded = false;
     bool busySeen = false;
-    std::optional<CUserTurn> turn(std::in_place); // the loop is the user's turn
+    std::optional<CUserTurn> turn(std::in_place, this); // the loop is the user's turn
     while (!modal.IsEnded()) {
         busySeen = busySeen || BusyCursorVisible();
         std::wstring problem;
@@ -163,7 +167,7 @@ int CScriptedUi::RunModal(CModal& modal) {
             // What the user does sets the component to work, except test code's own steps.
             std::optional<CComponentWork> work;
             if (action.kind != CAction::Step) {
-                work.emplace();
+                work.emplace(this);
             }
             problem = Perform(action, modal);
         }

@@ -5,7 +5,15 @@
 namespace intake::ui {
 
 void WaitShowingNote(const std::wstring& note, const std::function<void()>& wait) {
-    if (IBackend* backend = GetBackend()) {
+    WaitShowingNote(nullptr, note, wait);
+}
+
+void WaitShowingNote(IBackend* backend, const std::wstring& note,
+                     const std::function<void()>& wait) {
+    if (backend == nullptr) {
+        backend = GetBackend();
+    }
+    if (backend != nullptr) {
         backend->WaitShowingNote(note, wait);
     } else {
         wait();

@@ -10,6 +10,11 @@
 
 namespace intake::ui {
 
+class IBackend;
+
 void WaitShowingNote(const std::wstring& note, const std::function<void()>& wait);
+// The same on `backend` (null: the process-wide one).
+void WaitShowingNote(IBackend* backend, const std::wstring& note,
+                     const std::function<void()>& wait);
 
 } // namespace intake::ui
