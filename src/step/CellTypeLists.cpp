@@ -43,7 +43,7 @@ bool FillMaterialCombos(const intake::CIntakeContext& ctx,
             const bool wanted =
                 materialType.empty() || intake::ui::EqualsNoCase(materialType, TypeNameOf(type));
             if (!any && wanted) {
-                first.emplace(); // the walk's first row: filled in by the row itself
+                first = intake::ui::CComboBox::Entry{}; // filled in by the row itself
             }
             any = true;
             return wanted;
