@@ -6,6 +6,7 @@
 #include "comments/CommentWrite.h"
 #include "forms/DefaultCommentType.h"
 #include "forms/ListNotify.h"
+#include "forms/ShowFailure.h"
 #include "forms/ValueQuery.h"
 #include "intake/Files.h"
 #include "intake/HostSession.h"
@@ -283,5 +284,10 @@ bool CCommentArea::Save(int32_t ownerID) {
     if (m_OwnerID == -1) {
         return true;
     }
-    return WriteComments(m_ctx, m_Owner, m_OwnerID, m_CommentWorkingCopy);
+    std::optional<CRecordsetFailure> failure;
+    if (!WriteComments(m_ctx, m_Owner, m_OwnerID, m_CommentWorkingCopy, failure)) {
+        ShowFailure(m_ctx, failure);
+        return false;
+    }
+    return true;
 }

@@ -13,14 +13,15 @@ void SetOwnerColumn(CProcessCommentDataSet& set, int32_t owner) {
 void SetOwnerColumn(CQryTblCommentDataForCommentTypeSet&, int32_t) {}
 
 template <class Set>
-bool WriteEntries(const intake::CIntakeContext& ctx, int32_t owner,
-                  const CCommentWorkingCopy& copy) {
+bool WriteEntries(const intake::CIntakeContext& ctx, int32_t owner, const CCommentWorkingCopy& copy,
+                  std::optional<CRecordsetFailure>& failure) {
     for (const CCommentEntry& entry : copy.Entries) {
         if (entry.Touched != 1) {
             continue;
         }
         Set set(ctx);
         if (!set.OpenSet(owner, entry.CommentTypeID)) {
+            failure = set.Failure();
             return false;
         }
         bool written = true;
@@ -44,10 +45,12 @@ bool WriteEntries(const intake::CIntakeContext& ctx, int32_t owner,
                 set.Update();
             });
         }
-        set.CloseSet();
         if (!written) {
+            failure = set.Failure();
+            set.CloseSet();
             return false;
         }
+        set.CloseSet();
     }
     return true;
 }
@@ -55,9 +58,10 @@ bool WriteEntries(const intake::CIntakeContext& ctx, int32_t owner,
 } // namespace
 
 bool WriteComments(const intake::CIntakeContext& ctx, CommentOwner owner, int32_t ownerID,
-                   const CCommentWorkingCopy& copy) {
+                   const CCommentWorkingCopy& copy, std::optional<CRecordsetFailure>& failure) {
+    failure.reset();
     if (owner == CommentOwner::Process) {
-        return WriteEntries<CProcessCommentDataSet>(ctx, ownerID, copy);
+        return WriteEntries<CProcessCommentDataSet>(ctx, ownerID, copy, failure);
     }
-    return WriteEntries<CQryTblCommentDataForCommentTypeSet>(ctx, ownerID, copy);
+    return WriteEntries<CQryTblCommentDataForCommentTypeSet>(ctx, ownerID, copy, failure);
 }

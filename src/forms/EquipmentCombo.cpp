@@ -3,6 +3,7 @@
 #include "forms/ErrorMessages.h"
 #include "forms/ListNotify.h"
 #include "forms/SelectStored.h"
+#include "forms/ShowFailure.h"
 #include "intake/ui/ComboBox.h"
 #include "intake/ui/MessageBox.h"
 #include "records/EquipmentSet.h"
@@ -20,6 +21,7 @@ template <class Set> void AddRows(Set& set, intake::ui::CComboBox& list) {
     while (!set.IsEOF()) {
         list.AddEntry(set.m_KZTag, set.m_ActualEquipID);
         if (!set.Guard([&] { set.MoveNext(); })) {
+            ShowFailure(set.Context(), set);
             break;
         }
     }
@@ -48,6 +50,7 @@ bool FillEquipmentCombo(const intake::CIntakeContext& ctx, int32_t mode,
             return false;
         }
         if (!equipment->OpenSet()) {
+            ShowFailure(ctx, *equipment);
             ShowMessage(
                 ctx, L"Can't open the Equipment table in the database to initialize combo boxes!");
             return false;
@@ -61,6 +64,7 @@ bool FillEquipmentCombo(const intake::CIntakeContext& ctx, int32_t mode,
         return false;
     }
     if (!query->OpenSet(category)) {
+        ShowFailure(ctx, *query);
         ShowMessage(ctx, L"Failed to run a query the Equipment table in the database to initialize "
                          L"combo boxes!");
         return false;

@@ -1,5 +1,6 @@
 #include "forms/PlantCombo.h"
 
+#include "forms/ShowFailure.h"
 #include "intake/ui/ComboBox.h"
 #include "intake/ui/MessageBox.h"
 #include "records/PlantToProjectSet.h"
@@ -10,6 +11,7 @@ bool FillPlantCombo(const intake::CIntakeContext& ctx, intake::ui::CComboBox* li
     }
     CPlantToProjectSet plants(ctx);
     if (!plants.OpenSet()) {
+        ShowFailure(ctx, plants);
         intake::ui::ShowMessage(
             ctx,
             L"Can't open the Plant-To-Project table in the database to initialize combo boxes!");
@@ -18,6 +20,7 @@ bool FillPlantCombo(const intake::CIntakeContext& ctx, intake::ui::CComboBox* li
     while (!plants.IsEOF()) {
         list->AddEntry(plants.m_PlantName, plants.m_PlantID);
         if (!plants.Guard([&] { plants.MoveNext(); })) {
+            ShowFailure(ctx, plants);
             break;
         }
     }

@@ -1,5 +1,6 @@
 #include "forms/UOMSetList.h"
 
+#include "forms/ShowFailure.h"
 #include "intake/HostSession.h"
 #include "intake/ui/ComboBox.h"
 #include "units/UOMSet.h"
@@ -11,15 +12,19 @@ void FillUomSetList(const intake::CIntakeContext& ctx, intake::ui::CComboBox* li
     }
     CUOMSet set(ctx);
     if (set.OpenSet()) {
-        set.Guard([&] {
-            for (; !set.IsEOF(); set.MoveNext()) {
-                const int index = list->AddEntry(set.m_UOMSetName, set.m_UOMSetID);
-                if (set.m_UOMSetID == selectedID) {
-                    list->SetCurSel(index);
+        if (!set.Guard([&] {
+                for (; !set.IsEOF(); set.MoveNext()) {
+                    const int index = list->AddEntry(set.m_UOMSetName, set.m_UOMSetID);
+                    if (set.m_UOMSetID == selectedID) {
+                        list->SetCurSel(index);
+                    }
                 }
-            }
-        });
+            })) {
+            ShowFailure(ctx, set);
+        }
         set.CloseSet();
+    } else {
+        ShowFailure(ctx, set);
     }
     if (list->IsWindow()) {
         SendHostMessage(ctx, HostComboFilled, reinterpret_cast<intptr_t>(list));

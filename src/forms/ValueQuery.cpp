@@ -1,5 +1,6 @@
 #include "forms/ValueQuery.h"
 
+#include "forms/ShowFailure.h"
 #include "intake/HostSession.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"

@@ -54,6 +54,15 @@ bool CMaterialRecordset::Reconnect(const std::wstring& path) {
     return true;
 }
 
+bool CMaterialRecordset::Guard(const std::function<void()>& operation) {
+    m_failure = {};
+    if (CIntakeRecordset::Guard(operation)) {
+        return true;
+    }
+    const std::optional<CRecordsetFailure>& failure = CIntakeRecordset::Failure();
+    return Fail(failure ? CMaterialFailure{failure->text, failure->code} : CMaterialFailure{});
+}
+
 bool CMaterialRecordset::Fail(CMaterialFailure failure) {
     m_failure = std::move(failure);
     return false;

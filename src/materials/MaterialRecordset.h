@@ -29,8 +29,12 @@ public:
     // can be made (the not-enough-memory text in Failure()); an engine failure raises CDbError.
     CStatementCache* StatementsFor(const std::wstring& path);
 
-    // What the last open, delete or StatementsFor that failed reported; nothing is shown here.
+    // What the last open, delete, StatementsFor or Guard that failed reported; nothing is shown
+    // here.
     const CMaterialFailure& Failure() const { return m_failure; }
+
+    // The record set's Guard, its failure kept as the material failure.
+    bool Guard(const std::function<void()>& operation);
 
 protected:
     // Data sources are compared ignoring case.

@@ -65,7 +65,7 @@ int32_t CMaterialSet::OpenSet(int32_t materialID, const std::wstring& databasePa
     try {
         loaded = Load(materialID, databasePath);
     } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
+        ShowMaterialFailure(CMaterialFailure::Of(error));
         return false;
     }
     if (loaded.Count() == 0) {
@@ -111,6 +111,9 @@ CheckedArray<CMaterialSetSubClass> CMaterialSet::Load(int32_t materialID,
             listed.push_back(common->GetMaterialID());
         }
     });
+    if (!walked) {
+        ShowMaterialFailure(common->Failure());
+    }
     common->CloseIfOpen();
     CStatementCache* db = walked ? common->StatementsFor(L"") : nullptr;
     if (walked && db == nullptr) {

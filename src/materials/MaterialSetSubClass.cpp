@@ -22,7 +22,7 @@ CStatementCache* MaterialsDatabase() {
         }
         return statements;
     } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
+        ShowMaterialFailure(CMaterialFailure::Of(error));
         return nullptr;
     }
 }
@@ -51,7 +51,7 @@ bool CMaterialSetSubClass::Load(int32_t materialID, const std::wstring& database
             *this = std::move(*rows.begin());
         }
     } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
+        ShowMaterialFailure(CMaterialFailure::Of(error));
     }
     return true;
 }
@@ -101,7 +101,7 @@ bool CMaterialSetSubClass::DeleteProperties(int32_t materialID) {
     try {
         CMaterialStore::DeleteProperties(*db, MaterialID);
     } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
+        ShowMaterialFailure(CMaterialFailure::Of(error));
         return false;
     }
     return true;
@@ -114,11 +114,13 @@ CMaterialSetSubClass CMaterialSetSubClass::FindByCriteria(const std::wstring& cr
         // A filter or sort order a caller left on the shared set decides what it finds first:
         // the set itself finds.
         if (common->OpenForMaterial(-1, L"", L"")) {
-            common->Guard([&] {
-                if (common->FindFirst(criteria)) {
-                    found = common->GetMaterialID();
-                }
-            });
+            if (!common->Guard([&] {
+                    if (common->FindFirst(criteria)) {
+                        found = common->GetMaterialID();
+                    }
+                })) {
+                ShowMaterialFailure(common->Failure());
+            }
         } else {
             ShowMaterialFailure(common->Failure());
         }
@@ -127,7 +129,7 @@ CMaterialSetSubClass CMaterialSetSubClass::FindByCriteria(const std::wstring& cr
         try {
             found = CMaterialStore::FindFirst(*db, common->ListingQuery(L""), criteria);
         } catch (const intake::CDbError& error) {
-            ShowDatabaseError(error);
+            ShowMaterialFailure(CMaterialFailure::Of(error));
         }
     }
     if (found) {

@@ -3,6 +3,7 @@
 #include "intake/HostSession.h"
 #include "intake/IntakeContext.h"
 #include "intake/ui/MessageBox.h"
+#include "materials/MaterialFailure.h"
 #include "records/IntakeRecordset.h"
 
 #include <new>
@@ -31,7 +32,7 @@ bool CMixtureSet::OpenSet(int32_t materialID) {
             intake::DatabasePassword()));
     } catch (const intake::CDbError& error) {
         // Shown, and the open of the set below fails on the closed connection.
-        ShowDatabaseError(error);
+        ShowMaterialFailure(CMaterialFailure::Of(error));
     }
     m_pMaterialID = materialID;
     if (materialID != -1) {
@@ -42,7 +43,7 @@ bool CMixtureSet::OpenSet(int32_t materialID) {
         Open();
         return true;
     } catch (const intake::CDbError& error) {
-        ShowDatabaseError(error);
+        ShowMaterialFailure(CMaterialFailure::Of(error));
         return false;
     }
 }

@@ -1,3 +1,4 @@
+#include "forms/ShowFailure.h"
 #include "intake/HostSession.h"
 #include "intake/IntakeExport.h"
 #include "intake/ui/DialogTemplate.h"
@@ -12,6 +13,7 @@ namespace {
 void ProposeNameAndVersion(const intake::CIntakeContext& ctx, CProcessRequired& required) {
     CProjectSet project(ctx);
     if (!project.OpenSet()) {
+        ShowFailure(ctx, project);
         required.m_ProcessName = ProposedProcessName(1);
         required.m_ProcessVersion = kProposedProcessVersion;
         return;

@@ -1,5 +1,6 @@
 #include "process/ProcessOptional.h"
 
+#include "forms/ShowFailure.h"
 #include "forms/UOMSetList.h"
 #include "intake/ui/PropertySheet.h"
 #include "platform/ui/DataExchange.h"
@@ -39,7 +40,9 @@ CProcessOptional::CProcessOptional(const intake::CIntakeContext& ctx)
 bool CProcessOptional::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     m_Shown = true;
-    m_OutputUOMSetID = DefaultProcessUOMSetID(m_ctx, m_OutputUOMSetID);
+    std::optional<CRecordsetFailure> failure;
+    m_OutputUOMSetID = DefaultProcessUOMSetID(m_ctx, m_OutputUOMSetID, failure);
+    ShowFailure(m_ctx, failure);
     FillUomSetList(m_ctx, &m_OutputUOMSetList, m_OutputUOMSetID);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "process/ProcessSave.h"
 
 #include "comments/CommentWrite.h"
+#include "forms/ShowFailure.h"
 #include "intake/HostSession.h"
 #include "intake/ui/MessageBox.h"
 #include "process/ProcessChecks.h"
@@ -74,7 +75,10 @@ std::optional<CProcessRow> StoredProcess(intake::CDatabase& db, int32_t processI
 int32_t DefaultOutputUOMSetID(const intake::CIntakeContext& ctx, intake::CDatabase& db) {
     if (!QueryRow(db, L"SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND "
                       L"name = 'PREFER-UnitsOfMeasureSet' COLLATE NOCASE")) {
-        return DefaultProcessUOMSetID(ctx, -1);
+        std::optional<CRecordsetFailure> failure;
+        const int32_t id = DefaultProcessUOMSetID(ctx, -1, failure);
+        ShowFailure(ctx, failure);
+        return id;
     }
     const auto row = QueryRow(db, L"SELECT OutputUOMSetID FROM \"PREFER-UnitsOfMeasureSet\" "
                                   L"LIMIT 1");
@@ -198,8 +202,10 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
                         L"ProcessVersionName = :version WHERE ProcessID = :id",
                         renamed);
         }
-        if (!WriteComments(m_ctx, CommentOwner::Process, m_processID, value.Comments)) {
-            return CSaveOutcome::Failed; // shown; the unit rolls back
+        std::optional<CRecordsetFailure> failure;
+        if (!WriteComments(m_ctx, CommentOwner::Process, m_processID, value.Comments, failure)) {
+            ShowFailure(m_ctx, failure);
+            return CSaveOutcome::Failed; // the unit rolls back
         }
         if (!unit.Commit()) {
             return CSaveOutcome::Failed;

@@ -2,18 +2,13 @@
 
 #include "intake/HostSession.h"
 #include "intake/Text.h"
-#include "intake/ui/MessageBox.h"
 #include "records/ConnectionCache.h"
 #include "records/SaveQueries.h"
 
 #include <new>
 
-using intake::ui::ShowMessage;
-
 const wchar_t* const kNotEnoughMemoryText =
     L"This is not enough memory! Close some running application, and try again.";
-
-namespace {
 
 const wchar_t* NotOpenMessage(NotOpenText variant) {
     switch (variant) {
@@ -27,40 +22,11 @@ const wchar_t* NotOpenMessage(NotOpenText variant) {
     return nullptr;
 }
 
-} // namespace
-
-void ShowNotOpen(const intake::CIntakeContext& ctx, NotOpenText variant) {
-    if (const wchar_t* text = NotOpenMessage(variant)) {
-        ShowMessage(ctx, text);
+bool CIntakeRecordset::Fail(const wchar_t* text) {
+    if (text != nullptr) {
+        m_failure = CRecordsetFailure{text, 0};
     }
-}
-
-void ShowDatabaseError(const intake::CIntakeContext& ctx, const intake::CDbError& error) {
-    ShowMessage(ctx, error.Text());
-}
-
-void ShowNotOpen(NotOpenText variant) {
-    if (const wchar_t* text = NotOpenMessage(variant)) {
-        ShowMessage(text);
-    }
-}
-
-void ShowDatabaseError(const intake::CDbError& error) {
-    ShowMessage(error.Text());
-}
-
-void CIntakeRecordset::Show(const std::wstring& text) const {
-    if (m_ctx != nullptr) {
-        ShowMessage(*m_ctx, text);
-    } else {
-        ShowMessage(text);
-    }
-}
-
-void CIntakeRecordset::Show(NotOpenText variant) const {
-    if (const wchar_t* text = NotOpenMessage(variant)) {
-        Show(text);
-    }
+    return false;
 }
 
 void SetIdOrNull(intake::CRecordset& record, int32_t& member, int32_t value) {
@@ -97,17 +63,19 @@ void CIntakeRecordset::ReleaseOwnConnection() {
 }
 
 bool CIntakeRecordset::Guard(const std::function<void()>& operation) {
+    m_failure.reset();
     try {
         operation();
         return true;
     } catch (const intake::CDbError& error) {
-        Show(error.Text());
+        m_failure = CRecordsetFailure::Of(error);
         return false;
     }
 }
 
 bool CIntakeRecordset::OpenShared(intake::CDatabase* connection, NotOpenText notOpen,
                                   const std::function<void()>& prepare) {
+    m_failure.reset();
     if (IsOpen()) {
         return true;
     }
@@ -115,8 +83,7 @@ bool CIntakeRecordset::OpenShared(intake::CDatabase* connection, NotOpenText not
         return false;
     }
     if (!connection->IsOpen()) {
-        Show(notOpen);
-        return false;
+        return Fail(NotOpenMessage(notOpen));
     }
     m_pDatabase = connection;
     if (prepare) {
@@ -127,6 +94,7 @@ bool CIntakeRecordset::OpenShared(intake::CDatabase* connection, NotOpenText not
 
 bool CIntakeRecordset::OpenOwn(const std::wstring& path, NotOpenText notOpen,
                                const std::function<void()>& prepare, bool keepConnectionOnFailure) {
+    m_failure.reset();
     if (IsOpen()) {
         return true;
     }
@@ -143,15 +111,13 @@ bool CIntakeRecordset::OpenOwn(const std::wstring& path, NotOpenText notOpen,
             return false;
         }
     } catch (const std::bad_alloc&) {
-        Show(kNotEnoughMemoryText);
-        return false;
+        return Fail(kNotEnoughMemoryText);
     }
     m_ownConnection = std::move(connection);
     m_pDatabase = m_ownConnection.get();
     if (notOpen != NotOpenText::None && !m_ownConnection->IsOpen()) {
-        Show(notOpen);
         ReleaseOwnConnection();
-        return false;
+        return Fail(NotOpenMessage(notOpen));
     }
     if (prepare) {
         prepare();

@@ -4,9 +4,11 @@
 #include "intake/IntakeContext.h"
 #include "intake/Recordset.h"
 #include "records/ConnectionCache.h"
+#include "records/RecordsetFailure.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 // The message a record set shows when the connection it is given is not open; the spelling is
@@ -19,8 +21,9 @@ enum class NotOpenText {
 
 // The common pattern of the component's record sets. A derived set implements OpenSet with
 // OpenShared (a connection of the host session, never closed here) or OpenOwn (a connection the
-// set opens by path and owns). Database errors are caught and shown with their text; the
-// operation then answers false and nothing is raised to the caller. A set reads the session
+// set opens by path and owns). Database errors are caught and kept with their text; the
+// operation then answers false, nothing is raised and nothing is shown: the caller shows
+// Failure(). A set reads the session
 // through the context it is built with, which outlives it.
 class CIntakeRecordset : public intake::CRecordset {
 public:
@@ -34,8 +37,12 @@ public:
     // the set keeps it until it is destroyed or opened again.
     virtual void CloseSet();
 
-    // Runs a record-set operation; a database error is shown and gives false.
+    // Runs a record-set operation; a database error is kept as the failure and gives false.
     bool Guard(const std::function<void()>& operation);
+
+    // What the last operation that answered false reported; empty when it failed without a
+    // message (no connection) or nothing failed.
+    const std::optional<CRecordsetFailure>& Failure() const { return m_failure; }
 
 protected:
     // For the shared material sets, which have no context of their own (they serve every
@@ -43,7 +50,7 @@ protected:
     explicit CIntakeRecordset(std::nullptr_t) : CRecordset(nullptr) {}
 
     // Opens on a shared connection: success at once when open already (nothing re-read), false
-    // without a message when there is no connection, the not-open message when it is closed.
+    // without a failure when there is no connection, the not-open text when it is closed.
     // `prepare` stores parameters and sort just before the set opens.
     bool OpenShared(intake::CDatabase* connection, NotOpenText notOpen,
                     const std::function<void()>& prepare = {});
@@ -60,10 +67,10 @@ protected:
     bool m_keepConnectionOnClose = false;
 
 private:
-    // Through the context's handler, or the process-wide one for a set without a context.
-    void Show(const std::wstring& text) const;
-    void Show(NotOpenText variant) const;
+    // Keeps `text` (when there is one) as the failure and answers false.
+    bool Fail(const wchar_t* text);
 
+    std::optional<CRecordsetFailure> m_failure;
     const intake::CIntakeContext* m_ctx = nullptr;
     std::shared_ptr<intake::CDatabase> m_ownConnection;
 };
@@ -71,11 +78,7 @@ private:
 // Stores an identifier into a bound member: -1 (none) is stored as null.
 void SetIdOrNull(intake::CRecordset& record, int32_t& member, int32_t value);
 
-// Shown through the context's message handler; the callers without a context (the shared
-// material sets) use the process-wide one.
-void ShowNotOpen(const intake::CIntakeContext& ctx, NotOpenText variant);
-void ShowDatabaseError(const intake::CIntakeContext& ctx, const intake::CDbError& error);
-void ShowNotOpen(NotOpenText variant);
-void ShowDatabaseError(const intake::CDbError& error);
+// The text of `variant`, or null for NotOpenText::None.
+const wchar_t* NotOpenMessage(NotOpenText variant);
 
 extern const wchar_t* const kNotEnoughMemoryText;

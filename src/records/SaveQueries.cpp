@@ -70,13 +70,3 @@ std::wstring ConflictText(const std::wstring& what, const std::vector<std::wstri
            (formOpen ? L"Press Cancel and open the " : L"Open the ") + what +
            L" again to see the other changes.";
 }
-
-bool ShowingErrors(const intake::CIntakeContext& ctx, const std::function<void()>& write) {
-    try {
-        write();
-        return true;
-    } catch (const intake::CDbError& error) {
-        ShowDatabaseError(ctx, error);
-        return false;
-    }
-}

@@ -35,7 +35,3 @@ void RequireRoomAbove(int64_t value, const std::wstring& text);
 // the form is still open (the user then presses Cancel) or closed already.
 std::wstring ConflictText(const std::wstring& what, const std::vector<std::wstring>& changed,
                           bool formOpen = true);
-
-// Runs a write; a database error is shown with its text and gives false, as a record set's
-// Guard does.
-bool ShowingErrors(const intake::CIntakeContext& ctx, const std::function<void()>& write);

@@ -1,6 +1,7 @@
 #include "step/CellTypeDialog.h"
 
 #include "forms/ErrorMessages.h"
+#include "forms/ShowFailure.h"
 #include "forms/ValueQuery.h"
 #include "intake/HostSession.h"
 #include "intake/MaterialSet.h"
@@ -64,18 +65,22 @@ bool CCellTypeDialog::Load(int32_t stepID) {
     for (CRow& row : m_rows) {
         row.inUse = false;
     }
-    if (m_cellTypes.OpenSet(stepID)) {
-        m_cellTypes.Guard([this] {
-            for (CRow& row : m_rows) {
-                if (m_cellTypes.IsEOF()) {
-                    break;
+    if (!m_cellTypes.OpenSet(stepID)) {
+        ShowFailure(m_ctx, m_cellTypes);
+    } else {
+        if (!m_cellTypes.Guard([this] {
+                for (CRow& row : m_rows) {
+                    if (m_cellTypes.IsEOF()) {
+                        break;
+                    }
+                    if (!m_cellTypes.IsFieldNull(&m_cellTypes.m_CellID)) {
+                        row.cell = row.stored = m_cellTypes.m_CellID;
+                    }
+                    m_cellTypes.MoveNext();
                 }
-                if (!m_cellTypes.IsFieldNull(&m_cellTypes.m_CellID)) {
-                    row.cell = row.stored = m_cellTypes.m_CellID;
-                }
-                m_cellTypes.MoveNext();
-            }
-        });
+            })) {
+            ShowFailure(m_ctx, m_cellTypes);
+        }
         m_cellTypes.CloseSet();
     }
     int wanted = 0;
@@ -104,6 +109,8 @@ bool CCellTypeDialog::Load(int32_t stepID) {
         CTblFieldCell uses(m_ctx);
         if (uses.OpenSet(SessionStepDB(m_ctx, m_stepID), row.stored)) {
             row.inUse = !uses.IsEOF();
+        } else {
+            ShowFailure(m_ctx, uses);
         }
         uses.CloseSet();
     }
@@ -299,14 +306,16 @@ void CCellTypeDialog::OnCancel() {
 void CCellTypeDialog::Replace(int32_t oldCell, int32_t newCell) {
     CTblFieldCell uses(m_ctx);
     if (!uses.OpenSet(SessionStepDB(m_ctx, m_stepID), oldCell)) {
+        ShowFailure(m_ctx, uses);
         return;
     }
     bool changed = false;
     bool failed = false;
-    uses.Guard([&] {
+    const bool walked = uses.Guard([&] {
         for (; !failed && !uses.IsEOF(); uses.MoveNext()) {
             CQueryTblFieldDataSet fields(m_ctx);
             if (!fields.OpenSet(m_stepID, uses.m_GroupID, uses.m_FieldTypeID)) {
+                ShowFailure(m_ctx, fields);
                 continue;
             }
             failed = !fields.Guard([&] {
@@ -319,6 +328,9 @@ void CCellTypeDialog::Replace(int32_t oldCell, int32_t newCell) {
                     }
                 }
             });
+            if (failed) {
+                ShowFailure(m_ctx, fields);
+            }
             if (changed) {
                 SessionNoteStepChanged(m_ctx);
                 SessionNoteCellTypesChanged(m_ctx);
@@ -326,24 +338,30 @@ void CCellTypeDialog::Replace(int32_t oldCell, int32_t newCell) {
             fields.CloseSet();
         }
     });
+    if (!walked) {
+        ShowFailure(m_ctx, uses);
+    }
     uses.CloseSet();
     if (failed) {
         return;
     }
 
     if (!m_cellTypes.OpenSet(m_stepID)) {
+        ShowFailure(m_ctx, m_cellTypes);
         return;
     }
-    m_cellTypes.Guard([&] {
-        for (; !m_cellTypes.IsEOF(); m_cellTypes.MoveNext()) {
-            if (!m_cellTypes.IsFieldNull(&m_cellTypes.m_CellID) &&
-                m_cellTypes.m_CellID == oldCell) {
-                m_cellTypes.Edit();
-                m_cellTypes.m_CellID = newCell;
-                m_cellTypes.Update();
+    if (!m_cellTypes.Guard([&] {
+            for (; !m_cellTypes.IsEOF(); m_cellTypes.MoveNext()) {
+                if (!m_cellTypes.IsFieldNull(&m_cellTypes.m_CellID) &&
+                    m_cellTypes.m_CellID == oldCell) {
+                    m_cellTypes.Edit();
+                    m_cellTypes.m_CellID = newCell;
+                    m_cellTypes.Update();
+                }
             }
-        }
-    });
+        })) {
+        ShowFailure(m_ctx, m_cellTypes);
+    }
     m_cellTypes.CloseSet();
 }
 

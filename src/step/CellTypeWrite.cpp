@@ -1,10 +1,12 @@
 #include "step/CellTypeWrite.h"
 
+#include "forms/ShowFailure.h"
 #include "records/CellTypeSet.h"
 
 bool WriteCellTypes(const intake::CIntakeContext& ctx, int32_t stepID, const CStepCells& cells) {
     CCellTypeSet rows(ctx);
     if (!rows.OpenSet(stepID)) {
+        ShowFailure(ctx, rows);
         return false;
     }
     const bool written = rows.Guard([&] {
@@ -22,6 +24,9 @@ bool WriteCellTypes(const intake::CIntakeContext& ctx, int32_t stepID, const CSt
             rows.MoveNext();
         }
     });
+    if (!written) {
+        ShowFailure(ctx, rows);
+    }
     rows.CloseSet();
     return written;
 }

@@ -1,5 +1,6 @@
 #include "step/CopyStepDialog.h"
 
+#include "forms/ShowFailure.h"
 #include "forms/WorkFolder.h"
 #include "intake/Files.h"
 #include "intake/HostSession.h"

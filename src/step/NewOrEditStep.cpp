@@ -1,3 +1,4 @@
+#include "forms/ShowFailure.h"
 #include "intake/HostSession.h"
 #include "intake/IntakeExport.h"
 #include "records/ProjectSet.h"
@@ -13,16 +14,19 @@ namespace {
 void ProposeStepName(const intake::CIntakeContext& ctx, std::wstring& name, std::wstring& version) {
     CProjectSet project(ctx);
     if (!project.OpenSet()) {
+        ShowFailure(ctx, project);
         name = L"Step1";
         version = L"1.0";
         return;
     }
-    project.Guard([&] {
-        if (!project.IsEOF()) {
-            name = L"Step" + std::to_wstring(project.m_StepCounter);
-            version = L"1.0";
-        }
-    });
+    if (!project.Guard([&] {
+            if (!project.IsEOF()) {
+                name = L"Step" + std::to_wstring(project.m_StepCounter);
+                version = L"1.0";
+            }
+        })) {
+        ShowFailure(ctx, project);
+    }
     project.CloseSet();
 }
 
@@ -84,15 +88,18 @@ int32_t CIntakeExport::NewOrEditStep(int32_t processID, const std::wstring& proc
     *newStepID = required->m_NewStepID;
     CStepSet step(*m_context);
     if (!step.OpenSet(required->m_NewStepID)) {
+        ShowFailure(*m_context, step);
         return 0;
     }
     int32_t result = 0;
-    step.Guard([&] {
-        if (!step.IsEOF()) {
-            result = GiveNames(step.m_StepName, step.m_StepVersionName, stepName, stepVersionName,
-                               outcome);
-        }
-    });
+    if (!step.Guard([&] {
+            if (!step.IsEOF()) {
+                result = GiveNames(step.m_StepName, step.m_StepVersionName, stepName,
+                                   stepVersionName, outcome);
+            }
+        })) {
+        ShowFailure(*m_context, step);
+    }
     step.CloseSet();
     return result;
 }

@@ -1,5 +1,6 @@
 #include "step/StepDatabaseFile.h"
 
+#include "forms/ShowFailure.h"
 #include "forms/StepDatabaseRegistry.h"
 #include "intake/Database.h"
 #include "intake/Files.h"

@@ -1,6 +1,7 @@
 #include "step/StepDialog.h"
 
 #include "forms/NameCheck.h"
+#include "forms/ShowFailure.h"
 #include "forms/ValueQuery.h"
 #include "intake/ui/Edit.h"
 #include "intake/ui/MessageBox.h"
@@ -88,17 +89,23 @@ bool CStepDialog::InitStepSheet(int32_t processID, const std::wstring& processNa
         m_required->m_StepVersionName = proposedVersion;
         CDefaultUOMSet defaults(m_ctx);
         if (defaults.OpenSet()) {
-            defaults.Guard([&] {
-                if (!defaults.IsEOF()) {
-                    m_required->m_InputUOMSetID = defaults.IsFieldNull(&defaults.m_InputUOMSetID)
-                                                      ? -1
-                                                      : defaults.m_InputUOMSetID;
-                    m_required->m_OutputUOMSetID = defaults.IsFieldNull(&defaults.m_OutputUOMSetID)
-                                                       ? -1
-                                                       : defaults.m_OutputUOMSetID;
-                }
-            });
+            if (!defaults.Guard([&] {
+                    if (!defaults.IsEOF()) {
+                        m_required->m_InputUOMSetID =
+                            defaults.IsFieldNull(&defaults.m_InputUOMSetID)
+                                ? -1
+                                : defaults.m_InputUOMSetID;
+                        m_required->m_OutputUOMSetID =
+                            defaults.IsFieldNull(&defaults.m_OutputUOMSetID)
+                                ? -1
+                                : defaults.m_OutputUOMSetID;
+                    }
+                })) {
+                ShowFailure(m_ctx, defaults);
+            }
             defaults.CloseSet();
+        } else {
+            ShowFailure(m_ctx, defaults);
         }
         return pagesReady;
     }
@@ -112,6 +119,7 @@ bool CStepDialog::InitStepSheet(int32_t processID, const std::wstring& processNa
 bool CStepDialog::LoadExistingStep() {
     CStepSet step(m_ctx);
     if (!step.OpenSet(m_StepID)) {
+        ShowFailure(m_ctx, step);
         ShowMessage(m_ctx, L"Can't open Step table for intialization!");
         return false;
     }
@@ -140,6 +148,9 @@ bool CStepDialog::LoadExistingStep() {
         m_Flags.CleaningStep = m_optional->Values().CleaningStep ? 1 : 0;
         m_loaded = StepRowImageOf(step);
     });
+    if (!read) {
+        ShowFailure(m_ctx, step);
+    }
     step.CloseSet();
     return read && found;
 }

@@ -2,6 +2,7 @@
 
 #include "forms/PureComponentCombos.h"
 #include "forms/SelectStored.h"
+#include "forms/ShowFailure.h"
 #include "intake/HostSession.h"
 #include "intake/ui/Button.h"
 #include "platform/ui/DataExchange.h"
@@ -282,14 +283,18 @@ void CStepOptional::OnEmissions() {
     if (m_values.ActivityCoefficientModel == -1) {
         CStepSet step(m_ctx);
         if (step.OpenSet(m_stepID)) {
-            step.Guard([&] {
-                if (!step.IsEOF()) {
-                    const bool none = step.IsFieldNull(&step.m_ActivityCoefficientModel);
-                    manager.setModelID(
-                        static_cast<unsigned long>(none ? -1 : step.m_ActivityCoefficientModel));
-                }
-            });
+            if (!step.Guard([&] {
+                    if (!step.IsEOF()) {
+                        const bool none = step.IsFieldNull(&step.m_ActivityCoefficientModel);
+                        manager.setModelID(static_cast<unsigned long>(
+                            none ? -1 : step.m_ActivityCoefficientModel));
+                    }
+                })) {
+                ShowFailure(m_ctx, step);
+            }
             step.CloseSet();
+        } else {
+            ShowFailure(m_ctx, step);
         }
     } else {
         manager.setStepModelID(static_cast<unsigned long>(m_values.ActivityCoefficientModel));

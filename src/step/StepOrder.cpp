@@ -1,3 +1,4 @@
+#include "forms/ShowFailure.h"
 #include "intake/HostSession.h"
 #include "intake/ui/MessageBox.h"
 #include "records/SaveQueries.h"

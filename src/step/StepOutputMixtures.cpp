@@ -1,3 +1,4 @@
+#include "forms/ShowFailure.h"
 #include "forms/ValueQuery.h"
 #include "intake/Database.h"
 #include "intake/HostSession.h"
@@ -117,7 +118,8 @@ bool CStepSave::HasOutputMixtureToConsider() {
 bool CStepSave::OutputMixtureInUse(int32_t materialID, const std::wstring& name) {
     CTblFieldMaterial fields(m_ctx);
     if (!fields.OpenSet(SessionStepDB(m_ctx, m_stepID), materialID)) {
-        throw CSaveAborted{}; // shown by the set
+        ShowFailure(m_ctx, fields);
+        throw CSaveAborted{}; // shown above
     }
     const bool inUse = !fields.IsEOF();
     if (inUse) {

@@ -1,6 +1,7 @@
 #include "step/StepSave.h"
 
 #include "comments/CommentWrite.h"
+#include "forms/ShowFailure.h"
 #include "intake/HostSession.h"
 #include "intake/ui/MessageBox.h"
 #include "platform/ui/TextCompare.h"
@@ -293,6 +294,7 @@ bool CStepSave::WriteStepRecord() {
     SetIdOrNull(record, record.m_ActivityCoefficientModel, optional.ActivityCoefficientModel);
 
     if (!record.Guard([&] { record.Update(); })) {
+        ShowFailure(m_ctx, record);
         record.CloseSet();
         return false;
     }
@@ -324,6 +326,7 @@ int32_t CStepSave::PrepareStepRecord(CStepSet& record) {
     const bool edited = m_value.EditedStepID != -1;
     const int32_t stepID = m_stepID;
     if (!record.OpenSet(stepID)) {
+        ShowFailure(m_ctx, record);
         ShowMessage(m_ctx, L"Can't open Step table for update!");
         return 0;
     }
@@ -344,6 +347,7 @@ int32_t CStepSave::PrepareStepRecord(CStepSet& record) {
         return 0;
     }
     if (!started) {
+        ShowFailure(m_ctx, record);
         record.CloseSet();
         return 0;
     }
@@ -374,6 +378,7 @@ bool CStepSave::LinkStepToProcess() {
             // The linked step's own names; a step without its row is not linked.
             CStepSet step(m_ctx);
             if (!step.OpenSet(m_stepID) || step.IsEOF()) {
+                ShowFailure(m_ctx, step);
                 linked = false;
                 return;
             }
@@ -430,8 +435,15 @@ bool WriteStepPagesData(const intake::CIntakeContext& ctx, int32_t stepID,
 }
 
 bool CStepSave::WritePagesData() {
-    return WriteStepPagesData(m_ctx, m_stepID, m_value.Pages) &&
-           WriteComments(m_ctx, CommentOwner::Step, m_stepID, m_value.Comments);
+    if (!WriteStepPagesData(m_ctx, m_stepID, m_value.Pages)) {
+        return false;
+    }
+    std::optional<CRecordsetFailure> failure;
+    if (!WriteComments(m_ctx, CommentOwner::Step, m_stepID, m_value.Comments, failure)) {
+        ShowFailure(m_ctx, failure);
+        return false;
+    }
+    return true;
 }
 
 bool CStepSave::LinkStartUnitProcedure() {
@@ -484,8 +496,9 @@ std::wstring CStepSave::ConflictWithStoredStep() {
     const CStepRowImage& loaded = *m_value.Loaded;
     CStepSet step(m_ctx);
     std::optional<CStepRowImage> stored;
-    // A read that fails ends the save (shown by the set): another host's change would be lost.
+    // A read that fails ends the save (shown here): another host's change would be lost.
     if (!step.OpenSet(m_stepID)) {
+        ShowFailure(m_ctx, step);
         throw CSaveAborted{};
     }
     const bool read = step.Guard([&] {
@@ -493,10 +506,12 @@ std::wstring CStepSave::ConflictWithStoredStep() {
             stored = StepRowImageOf(step);
         }
     });
-    step.CloseSet();
     if (!read) {
+        ShowFailure(m_ctx, step);
+        step.CloseSet();
         throw CSaveAborted{};
     }
+    step.CloseSet();
     if (!stored) {
         return {}; // the save reports a missing row as it always did
     }

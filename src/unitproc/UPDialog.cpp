@@ -3,6 +3,7 @@
 #include "forms/EquipmentCombo.h"
 #include "forms/ErrorMessages.h"
 #include "forms/NameCheck.h"
+#include "forms/ShowFailure.h"
 #include "intake/HostSession.h"
 #include "intake/ui/MessageBox.h"
 #include "platform/ui/DataExchange.h"
@@ -35,6 +36,7 @@ bool CUPDialog::Load(int32_t unitProcedureID) {
     m_UnitProcedureID = unitProcedureID;
     CUnitProcedureSet procedures(m_ctx);
     if (!procedures.OpenSet(m_StepID)) {
+        ShowFailure(m_ctx, procedures);
         ShowMessage(m_ctx, L"Can't open Unit Procedure table for intialization!");
         return false;
     }
@@ -54,6 +56,7 @@ bool CUPDialog::Load(int32_t unitProcedureID) {
 
     CEquipmentSet equipment(m_ctx);
     if (!equipment.OpenSet()) {
+        ShowFailure(m_ctx, equipment);
         ShowMessage(m_ctx, L"Can't open the Equipment table for initialization!");
         return false;
     }

@@ -1,5 +1,6 @@
 #include "unitproc/UPSave.h"
 
+#include "forms/ShowFailure.h"
 #include "intake/HostSession.h"
 #include "intake/ui/MessageBox.h"
 #include "records/IntakeRecordset.h"
@@ -24,6 +25,7 @@ constexpr wchar_t kStartOperationType[] = L"START";
 // closed, and the answer is false.
 template <class Set, class Write> bool WriteRow(Set& set, Write write) {
     if (!set.Guard(write)) {
+        ShowFailure(set.Context(), set);
         set.CloseSet();
         return false;
     }
@@ -109,6 +111,7 @@ bool CUPDialog::Save() {
 bool CUPSave::WriteRows() {
     CUnitProcedureSet procedures(m_ctx);
     if (!procedures.OpenSet(m_value.StepID)) {
+        ShowFailure(m_ctx, procedures);
         ShowMessage(m_ctx, L"Can't open Unit Procedure table for update!");
         return false;
     }
@@ -144,6 +147,7 @@ bool CUPSave::WriteRows() {
 
     CUnitProcedureToStepSet stepLinks(m_ctx);
     if (!stepLinks.OpenSet(m_value.StepID)) {
+        ShowFailure(m_ctx, stepLinks);
         ShowMessage(m_ctx, L"Can't open UnitProcedure-To-Step table for update!");
         return false;
     }
@@ -163,6 +167,7 @@ bool CUPSave::WriteRows() {
 
     COperationToUPSet operationLinks(m_ctx);
     if (!operationLinks.OpenSet(m_value.StepID)) {
+        ShowFailure(m_ctx, operationLinks);
         ShowMessage(m_ctx, L"Can't open Operation-To-UnitProcedure table for update!");
         return false;
     }
@@ -182,6 +187,7 @@ bool CUPSave::WriteRows() {
 bool CUPSave::FindStartOperation() {
     COperationLibrarySet library(m_ctx);
     if (!library.OpenSet()) {
+        ShowFailure(m_ctx, library);
         ShowMessage(m_ctx, L"Can't open Operation Library table to get StartOperationID!");
         return false;
     }
@@ -196,6 +202,7 @@ bool CUPSave::FindStartOperation() {
 
     COperationSet operations(m_ctx);
     if (!operations.OpenSet(m_value.StepID, -1)) {
+        ShowFailure(m_ctx, operations);
         ShowMessage(m_ctx, L"Can't open Operation table to get StartOperationID!");
         return false;
     }

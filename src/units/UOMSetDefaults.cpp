@@ -6,6 +6,7 @@ CDefaultUOMSetIDs ReadDefaultUOMSetIDs(const intake::CIntakeContext& ctx) {
     CDefaultUOMSetIDs ids;
     CDefaultUOMSet set(ctx);
     if (!set.OpenSet()) {
+        ids.failure = set.Failure();
         return ids;
     }
     if (!set.IsEOF()) {
@@ -20,16 +21,25 @@ CDefaultUOMSetIDs ReadDefaultUOMSetIDs(const intake::CIntakeContext& ctx) {
     return ids;
 }
 
-int32_t DefaultProcessUOMSetID(const intake::CIntakeContext& ctx, int32_t setID) {
-    return setID != -1 ? setID : ReadDefaultUOMSetIDs(ctx).outputID;
+int32_t DefaultProcessUOMSetID(const intake::CIntakeContext& ctx, int32_t setID,
+                               std::optional<CRecordsetFailure>& failure) {
+    failure.reset();
+    if (setID != -1) {
+        return setID;
+    }
+    CDefaultUOMSetIDs ids = ReadDefaultUOMSetIDs(ctx);
+    failure = std::move(ids.failure);
+    return ids.outputID;
 }
 
 void TakeDefaultStepUOMSetIDs(const intake::CIntakeContext& ctx, int32_t& inputID,
-                              int32_t& outputID) {
+                              int32_t& outputID, std::optional<CRecordsetFailure>& failure) {
+    failure.reset();
     if (inputID != -1 && outputID != -1) {
         return;
     }
-    const CDefaultUOMSetIDs ids = ReadDefaultUOMSetIDs(ctx);
+    CDefaultUOMSetIDs ids = ReadDefaultUOMSetIDs(ctx);
+    failure = std::move(ids.failure);
     if (inputID == -1) {
         inputID = ids.inputID;
     }

@@ -4,6 +4,7 @@
 // queries of the forms and the comment pages, the materials service) each is refused or stopped
 // with a message naming the query and its file, and nothing outlives the refusal.
 
+#include "forms/ShowFailure.h"
 #include "forms/ValueQuery.h"
 #include "intake/MaterialSet.h"
 #include "intake/ScriptedUi.h"
@@ -53,7 +54,11 @@ std::vector<CPath> Paths() {
          L"QryStepInProject", L"\"Process-To-Project\"",
          [](const intake::CIntakeContext& ctx) {
              CQueryStepInProjectSet set(ctx);
-             return set.OpenSet() != 0;
+             if (!set.OpenSet()) {
+                 ShowFailure(ctx, set); // as the form that opens it does
+                 return false;
+             }
+             return true;
          }},
         {"value query of the new-step page",
          [](CSampleProject& p) { return Borrowed(p.ProjectDB()); }, L"QryStepInProject",

@@ -2,6 +2,7 @@
 // limit, huge or null, and tables missing. Every record set of the project either opens and walks
 // its rows or fails with a message; none crashes or reads past what it was given.
 
+#include "forms/ShowFailure.h"
 #include "intake/ScriptedUi.h"
 #include "records/CommentTypeSet.h"
 #include "records/ProcessSet.h"
@@ -26,10 +27,12 @@ template <typename Set, typename... Args>
 bool Walk(const intake::CIntakeContext& ctx, Args... args) {
     Set set(ctx);
     if (!set.OpenSet(args...)) {
+        ShowFailure(ctx, set); // as the form that opens it does
         return false;
     }
     while (!set.IsEOF()) {
         if (!set.Guard([&] { set.MoveNext(); })) {
+            ShowFailure(ctx, set);
             return false;
         }
     }

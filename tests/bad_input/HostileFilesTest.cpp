@@ -2,6 +2,7 @@
 // looks like part of a connect string, criteria of any length and dates beyond the calendar. Each
 // either works or fails with a clear text, and nothing in the files changes.
 
+#include "forms/ShowFailure.h"
 #include "intake/IntakeExport.h"
 #include "intake/MaterialSet.h"
 #include "intake/OleDateTime.h"
@@ -65,6 +66,7 @@ TEST(HostileStoredQuery, OneThatDoesNotOnlyReadIsRefusedAndChangesNothing) {
         CQueryStepInProjectSet set(ctx);
         EXPECT_FALSE(set.OpenSet());
         EXPECT_FALSE(set.IsOpen());
+        ShowFailure(ctx, set); // as the form that opens it does
         ASSERT_EQ(ui.Messages().size(), 1u);
         const std::wstring& text = ui.Messages()[0].text;
         EXPECT_NE(text.find(L"\"QryStepInProject\""), std::wstring::npos) << intake::ToUtf8(text);
@@ -90,6 +92,7 @@ TEST(HostileStoredQuery, AnUpdatableQueryMustSelectTheRowidOfItsOwnTable) {
                    std::wstring(L"Step-To-Process"));
     CStepToProcessSet set(ctx);
     EXPECT_FALSE(set.OpenSet(1));
+    ShowFailure(ctx, set);
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_NE(ui.Messages()[0].text.find(L"QryStepToProcessForStepID"), std::wstring::npos);
     EXPECT_EQ(project.Rows(project.ProjectDB(), L"SELECT * FROM \"Step-To-Process\""), links);

@@ -100,8 +100,8 @@ TEST_F(ConnectionCacheTest, AnotherPasswordIsNeverServedTheKeptConnection) {
     ::setenv("INTAKE_DATABASE_PASSWORD", "wrong-one", 1);
     CItemSet set(ctx);
     EXPECT_FALSE(set.OpenOnFile(path));
-    ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text.find(L"right-one"), std::wstring::npos);
+    ASSERT_TRUE(set.Failure());
+    EXPECT_EQ(set.Failure()->text.find(L"right-one"), std::wstring::npos);
 }
 
 } // namespace

@@ -31,11 +31,13 @@ protected:
         CMaterialCommonSet* common = CMaterialCommonSet::GetShared();
         std::optional<int32_t> found;
         EXPECT_TRUE(common->OpenForMaterial(-1, L"", L""));
-        common->Guard([&] {
-            if (common->FindFirst(criteria)) {
-                found = common->GetMaterialID();
-            }
-        });
+        if (!common->Guard([&] {
+                if (common->FindFirst(criteria)) {
+                    found = common->GetMaterialID();
+                }
+            })) {
+            ShowMaterialFailure(common->Failure()); // as the exported class shows it
+        }
         common->CloseIfOpen();
         return found;
     }

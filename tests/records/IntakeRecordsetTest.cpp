@@ -10,6 +10,12 @@ using ::testing::ElementsAre;
 
 namespace {
 
+// The text a failed operation kept for the caller to show, as the list the user would read.
+std::vector<std::wstring> Kept(const CIntakeRecordset& set) {
+    return set.Failure() ? std::vector<std::wstring>{set.Failure()->text}
+                         : std::vector<std::wstring>{};
+}
+
 // A set over [Item] in either connection form.
 class CItemSet : public CIntakeRecordset {
 public:
@@ -96,8 +102,27 @@ TEST_F(IntakeRecordsetTest, MissingOrClosedConnection) {
         CItemSet set(ctx);
         EXPECT_FALSE(set.OpenOnProject(c.variant));
         EXPECT_FALSE(set.IsOpen());
-        EXPECT_EQ(messages.Texts(), c.shown);
+        EXPECT_EQ(Kept(set), c.shown);
+        EXPECT_TRUE(messages.Messages().empty()); // the caller shows it
     }
+}
+
+TEST_F(IntakeRecordsetTest, ASuccessfulOperationForgetsTheLastFailure) {
+    intake::CDatabase closed;
+    host.ProjectDB = &closed;
+    CItemSet set(ctx);
+    EXPECT_FALSE(set.OpenOnProject(NotOpenText::Opened));
+    ASSERT_TRUE(set.Failure());
+    host.ProjectDB = &db;
+    EXPECT_TRUE(set.OpenOnProject(NotOpenText::Opened));
+    EXPECT_FALSE(set.Failure());
+    EXPECT_FALSE(set.Guard([] { throw intake::CDbError(L"refused", 19); }));
+    ASSERT_TRUE(set.Failure());
+    EXPECT_EQ(set.Failure()->text, L"refused");
+    EXPECT_EQ(set.Failure()->code, 19);
+    EXPECT_TRUE(set.Guard([] {}));
+    EXPECT_FALSE(set.Failure());
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 TEST_F(IntakeRecordsetTest, WithoutMainHostModeThereIsNoConnection) {
@@ -107,13 +132,14 @@ TEST_F(IntakeRecordsetTest, WithoutMainHostModeThereIsNoConnection) {
     EXPECT_TRUE(messages.Messages().empty());
 }
 
-TEST_F(IntakeRecordsetTest, FailedOpenShowsTheErrorAndLeavesTheSetClosed) {
+TEST_F(IntakeRecordsetTest, FailedOpenKeepsTheErrorAndLeavesTheSetClosed) {
     CItemSet set(ctx);
     set.source = L"[NoSuchTable]";
     EXPECT_FALSE(set.OpenOnProject(NotOpenText::Opened));
     EXPECT_FALSE(set.IsOpen());
-    ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_NE(messages.Texts()[0].find(L"NoSuchTable"), std::wstring::npos);
+    EXPECT_TRUE(messages.Messages().empty());
+    ASSERT_EQ(Kept(set).size(), 1u);
+    EXPECT_NE(Kept(set)[0].find(L"NoSuchTable"), std::wstring::npos);
 }
 
 TEST_F(IntakeRecordsetTest, OwnConnectionIsOpenedByPathAndClosedWithTheSet) {
@@ -126,7 +152,7 @@ TEST_F(IntakeRecordsetTest, OwnConnectionIsOpenedByPathAndClosedWithTheSet) {
 
     EXPECT_FALSE(set.OpenOnFile(dir.WFile("missing.db")));
     EXPECT_EQ(set.Connection(), nullptr);
-    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(Kept(set).size(), 1u);
 
     set.source = L"[NoSuchTable]";
     EXPECT_FALSE(set.OpenOnFile(path, /*keep*/ true));

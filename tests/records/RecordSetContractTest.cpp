@@ -4,6 +4,7 @@
 // closed one.
 
 #include "SessionFixture.h"
+#include "forms/ShowFailure.h"
 #include "records/CellTypeSet.h"
 #include "records/CommentTypeSet.h"
 #include "records/EquipmentSet.h"
@@ -782,7 +783,7 @@ TEST_F(RecordSetContractTest, NoConnectionFromTheSessionFailsWithoutAMessage) {
     EXPECT_TRUE(messages.Messages().empty());
 }
 
-TEST_F(RecordSetContractTest, AClosedConnectionShowsTheSetsNotOpenText) {
+TEST_F(RecordSetContractTest, AClosedConnectionGivesTheSetsNotOpenText) {
     for (const auto& c : Cases()) {
         if (c.reach == Reach::Own) {
             continue;
@@ -795,13 +796,15 @@ TEST_F(RecordSetContractTest, AClosedConnectionShowsTheSetsNotOpenText) {
         const auto probe = c.make(ctx);
         EXPECT_FALSE(probe->Open());
         EXPECT_FALSE(probe->Set().IsOpen());
+        EXPECT_TRUE(messages.Messages().empty()); // the caller shows what the set kept
+        ShowFailure(ctx, probe->Set());
         const std::vector<std::wstring> shown =
             c.notOpen.empty() ? std::vector<std::wstring>{} : std::vector{c.notOpen};
         EXPECT_EQ(messages.Texts(), shown);
     }
 }
 
-TEST_F(RecordSetContractTest, AMissingEquipmentFileShowsTheErrorAndReleasesTheConnection) {
+TEST_F(RecordSetContractTest, AMissingEquipmentFileGivesTheErrorAndReleasesTheConnection) {
     host.EquipDBFile = dir.WFile("missing.db");
     for (const auto& c : Cases()) {
         if (c.reach != Reach::Own) {
@@ -813,6 +816,8 @@ TEST_F(RecordSetContractTest, AMissingEquipmentFileShowsTheErrorAndReleasesTheCo
         EXPECT_FALSE(probe->Open());
         EXPECT_FALSE(probe->Set().IsOpen());
         EXPECT_EQ(probe->Set().m_pDatabase, nullptr);
+        EXPECT_TRUE(messages.Messages().empty());
+        ShowFailure(ctx, probe->Set());
         ASSERT_EQ(messages.Messages().size(), 1u);
         EXPECT_FALSE(messages.Texts()[0].empty());
     }

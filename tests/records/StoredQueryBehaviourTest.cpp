@@ -349,8 +349,9 @@ TEST_F(StoredQueryBehaviourTest, OwnConnectionsOfTheEquipmentSets) {
     EXPECT_FALSE(plants.OpenSet());
     EXPECT_FALSE(plants.IsOpen());
     EXPECT_NE(plants.m_pDatabase, nullptr); // kept until destroyed or opened again
-    ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_NE(messages.Texts()[0].find(L"Plant-To-Project"), std::wstring::npos);
+    EXPECT_TRUE(messages.Messages().empty());
+    ASSERT_TRUE(plants.Failure());
+    EXPECT_NE(plants.Failure()->text.find(L"Plant-To-Project"), std::wstring::npos);
 }
 
 } // namespace

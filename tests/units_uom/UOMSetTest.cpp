@@ -1,5 +1,6 @@
 #include "units/UOMSet.h"
 
+#include "forms/ShowFailure.h"
 #include "forms/UOMSetList.h"
 #include "intake/ui/ComboBox.h"
 #include "intake/ui/FormWindow.h"
@@ -113,6 +114,8 @@ TYPED_TEST(UOMSetOpenTest, FailsWithoutAnOpenProjectDatabase) {
         TypeParam set(this->ctx);
         EXPECT_FALSE(set.OpenSet());
         EXPECT_FALSE(set.IsOpen());
+        EXPECT_TRUE(this->messages.Messages().empty()); // the caller shows what the set kept
+        ShowFailure(this->ctx, set);
         EXPECT_EQ(this->messages.Texts(), c.shown);
     }
 }
@@ -136,16 +139,19 @@ TEST_F(UOMSetTest, DefaultsComeFromTheFirstPreferenceRow) {
         const CDefaultUOMSetIDs ids = ReadDefaultUOMSetIDs(ctx);
         EXPECT_EQ(ids.inputID, c.input);
         EXPECT_EQ(ids.outputID, c.output);
-        EXPECT_EQ(DefaultProcessUOMSetID(ctx, -1), c.output);
-        EXPECT_EQ(DefaultProcessUOMSetID(ctx, 8), 8);
+        EXPECT_FALSE(ids.failure);
+        std::optional<CRecordsetFailure> failure;
+        EXPECT_EQ(DefaultProcessUOMSetID(ctx, -1, failure), c.output);
+        EXPECT_FALSE(failure);
+        EXPECT_EQ(DefaultProcessUOMSetID(ctx, 8, failure), 8);
 
         int32_t input = -1, output = -1;
-        TakeDefaultStepUOMSetIDs(ctx, input, output);
+        TakeDefaultStepUOMSetIDs(ctx, input, output, failure);
         EXPECT_EQ(input, c.input);
         EXPECT_EQ(output, c.output);
         input = 8;
         output = -1;
-        TakeDefaultStepUOMSetIDs(ctx, input, output);
+        TakeDefaultStepUOMSetIDs(ctx, input, output, failure);
         EXPECT_EQ(input, 8);
         EXPECT_EQ(output, c.output);
     }
@@ -155,7 +161,10 @@ TEST_F(UOMSetTest, DefaultsComeFromTheFirstPreferenceRow) {
 TEST_F(UOMSetTest, DefaultsStayNoneWhenTheProjectIsNotOpen) {
     project.Execute(L"INSERT INTO \"PREFER-UnitsOfMeasureSet\" VALUES (3, 4)");
     host.ProjectDB = &closed;
-    EXPECT_EQ(DefaultProcessUOMSetID(ctx, -1), -1);
+    std::optional<CRecordsetFailure> failure;
+    EXPECT_EQ(DefaultProcessUOMSetID(ctx, -1, failure), -1);
+    EXPECT_TRUE(messages.Messages().empty()); // the units show nothing themselves
+    ShowFailure(ctx, failure);
     EXPECT_EQ(messages.Texts(), std::vector<std::wstring>{L"Database file is not opend yet!"});
 }
 

@@ -1,0 +1,39 @@
+// A comment write that fails hands what went wrong to its caller and shows nothing itself: the
+// editor's save shows it and rolls back.
+
+#include "SessionFixture.h"
+#include "comments/CommentWrite.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CommentWriteFailureTest : public SessionFixture {};
+
+TEST_F(CommentWriteFailureTest, AFailedWriteKeepsTheTextForTheCallerAndShowsNothing) {
+    project.Execute(L"CREATE TRIGGER refuse BEFORE INSERT ON TblProcessCommentData "
+                    L"BEGIN SELECT RAISE(ABORT, 'comments are refused'); END");
+    CCommentWorkingCopy copy;
+    copy.Entries.push_back({1, L"{\\rtf1 note}", L"note", 1});
+    const struct {
+        CommentOwner owner;
+        bool projectOpen;
+        std::wstring kept;
+    } cases[] = {
+        {CommentOwner::Process, true, L"comments are refused"},
+        {CommentOwner::Process, false, L"Database file is not opened yet!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(intake::ToUtf8(c.kept));
+        host.ProjectDB = c.projectOpen ? &project : &closed;
+        std::optional<CRecordsetFailure> failure;
+        EXPECT_FALSE(WriteComments(ctx, c.owner, 1, copy, failure));
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->text, c.kept);
+        EXPECT_TRUE(messages.Messages().empty());
+    }
+    EXPECT_EQ(Value(project, L"SELECT count(*) FROM TblProcessCommentData"),
+              intake::CDbValue{int64_t{0}});
+}
+
+} // namespace
