@@ -9,6 +9,7 @@
 #include "SampleProject.h"
 #include "intake/Database.h"
 #include "intake/HostSession.h"
+#include "intake/IntakeContext.h"
 #include "intake/MaterialSet.h"
 #include "intake/MixtureSet.h"
 #include "intake/Statement.h"
@@ -241,8 +242,9 @@ void Change(intake::CDatabase& db, CInput& in, const std::wstring& work) {
 }
 
 // Opens the set and reads every row (up to a bound), as the editors do.
-template <typename Set, typename... Args> void Walk(Args... args) {
-    Set set;
+template <typename Set, typename... Args>
+void Walk(const intake::CIntakeContext& ctx, Args... args) {
+    Set set(ctx);
     if (!set.OpenSet(args...)) {
         return;
     }
@@ -295,32 +297,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.StepRegistry.Append(kStep, &step, paths[3]);
     HostApp* previousHost = HostApp::Install(&host);
     CSessionHubMngr* previousManager = CSessionHubMngr::Install(&manager);
+    const intake::CIntakeContext ctx(&host, &manager);
 
-    Walk<CProjectSet>();
-    Walk<CProcessSet>();
-    Walk<CProcessToProjectSet>();
-    Walk<CCommentTypeSet>();
-    Walk<CProcessCommentDataSet>(1, 1);
-    Walk<CQryTblCommentDataForCommentTypeSet>(kStep, -1);
-    Walk<CProjectStepSet>();
-    Walk<CQueryStepInProjectSet>();
-    Walk<CQryStepByStepAndProcessIDSet>(kStep, 1);
-    Walk<CStepInProcessSet>(1);
-    Walk<CStepToProcessSet>(kStep);
-    Walk<CStepSet>(kStep);
-    Walk<CPlantToProjectSet>();
-    Walk<COperationLibrarySet>();
-    Walk<COperationSet>(kStep, 1);
-    Walk<COperationToUPSet>(kStep);
-    Walk<CUnitProcedureSet>(kStep);
-    Walk<CCellTypeSet>(kStep);
-    Walk<CQueryTblFieldDataSet>(kStep, 1, 1);
-    Walk<CEquipmentSet>();
-    Walk<CQueryEquipmentForCategory>(std::wstring(L"Reactor"));
-    Walk<CDefaultUOMSet>();
-    Walk<CUOMSet>();
+    Walk<CProjectSet>(ctx);
+    Walk<CProcessSet>(ctx);
+    Walk<CProcessToProjectSet>(ctx);
+    Walk<CCommentTypeSet>(ctx);
+    Walk<CProcessCommentDataSet>(ctx, 1, 1);
+    Walk<CQryTblCommentDataForCommentTypeSet>(ctx, kStep, -1);
+    Walk<CProjectStepSet>(ctx);
+    Walk<CQueryStepInProjectSet>(ctx);
+    Walk<CQryStepByStepAndProcessIDSet>(ctx, kStep, 1);
+    Walk<CStepInProcessSet>(ctx, 1);
+    Walk<CStepToProcessSet>(ctx, kStep);
+    Walk<CStepSet>(ctx, kStep);
+    Walk<CPlantToProjectSet>(ctx);
+    Walk<COperationLibrarySet>(ctx);
+    Walk<COperationSet>(ctx, kStep, 1);
+    Walk<COperationToUPSet>(ctx, kStep);
+    Walk<CUnitProcedureSet>(ctx, kStep);
+    Walk<CCellTypeSet>(ctx, kStep);
+    Walk<CQueryTblFieldDataSet>(ctx, kStep, 1, 1);
+    Walk<CEquipmentSet>(ctx);
+    Walk<CQueryEquipmentForCategory>(ctx, std::wstring(L"Reactor"));
+    Walk<CDefaultUOMSet>(ctx);
+    Walk<CUOMSet>(ctx);
     {
-        CTblFieldCell cells;
+        CTblFieldCell cells(ctx);
         if (cells.OpenSet(&step, 1)) {
             cells.CloseSet();
         }
