@@ -32,7 +32,7 @@ const std::set<std::string, std::less<>> kPublic = {
     "intake::SettingValue", "intake::MakePrivate", "intake::WipeSecret", "intake::CSecretText",
     "intake::KeepOutOfCoreDumps", "intake::CopyFileOver", "intake::FileExists", "intake::JoinPath",
     "intake::RemoveFile", "intake::FindLoadedModule", "intake::CStatement", "CStepRegistry",
-    "intake::ThrowEngineError", "intake::QuoteIdentifier", "intake::StripBrackets",
+    "intake::QuoteIdentifier", "intake::StripBrackets",
     // The comment codec.
     "CompressComment", "DecompressComment", "IsCompressedComment", "LoadCompressor", "Encode6",
     "Decode6",
