@@ -4,6 +4,7 @@
 #include "intake/Text.h"
 #include "platform/db/DbStatement.h"
 
+#include <memory>
 #include <strings.h>
 
 namespace intake {
@@ -23,8 +24,12 @@ bool SelectsRowidOf(const IDbStatement& stmt, const std::string& table) {
 } // namespace
 
 void CheckStoredQuery(CDatabase& db, const CQueryDefinition& query, const std::wstring& file) {
-    const CStatement statement(db, ToUtf8(query.sql), CFileTextOrigin{query.name, file});
-    if (!query.baseTable.empty() && !SelectsRowidOf(*statement.Handle(), ToUtf8(query.baseTable))) {
+    // The connection keeps the statement of the file's text: a text checked once is not compiled
+    // again for each list or save that reads through it.
+    const std::shared_ptr<CStatement> statement =
+        db.ReusedFromFile(ToUtf8(query.sql), CFileTextOrigin{query.name, file});
+    if (!query.baseTable.empty() &&
+        !SelectsRowidOf(*statement->Handle(), ToUtf8(query.baseTable))) {
         throw CDbError(L"The stored query \"" + query.name + L"\" of the database file \"" + file +
                        L"\" is not run: it does not select the rowid of its table \"" +
                        query.baseTable + L"\" as _rowid_.");
