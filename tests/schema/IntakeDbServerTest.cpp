@@ -10,6 +10,7 @@
 #include "intake/Database.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
+#include "platform/db/ServerUri.h"
 #include "support/TempDir.h"
 
 #include <cctype>
@@ -111,19 +112,12 @@ std::string SchemaOf(const std::string& file) {
 class IntakeDbServerTest : public testing::Test {
 protected:
     void SetUp() override {
-        const char* uri = std::getenv("INTAKE_TEST_PG_URI");
-        if (uri == nullptr || *uri == '\0') {
-            GTEST_SKIP() << "INTAKE_TEST_PG_URI is not set: these tests need a throw-away "
-                            "PostgreSQL cluster (a libpq URI of a maintenance database, as a "
-                            "superuser)";
+        const std::string uri = TestServerUri();
+        if (uri.empty()) {
+            GTEST_SKIP() << kNoTestServer;
         }
         m_server.emplace(uri);
-        // The maintenance URI with the test's database in place of its own.
-        const std::string maintenance = uri;
-        const size_t path = maintenance.find('/', maintenance.find("://") + 3);
-        const size_t query = maintenance.find('?', path);
-        m_uri = maintenance.substr(0, path) + "/" + m_server->Name() +
-                (query == std::string::npos ? "" : maintenance.substr(query));
+        m_uri = intake::WithDatabase(uri, m_server->Name());
     }
 
     // The tool, with no database password configured unless `password` is given.

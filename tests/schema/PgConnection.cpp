@@ -97,6 +97,15 @@ std::string CPgConnection::Value(const std::string& sql) {
     return rows.rows.empty() ? "NULL" : rows.rows[0].substr(0, rows.rows[0].find('|'));
 }
 
+std::string TestServerUri() {
+    const char* uri = std::getenv("INTAKE_TEST_PG_URI");
+    return uri == nullptr ? std::string() : std::string(uri);
+}
+
+const char* const kNoTestServer =
+    "INTAKE_TEST_PG_URI is not set: these tests need a throw-away PostgreSQL cluster (a libpq "
+    "URI of a maintenance database, as a superuser)";
+
 CPgScratchDatabase::CPgScratchDatabase(const std::string& maintenanceUri) : m_uri(maintenanceUri) {
     // The process and a random part keep tests run side by side, or after a crash, apart.
     static std::atomic<int> counter{0};

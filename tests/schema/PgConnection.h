@@ -7,6 +7,12 @@
 
 struct pg_conn;
 
+// The maintenance database of the throw-away cluster the server tests use (a libpq URI, as a
+// superuser), from INTAKE_TEST_PG_URI; empty when it is not set, and the tests are skipped with
+// kNoTestServer.
+std::string TestServerUri();
+extern const char* const kNoTestServer;
+
 // A refusal of the server, carrying its text.
 class CPgError : public std::runtime_error {
 public:

@@ -58,11 +58,9 @@ public:
 class ServerSchemaTest : public testing::Test {
 public:
     void SetUp() override {
-        const char* uri = std::getenv("INTAKE_TEST_PG_URI");
-        if (uri == nullptr || *uri == '\0') {
-            GTEST_SKIP() << "INTAKE_TEST_PG_URI is not set: these tests need a throw-away "
-                            "PostgreSQL cluster (a libpq URI of a maintenance database, as a "
-                            "superuser)";
+        const std::string uri = TestServerUri();
+        if (uri.empty()) {
+            GTEST_SKIP() << kNoTestServer;
         }
         m_server.emplace(uri);
         // Loaded as a user loads it: the tool's printed DDL, run as it stands.
