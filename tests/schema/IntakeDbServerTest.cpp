@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -122,14 +123,7 @@ protected:
 
     // The tool, with no database password configured unless `password` is given.
     ProgramResult Tool(std::vector<std::string> arguments, const std::string& password = {}) {
-        arguments.insert(arguments.begin(), INTAKE_DB_TOOL);
-        std::map<std::string, std::string> environment = {{"XDG_CONFIG_HOME", dir.Path()},
-                                                          {"HOME", dir.Path()}};
-        if (!password.empty()) {
-            environment["INTAKE_DATABASE_PASSWORD"] = password;
-            return RunProgram(arguments, environment);
-        }
-        return RunProgram(arguments, environment, {"INTAKE_DATABASE_PASSWORD"});
+        return RunIntakeDb(std::move(arguments), dir.Path(), password);
     }
 
     // The server's database through the record layer, working in `schema`.

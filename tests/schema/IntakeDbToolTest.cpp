@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -14,14 +15,7 @@ class IntakeDbToolTest : public testing::Test {
 protected:
     // Runs the tool with no password configured, or with `password` in its environment.
     ProgramResult Run(std::vector<std::string> arguments, const std::string& password = {}) {
-        arguments.insert(arguments.begin(), INTAKE_DB_TOOL);
-        std::map<std::string, std::string> environment = {{"XDG_CONFIG_HOME", dir.Path()},
-                                                          {"HOME", dir.Path()}};
-        if (!password.empty()) {
-            environment["INTAKE_DATABASE_PASSWORD"] = password;
-            return RunProgram(arguments, environment);
-        }
-        return RunProgram(arguments, environment, {"INTAKE_DATABASE_PASSWORD"});
+        return RunIntakeDb(std::move(arguments), dir.Path(), password);
     }
     static int Queries(const std::string& file) {
         const ProgramResult r = RunProgram({"sqlite3", file, "SELECT count(*) FROM StoredQuery"});

@@ -65,3 +65,14 @@ ProgramResult RunProgram(const std::vector<std::string>& argv,
     ::close(pipeEnds[0]);
     return result;
 }
+
+ProgramResult RunIntakeDb(std::vector<std::string> arguments, const std::string& home,
+                          const std::string& password) {
+    arguments.insert(arguments.begin(), INTAKE_DB_TOOL);
+    std::map<std::string, std::string> environment = {{"XDG_CONFIG_HOME", home}, {"HOME", home}};
+    if (!password.empty()) {
+        environment["INTAKE_DATABASE_PASSWORD"] = password;
+        return RunProgram(arguments, environment);
+    }
+    return RunProgram(arguments, environment, {"INTAKE_DATABASE_PASSWORD"});
+}

@@ -17,3 +17,8 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::vector<std::string>& argv,
                          const std::map<std::string, std::string>& environment = {},
                          const std::vector<std::string>& unset = {});
+
+// Runs the intake-db tool as a user would, its settings and home in the folder `home`: with no
+// database password configured, or with `password` in its environment.
+ProgramResult RunIntakeDb(std::vector<std::string> arguments, const std::string& home,
+                          const std::string& password = {});
