@@ -60,7 +60,7 @@ bool CMaterialRecordset::Guard(const std::function<void()>& operation) {
         return true;
     }
     const std::optional<CRecordsetFailure>& failure = CIntakeRecordset::Failure();
-    return Fail(failure ? CMaterialFailure{failure->text, failure->code} : CMaterialFailure{});
+    return Fail(failure.value_or(CMaterialFailure{}));
 }
 
 bool CMaterialRecordset::Fail(CMaterialFailure failure) {

@@ -6,6 +6,7 @@
 
 // What a record set reports instead of showing it: the text the user will read and the engine's
 // code (0 when the failure is not the engine's). The form-layer caller that gets false shows it.
+// An empty text is no failure.
 struct CRecordsetFailure {
     std::wstring text;
     int code = 0;
@@ -13,4 +14,5 @@ struct CRecordsetFailure {
     static CRecordsetFailure Of(const intake::CDbError& error) {
         return {error.Text(), error.Code()};
     }
+    explicit operator bool() const { return !text.empty(); }
 };
