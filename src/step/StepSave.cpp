@@ -3,7 +3,10 @@
 #include "comments/CommentWrite.h"
 #include "forms/ShowFailure.h"
 #include "intake/HostSession.h"
+#include "intake/Statement.h"
+#include "intake/Text.h"
 #include "intake/ui/MessageBox.h"
+#include "platform/os/ExclusiveFile.h"
 #include "platform/ui/TextCompare.h"
 #include "records/IntakeRecordset.h"
 #include "records/SaveQueries.h"
@@ -12,9 +15,9 @@
 #include "siblings/ActiformTable.h"
 #include "siblings/ProctextEntry.h"
 #include "step/CellTypeWrite.h"
-#include "step/StepDatabaseFile.h"
 #include "step/StepOptionalRow.h"
 #include "step/StepRequired.h"
+#include "step/StepStorage.h"
 
 #include <limits>
 #include <optional>
@@ -35,6 +38,11 @@ intake::CDatabase* ProjectForSave(const intake::CIntakeContext& ctx, const wchar
     }
     ShowMessage(ctx, cannotOpen);
     return nullptr;
+}
+
+// A table of the step's database, named with its schema where the save's connection holds it.
+std::wstring StepTable(const intake::CDatabase& step, const wchar_t* table) {
+    return intake::FromUtf8(step.SchemaPrefix() + intake::QuoteIdentifier(table));
 }
 
 // An open connection, or null (a step whose file is missing is not written).
@@ -118,51 +126,57 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
     const bool entered = newStep && !linked && !copied;
 
     // Destroyed in the reverse order: the step's look-up is given back, the unit rolls back
-    // unless committed and detaches the step's file, then a new file that is no step goes.
-    std::optional<CNewStepFile> file;
+    // unless committed and detaches the step's database, then a new one that is no step goes.
+    const std::unique_ptr<CStepStorage> storage = StepStorageOf(m_ctx);
+    std::unique_ptr<INewStepDatabase> made;
     bool saved = false;
     std::wstring failure;
     try {
         CSaveUnit unit(project);
         std::optional<CSavingStepDatabase> stepInSave;
         if (entered) {
-            if (!MakeNewStepFile(project, file)) {
+            const HostApp* app = m_ctx.Host();
+            made = storage->NewStep(m_ctx, app ? app->StepTemplateFile : std::wstring());
+            if (!ShowUnlessMade(made->Prepare(unit), *made)) {
                 return CSaveOutcome::Failed;
             }
-            intake::CDatabase& step = unit.Attach(file->FinalPath(), "step");
-            stepInSave.emplace(m_ctx, m_stepID, &step, file->FinalPath());
         } else if (!newStep && OpenOrNull(SessionStepDB(m_ctx, m_stepID)) != nullptr) {
-            const std::wstring path = SessionStepDBFile(m_ctx, m_stepID);
-            if (!intake::IsRegularFile(path)) {
-                ShowMessage(m_ctx, L"The database file of the step \"" + path +
+            const std::wstring address = SessionStepDBFile(m_ctx, m_stepID);
+            if (storage->IsGone(address)) {
+                ShowMessage(m_ctx, L"The database file of the step \"" + address +
                                        L"\" is missing. Nothing was saved.");
                 return CSaveOutcome::Failed;
             }
-            intake::CDatabase& step = unit.Attach(path, "step");
-            stepInSave.emplace(m_ctx, m_stepID, &step, path);
+            intake::CDatabase& step = unit.Attach(address, "step");
+            stepInSave.emplace(m_ctx, m_stepID, &step, address);
         }
         // A removed second or third output may take its mixture along: the materials database
-        // joins the unit of work (a project without the file has no mixture to delete).
+        // joins the unit of work (a project without the file has no mixture to delete; on a
+        // server it is a schema of the project's database).
         const CStepOptionalValues& optional = m_value.Optional;
+        const std::wstring materials = SessionMaterialsDBFile(m_ctx);
         if (!copied && !linked && !optional.CleaningStep &&
             (optional.OutputIntermediate2ID == -1 || optional.OutputIntermediate3ID == -1) &&
-            intake::IsRegularFile(SessionMaterialsDBFile(m_ctx)) && HasOutputMixtureToConsider()) {
-            m_materials = &unit.Attach(SessionMaterialsDBFile(m_ctx), "materials");
+            (intake::CConnectString::IsServer(materials) || intake::IsRegularFile(materials)) &&
+            HasOutputMixtureToConsider()) {
+            m_materials = &unit.Attach(materials, "materials");
         }
         if (!unit.Begin()) {
             ShowMessage(m_ctx, kProjectBusyText);
             return CSaveOutcome::Failed;
         }
         if (entered) {
-            // Under the lock again: the number is still free and the file still the one made.
-            if (!file->StillOurs() || QueryRow(project,
-                                               L"SELECT 1 FROM ProjectStep WHERE "
-                                               L"StepID = :id",
-                                               {{L"id", int64_t{m_stepID}}})) {
-                file.reset();
+            const CNewStepState state = made->Make(unit);
+            if (state == CNewStepState::Taken) {
+                made.reset();
                 retry = true;
                 return CSaveOutcome::Failed;
             }
+            if (!ShowUnlessMade(state, *made)) {
+                return CSaveOutcome::Failed;
+            }
+            m_stepID = made->StepID();
+            stepInSave.emplace(m_ctx, m_stepID, &made->Database(), made->Address());
             if (!AddProjectStep(project)) {
                 return CSaveOutcome::Failed;
             }
@@ -213,17 +227,8 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
     } catch (const CSaveAborted&) {
         // shown where it happened
     }
-    // A commit can fail after its commit point (the engine could not sync the folder once the
-    // master journal was gone): the new step's row then stands, and its file stays with it.
-    if (!saved && file && file->StillOurs()) {
-        try {
-            saved = QueryRow(project, L"SELECT 1 FROM ProjectStep WHERE StepID = :id",
-                             {{L"id", int64_t{m_stepID}}})
-                        .has_value();
-        } catch (const intake::CDbError&) {
-            // Unknown: the file stays as a leftover, which the next new step replaces.
-            file->Keep();
-        }
+    if (!saved && made) {
+        saved = made->CommittedAfterAll(project);
     }
     if (!saved) {
         if (!failure.empty()) {
@@ -231,31 +236,12 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
         }
         return CSaveOutcome::Failed;
     }
-    if (file) {
+    if (made) {
         // The rows are committed: the step exists, and the host opens it from now on.
-        file->Keep();
-        OpenAndRegisterStepDatabase(m_ctx, m_stepID, file->FinalPath());
+        made->Keep();
+        OpenAndRegisterStep(m_ctx, m_stepID);
     }
     return CSaveOutcome::Saved;
-}
-
-bool CStepSave::MakeNewStepFile(intake::CDatabase& project, std::optional<CNewStepFile>& file) {
-    CSaveUnit lock(project);
-    if (!lock.Begin()) {
-        ShowMessage(m_ctx, kProjectBusyText);
-        return false;
-    }
-    // The number the engine gives the next row: no committed row has it, so a file of that
-    // name is a dead save's leftover.
-    const auto next = QueryRow(project, L"SELECT max(COALESCE((SELECT seq FROM sqlite_sequence "
-                                        L"WHERE name = 'ProjectStep'), 0), "
-                                        L"COALESCE((SELECT max(StepID) FROM ProjectStep), 0))");
-    const int64_t last = next ? std::get<int64_t>((*next)[0]) : 0;
-    RequireRoomAbove(last, L"The value of the column [StepID] is out of the range of a long "
-                           L"integer.");
-    m_stepID = static_cast<int32_t>(last + 1);
-    file.emplace(m_ctx, m_stepID);
-    return CreateStepFile(*file);
 }
 
 bool CStepSave::WriteStepRecord() {
@@ -306,18 +292,24 @@ bool CStepSave::AddProjectStep(intake::CDatabase& project) {
     // One row added by a statement, under the number of the file made for it: opening the
     // table as a set would list every step first.
     return ShowingErrors(m_ctx, [&] {
-        project.Execute(L"INSERT INTO ProjectStep (StepID, StepName) VALUES (:id, :name)",
-                        {{L"id", int64_t{m_stepID}}, {L"name", m_value.StepName}});
+        project.Execute(
+            L"INSERT INTO \"ProjectStep\" (\"StepID\", \"StepName\") VALUES (:id, :name)",
+            {{L"id", int64_t{m_stepID}}, {L"name", m_value.StepName}});
     });
 }
 
-bool CStepSave::CreateStepFile(CNewStepFile& file) {
-    const HostApp* app = m_ctx.Host();
-    std::wstring error;
-    if (file.Create(app ? app->StepTemplateFile : std::wstring(), error)) {
+bool CStepSave::ShowUnlessMade(CNewStepState state, const INewStepDatabase& made) {
+    switch (state) {
+    case CNewStepState::Ready:
         return true;
+    case CNewStepState::Busy:
+        ShowMessage(m_ctx, kProjectBusyText);
+        return false;
+    case CNewStepState::NotMade:
+    case CNewStepState::Taken:
+        break;
     }
-    ShowMessage(m_ctx, L"Failed to create the new step file \"" + file.FinalPath() +
+    ShowMessage(m_ctx, L"Failed to create the new step file \"" + made.Address() +
                            L"\" ! Check if there is enough disk space.");
     return false;
 }
@@ -365,8 +357,8 @@ bool CStepSave::LinkStepToProcess() {
     const bool written = ShowingErrors(m_ctx, [&] {
         if (required.EditedStepID != -1) {
             // Every link of the step carries its name and version.
-            project->Execute(L"UPDATE \"Step-To-Process\" SET StepName = :name, "
-                             L"StepVersionName = :version WHERE StepID = :id",
+            project->Execute(L"UPDATE \"Step-To-Process\" SET \"StepName\" = :name, "
+                             L"\"StepVersionName\" = :version WHERE \"StepID\" = :id",
                              {{L"name", required.StepName},
                               {L"version", required.StepVersionName},
                               {L"id", int64_t{required.EditedStepID}}});
@@ -387,8 +379,8 @@ bool CStepSave::LinkStepToProcess() {
         }
         // The process's names as stored now, read inside the unit of work.
         const auto process = QueryRow(*project,
-                                      L"SELECT ProcessName, ProcessVersionName FROM Process "
-                                      L"WHERE ProcessID = :id",
+                                      L"SELECT \"ProcessName\", \"ProcessVersionName\" FROM "
+                                      L"\"Process\" WHERE \"ProcessID\" = :id",
                                       {{L"id", int64_t{m_value.ProcessID}}});
         const intake::CDbValue processName =
             process ? (*process)[0] : intake::CDbValue{m_value.ProcessName};
@@ -396,8 +388,9 @@ bool CStepSave::LinkStepToProcess() {
             process ? (*process)[1] : intake::CDbValue{m_value.ProcessVersionName};
         // The link is written once, at its place in the order.
         const int64_t order = MakeRoomInOrder(*project, -1);
-        project->Execute(L"INSERT INTO \"Step-To-Process\" (ProcessID, ProcessName, "
-                         L"ProcessVersionName, StepID, StepName, StepVersionName, StepOrder) "
+        project->Execute(L"INSERT INTO \"Step-To-Process\" (\"ProcessID\", \"ProcessName\", "
+                         L"\"ProcessVersionName\", \"StepID\", \"StepName\", \"StepVersionName\", "
+                         L"\"StepOrder\") "
                          L"VALUES (:process, :processName, :processVersion, :step, :name, "
                          L":version, :order)",
                          {{L"process", int64_t{m_value.ProcessID}},
@@ -455,16 +448,17 @@ bool CStepSave::LinkStartUnitProcedure() {
     }
     return ShowingErrors(m_ctx, [&] {
         if (required.StartUnitProcedureID == -1) {
-            const auto start = QueryRow(*step, L"SELECT UnitProcedureID FROM UnitProcedure "
-                                               L"WHERE UnitProcedureName = 'START' LIMIT 1");
+            const auto start = QueryRow(
+                *step, L"SELECT \"UnitProcedureID\" FROM " + StepTable(*step, L"UnitProcedure") +
+                           L" WHERE \"UnitProcedureName\" = 'START' LIMIT 1");
             if (!start) {
                 throw intake::CDbError(L"Can't find START Unit Procedure in Unit Procedure table!");
             }
             required.StartUnitProcedureID = IdValue((*start)[0]);
         }
         step->Execute(
-            L"INSERT INTO \"UnitProcedure-To-Step\" (StepID, UnitProcedureID) "
-            L"VALUES (:step, :procedure)",
+            L"INSERT INTO " + StepTable(*step, L"UnitProcedure-To-Step") +
+                L" (\"StepID\", \"UnitProcedureID\") VALUES (:step, :procedure)",
             {{L"step", int64_t{m_stepID}}, {L"procedure", int64_t{required.StartUnitProcedureID}}});
     });
 }
@@ -473,7 +467,8 @@ bool CStepSave::AdvanceStepCounter() {
     intake::CDatabase* project = SessionProjectDB(m_ctx);
     return ShowingErrors(m_ctx, [&] {
         const auto counter =
-            QueryRow(*project, L"SELECT rowid, StepCounter FROM Project ORDER BY rowid LIMIT 1");
+            QueryRow(*project, L"SELECT _rowid_, \"StepCounter\" FROM \"Project\" ORDER BY _rowid_ "
+                               L"LIMIT 1");
         if (!counter) {
             return;
         }
@@ -484,7 +479,8 @@ bool CStepSave::AdvanceStepCounter() {
         }
         RequireRoomAbove(current, L"The project's step counter is at its largest value; the "
                                   L"step was not saved.");
-        project->Execute(L"UPDATE Project SET StepCounter = StepCounter + 1 WHERE rowid = :row",
+        project->Execute(L"UPDATE \"Project\" SET \"StepCounter\" = \"StepCounter\" + 1 WHERE "
+                         L"_rowid_ = :row",
                          {{L"row", (*counter)[0]}});
     });
 }
@@ -581,8 +577,8 @@ std::wstring CStepSave::ConflictWithStoredStep() {
 
 std::wstring CStepSave::ConflictWithStoredProcess(intake::CDatabase& project) {
     const auto stored = QueryRow(project,
-                                 L"SELECT ProcessName, ProcessVersionName FROM Process WHERE "
-                                 L"ProcessID = :id",
+                                 L"SELECT \"ProcessName\", \"ProcessVersionName\" FROM "
+                                 L"\"Process\" WHERE \"ProcessID\" = :id",
                                  {{L"id", int64_t{m_value.ProcessID}}});
     if (!stored) {
         return {}; // no such process: the links are written as they always were
