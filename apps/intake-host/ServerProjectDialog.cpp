@@ -1,6 +1,6 @@
 #include "ServerProjectDialog.h"
 
-#include "ServerAddress.h"
+#include "intake/Database.h"
 #include "intake/DbError.h"
 
 #include <QComboBox>
@@ -57,11 +57,11 @@ QString CServerProjectDialog::Refusal(const QString& address) {
     if (address.trimmed().isEmpty()) {
         return tr("Type the server address of the project's database.");
     }
-    if (!IsServerAddress(address.trimmed().toStdWString())) {
+    if (!CConnectString::IsServer(address.trimmed().toStdWString())) {
         return tr("A server address begins with postgresql:// or postgres://.");
     }
     try {
-        SchemaAddress(address.trimmed().toStdWString(), L"");
+        CConnectString::WithSchema(address.trimmed().toStdWString(), L"");
     } catch (const CDbError& e) {
         return QString::fromStdWString(e.Text());
     }
