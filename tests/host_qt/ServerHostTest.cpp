@@ -6,6 +6,7 @@
 #include "ServerProjectDialog.h"
 #include "intake/MaterialSet.h"
 #include "intake/QtUi.h"
+#include "intake/Statement.h"
 #include "intake/Text.h"
 #include "support/QtTestKit.h"
 #include "support/ServerDatabase.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -221,4 +223,89 @@ TEST_F(ServerHostTest, AnotherHostsSaveShowsWithinTwoSecondsAndTheSelectionStays
     // Its own saves are no news to the second host: its undo stack still holds the move.
     QTest::qWait(700);
     EXPECT_EQ(second.window->UndoStack()->count(), 1);
+}
+
+namespace {
+
+// A program of the build run to its end, on the offscreen platform with a home of its own and no
+// database password; its output, and whether it ended with status 0.
+struct CRun {
+    bool ok = false;
+    QString output;
+};
+
+CRun RunProgram(const QString& program, const QStringList& arguments, const QString& home) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), home);
+    for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        environment.insert(QString::fromLatin1(folder), home + QLatin1Char('/') + folder);
+    }
+    environment.remove(QStringLiteral("INTAKE_DATABASE_PASSWORD"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(program, arguments);
+    const bool ended = child.waitForFinished(120000);
+    CRun run;
+    run.output = QString::fromLocal8Bit(child.readAll());
+    run.ok = ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    return run;
+}
+
+} // namespace
+
+// Disabled while the process and step editors cannot save on a server yet (their material and
+// comment lists are read with file-only SQL): the tour's process and step are not made there.
+TEST_F(ServerHostTest, DISABLED_TheToursSavesOnTheServerComeBackInTheExportedFolder) {
+    // The server test database holds the demo already; the round trip gets one of its own.
+    CServerDatabase roundTrip;
+    const QString address = QString::fromStdWString(roundTrip.Uri());
+    const QString home = QString::fromStdString(dir.File("home"));
+    const QString sample = QString::fromStdString(dir.File("sample"));
+    const QString exported = QString::fromStdString(dir.File("exported"));
+    const QString db = QStringLiteral(INTAKE_DB_PROGRAM);
+    for (const QStringList& arguments : {QStringList{QStringLiteral("sample"), sample},
+                                         QStringList{QStringLiteral("import"), sample, address}}) {
+        const CRun run = RunProgram(db, arguments, home);
+        ASSERT_TRUE(run.ok) << run.output.toStdString();
+    }
+
+    const CRun tour = RunProgram(QStringLiteral(INTAKE_HOST_PROGRAM),
+                                 {QStringLiteral("--tour"), QStringLiteral("--screenshots"),
+                                  QString::fromStdString(dir.File("pictures")), address},
+                                 home);
+    ASSERT_TRUE(tour.ok) << tour.output.toStdString();
+    EXPECT_TRUE(tour.output.contains(QStringLiteral("intake-host: opened Project")))
+        << tour.output.toStdString();
+    const CRun back = RunProgram(db, {QStringLiteral("export"), address, exported}, home);
+    ASSERT_TRUE(back.ok) << back.output.toStdString();
+
+    // The exported folder opens in the host with what the tour saved on the server.
+    CHostOfItsOwn host({});
+    ASSERT_TRUE(host.window->OpenProject(exported));
+    const CProjectTree& tree = host.window->Tree();
+    const CProcessNode* process = nullptr;
+    for (const CProcessNode& candidate : tree.Processes) {
+        process = candidate.Name == L"Tour Process" ? &candidate : process;
+    }
+    ASSERT_NE(process, nullptr) << tour.output.toStdString();
+    ASSERT_FALSE(process->Steps.empty());
+    const CStepNode& step = process->Steps.back();
+    EXPECT_EQ(step.Name, L"Tour Step");
+    CProjectSession& session = *host.window->Session();
+    ASSERT_NE(session.StepDB(step.StepID), nullptr)
+        << intake::ToUtf8(session.StepError(step.StepID));
+    std::vector<std::wstring> procedures;
+    for (const CUnitProcedureNode& procedure :
+         LoadUnitProcedures(*session.StepDB(step.StepID), step.StepID)) {
+        procedures.push_back(procedure.Name);
+    }
+    EXPECT_EQ(procedures, (std::vector<std::wstring>{L"START", L"Tour Unit Procedure"}));
+    intake::CDatabase materials;
+    materials.OpenFile(session.Files().Materials, {});
+    intake::CStatement solvent(
+        materials.Handle(), "SELECT COUNT(*) FROM KZMaterial WHERE MaterialName = 'TOUR SOLVENT'");
+    ASSERT_TRUE(solvent.Step());
+    EXPECT_EQ(solvent.ColumnInt(0), 1);
 }
