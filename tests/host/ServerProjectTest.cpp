@@ -2,6 +2,7 @@
 // folder it was made from, steps' schemas opened on demand, the host's own edits, and the
 // commits of other hosts heard through the server's notices.
 
+#include "ProcessFlow.h"
 #include "ProjectEdits.h"
 #include "ProjectSession.h"
 #include "ProjectTree.h"
@@ -85,6 +86,17 @@ TEST_F(ServerProjectTest, TheTreeIsTheFoldersAndTheStepsSchemasOpenWhenAskedFor)
     CHostApplication fileHost;
     CProjectSession files(fileHost, folder, CSessionOptions{});
     EXPECT_EQ(WholeTree(*session), WholeTree(files));
+    // The process report too: the project, every step and the materials read for it.
+    const auto report = [](CProjectSession& on) {
+        const CProjectTree tree = LoadProjectTree(on.ProjectDB(), on.ProjectID(),
+                                                  [&](int32_t id) { return on.StepDB(id); });
+        intake::CDatabase materials;
+        materials.OpenFile(on.Files().Materials, {});
+        return ProcessReportHtml(LoadProcessFlow(
+            on.ProjectDB(), tree, 1, [&](int32_t id) { return on.StepDB(id); }, &materials));
+    };
+    EXPECT_EQ(report(*session), report(files));
+    EXPECT_NE(report(*session).find(L"Ethyl Acetate"), std::wstring::npos);
     EXPECT_EQ(session->StepState(3), StepFileState::Open);
     EXPECT_EQ(session->StepCount(), files.StepCount());
 
