@@ -66,6 +66,15 @@ struct CHostOfItsOwn {
     std::unique_ptr<CMainWindow> window;
 };
 
+// The material service a host window started goes with the test.
+struct CMaterialsGone {
+    ~CMaterialsGone() {
+        if (CMaterialSet* set = CMaterialSet::Instance()) {
+            set->Destroy();
+        }
+    }
+};
+
 // The sample project of the host's first start on a database of the test server.
 class ServerHostTest : public ::testing::Test {
 protected:
@@ -77,17 +86,13 @@ protected:
         uri = QString::fromStdWString(server.Uri());
         intake::CreateServerProject(server.Uri(), true);
     }
-    void TearDown() override {
-        if (CMaterialSet* set = CMaterialSet::Instance()) {
-            set->Destroy();
-        }
-    }
     std::wstring StatePath(const char* name) {
         return intake::FromUtf8(dir.File(std::string(name) + "/intake-host-state.conf"));
     }
 
     CTempDir dir;
     intake::ui::CQtUi ui;
+    CMaterialsGone gone;
     CServerDatabase server;
     QString uri;
 };
@@ -257,10 +262,16 @@ CRun RunProgram(const QString& program, const QStringList& arguments, const QStr
 
 // Disabled while the process and step editors cannot save on a server yet (their material and
 // comment lists are read with file-only SQL): the tour's process and step are not made there.
-TEST_F(ServerHostTest, DISABLED_TheToursSavesOnTheServerComeBackInTheExportedFolder) {
-    // The server test database holds the demo already; the round trip gets one of its own.
-    CServerDatabase roundTrip;
-    const QString address = QString::fromStdWString(roundTrip.Uri());
+TEST(ServerRoundTripTest, DISABLED_TheToursSavesOnTheServerComeBackInTheExportedFolder) {
+    TestApplication();
+    CServerDatabase server;
+    if (!server.Available()) {
+        GTEST_SKIP() << CServerDatabase::kSkipReason;
+    }
+    CTempDir dir;
+    intake::ui::CQtUi ui;
+    const CMaterialsGone gone;
+    const QString address = QString::fromStdWString(server.Uri());
     const QString home = QString::fromStdString(dir.File("home"));
     const QString sample = QString::fromStdString(dir.File("sample"));
     const QString exported = QString::fromStdString(dir.File("exported"));
