@@ -1,6 +1,7 @@
 // The host's windows on a project on the test server: the Open Server Project dialog, the
 // window's title and recent projects, and two hosts on one project seeing each other's saves.
 
+#include "FormDriver.h"
 #include "MainWindow.h"
 #include "ServerImport.h"
 #include "ServerProjectDialog.h"
@@ -228,6 +229,43 @@ TEST_F(ServerHostTest, AnotherHostsSaveShowsWithinTwoSecondsAndTheSelectionStays
     // Its own saves are no news to the second host: its undo stack still holds the move.
     QTest::qWait(700);
     EXPECT_EQ(second.window->UndoStack()->count(), 1);
+
+    // A save of the component's editor in the second host, into a step's schema: the first
+    // host shows the new unit procedure below the step it has expanded.
+    const auto distillation = [&]() -> QTreeWidgetItem* {
+        QTreeWidget* tree = TreeOf(*first.window);
+        for (int p = 0; p < tree->topLevelItemCount(); ++p) {
+            for (int i = 0; i < tree->topLevelItem(p)->childCount(); ++i) {
+                QTreeWidgetItem* step = tree->topLevelItem(p)->child(i);
+                if (step->text(3) == QStringLiteral("4")) {
+                    return step;
+                }
+            }
+        }
+        return nullptr;
+    };
+    const auto proceduresOfDistillation = [&] {
+        QStringList names;
+        for (int i = 0; distillation() != nullptr && i < distillation()->childCount(); ++i) {
+            names << distillation()->child(i)->text(0);
+        }
+        return names;
+    };
+    ASSERT_NE(distillation(), nullptr);
+    distillation()->setExpanded(true);
+    EXPECT_EQ(proceduresOfDistillation().size(), 3);
+    ASSERT_TRUE(second.window->SelectItem(1, 4));
+    CFormDriver driver(QString::fromStdString(dir.File("pictures")));
+    driver.Expect(QStringLiteral("Add a Unit Procedure"), [&](QDialog& w) {
+        driver.Type(w, QStringLiteral("Name :"), QStringLiteral("Rinse"));
+        driver.ChooseEntry(w, QStringLiteral("Primary Equipment Unit :"), 0);
+        driver.Confirm(w);
+    });
+    ASSERT_TRUE(second.window->NewUnitProcedure().Saved())
+        << driver.Messages().join(' ').toStdString();
+    EXPECT_TRUE(Within(2000, [&] { return proceduresOfDistillation().contains("Rinse"); }))
+        << proceduresOfDistillation().join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(SelectedOf(*first.window), QStringLiteral("Esterification II #3"));
 }
 
 namespace {
