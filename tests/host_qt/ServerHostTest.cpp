@@ -13,6 +13,7 @@
 #include "support/ServerDatabase.h"
 #include "support/TempDir.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -173,6 +174,23 @@ TEST_F(ServerHostTest, TheWindowNamesTheServerAndTheDatabaseAndRemembersTheAddre
     EXPECT_FALSE(window.statusBar()->currentMessage().contains(QStringLiteral("s3cret")));
     EXPECT_EQ(window.RecentProjects(), QStringList{uri});
     EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Sample Project (")));
+
+    // File > Open Server Project offers the server projects opened before, the last first.
+    QAction* open = nullptr;
+    for (QAction* action : window.findChildren<QAction*>()) {
+        open = action->text() == QStringLiteral("Open Ser&ver Project...") ? action : open;
+    }
+    ASSERT_NE(open, nullptr);
+    QString offered;
+    WhenOpen([&] {
+        if (auto* dialog = qobject_cast<CServerProjectDialog*>(QApplication::activeModalWidget())) {
+            offered = dialog->Address();
+            dialog->accept();
+        }
+    });
+    open->trigger();
+    EXPECT_EQ(offered, uri);
+    EXPECT_EQ(window.Session()->Files().Folder, uri.toStdWString());
     window.close(); // writes the window's state
     QFile state(QString::fromStdWString(StatePath("state")));
     ASSERT_TRUE(state.open(QIODevice::ReadOnly));
