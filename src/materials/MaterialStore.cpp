@@ -118,8 +118,8 @@ void ApplyProperty(CMaterialSetSubClass& entry, CMaterialEntryState& state, int3
 }
 
 std::string PropertyColumns() {
-    return "SELECT MaterialID, MaterialPropertyID, DoubleValue, ValueUOM, TextValue, rowid "
-           "FROM ActualMaterialProperty WHERE MaterialPropertyID IN " +
+    return R"(SELECT "MaterialID", "MaterialPropertyID", "DoubleValue", "ValueUOM", "TextValue", )"
+           R"("_rowid_" FROM "ActualMaterialProperty" WHERE "MaterialPropertyID" IN )" +
            std::string(kMaterialPropertyList);
 }
 
@@ -207,7 +207,7 @@ CheckedArray<CMaterialSetSubClass> ReadCommonRows(CStatementCache& db, const std
     std::vector<int64_t> listed;
     bool increasing = true;
     {
-        auto loan = db.Statement("SELECT _rowid_ FROM (" + sql + ")");
+        auto loan = db.Statement(R"(SELECT "_rowid_" FROM ()" + sql + R"() AS "Listed")");
         loan->Bind(L"pMaterialID", int64_t{materialID});
         while (loan->Step()) {
             listed.push_back(loan->ColumnInt(0));
@@ -228,8 +228,8 @@ CheckedArray<CMaterialSetSubClass> ReadCommonRows(CStatementCache& db, const std
     }
     CMaterialSetSubClass* const slots = entries.begin();
     std::vector<bool> filled(listed.size());
-    auto loan =
-        db.Statement("SELECT * FROM (" + sql + ") WHERE _rowid_ BETWEEN :batchFrom AND :batchTo");
+    auto loan = db.Statement("SELECT * FROM (" + sql +
+                             R"() AS "Listed" WHERE "_rowid_" BETWEEN :batchFrom AND :batchTo)");
     CStatement& rows = *loan;
     const auto taken = TakenColumns(loan.Names());
     const int rowidColumn = ColumnNamed(loan.Names(), L"_rowid_");
@@ -322,7 +322,7 @@ CheckedArray<CMaterialSetSubClass> CMaterialStore::Read(CStatementCache& common,
     };
 
     if (materialID != -1 && count == 1) {
-        auto loan = properties.Statement(PropertyColumns() + " AND MaterialID = ?1");
+        auto loan = properties.Statement(PropertyColumns() + R"( AND "MaterialID" = ?1)");
         CStatement& rows = *loan;
         rows.Bind(1, int64_t{entries[0].MaterialID});
         while (rows.Step()) {
@@ -332,7 +332,8 @@ CheckedArray<CMaterialSetSubClass> CMaterialStore::Read(CStatementCache& common,
     }
     // In rowid order, a batch at a time: the statement is reset between batches, which ends
     // its read and lets a waiting writer commit.
-    auto loan = properties.Statement(PropertyColumns() + " AND rowid > ?1 ORDER BY rowid LIMIT ?2");
+    auto loan = properties.Statement(PropertyColumns() +
+                                     R"( AND "_rowid_" > ?1 ORDER BY "_rowid_" LIMIT ?2)");
     CStatement& rows = *loan;
     int64_t after = INT64_MIN;
     CBatchSize batch(2048);
