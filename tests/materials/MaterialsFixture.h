@@ -30,9 +30,9 @@ inline void PrintTo(CEngine engine, std::ostream* out) {
 
 // A host in main-host mode whose materials database is a blank one made from the schema: a file,
 // or the schema "materials" in its server form on a database of its own on the test server (the
-// test is skipped without one). The test keeps a connection of its own to it, for writing and checking rows with SQL
-// both engines run (names quoted in their exact case). Every test ends the material service, so
-// the shared record sets start afresh in the next.
+// test is skipped without one). The test keeps a connection of its own to it, for writing and
+// checking rows with SQL both engines run (names quoted in their exact case). Every test ends the
+// material service, so the shared record sets start afresh in the next.
 class MaterialsFixture : public ::testing::Test {
 protected:
     class CMainHostManager : public CSessionHubMngr {
