@@ -173,10 +173,6 @@ int ColumnNamed(const std::vector<std::wstring>& names, const std::wstring& name
     return at == names.end() ? -1 : static_cast<int>(at - names.begin());
 }
 
-// The common rows of a stored query. Every material, listed in increasing rowids (the rule):
-// first the list of the rowids (one short read), then the rows in batches of consecutive ones,
-// each batch one short read over the rowid range it spans; a row gone in between leaves a blank
-// entry, as a load of a listed material that is no longer there does. Otherwise one read.
 // Every common row of one statement, in its order: one read.
 CheckedArray<CMaterialSetSubClass> ReadInOne(const CStatementCache::CLoan& loan) {
     CStatement& rows = *loan;
@@ -193,12 +189,18 @@ CheckedArray<CMaterialSetSubClass> ReadInOne(const CStatementCache::CLoan& loan)
     return entries;
 }
 
+// The common rows of a stored query. Every material of a file, listed in increasing rowids (the
+// rule): first the list of the rowids (one short read), then the rows in batches of consecutive
+// ones, each batch one short read over the rowid range it spans; a row gone in between leaves a
+// blank entry, as a load of a listed material that is no longer there does. Otherwise one read.
 CheckedArray<CMaterialSetSubClass> ReadCommonRows(CStatementCache& db, const std::string& sql,
                                                   int32_t materialID) {
     bool keyed = false;
     {
         auto loan = db.Statement(sql);
-        keyed = materialID == -1 && ColumnNamed(loan.Names(), L"_rowid_") >= 0;
+        // A reader on a server never holds a writer up: there, one read.
+        keyed =
+            materialID == -1 && !db.Db().OnServer() && ColumnNamed(loan.Names(), L"_rowid_") >= 0;
         if (!keyed) {
             loan->Bind(L"pMaterialID", int64_t{materialID});
             return ReadInOne(loan);
@@ -327,6 +329,13 @@ CheckedArray<CMaterialSetSubClass> CMaterialStore::Read(CStatementCache& common,
         rows.Bind(1, int64_t{entries[0].MaterialID});
         while (rows.Step()) {
             apply(rows);
+        }
+        return read;
+    }
+    if (properties.Db().OnServer()) {
+        auto loan = properties.Statement(PropertyColumns());
+        while (loan->Step()) {
+            apply(*loan);
         }
         return read;
     }
