@@ -139,6 +139,14 @@ struct INTAKE_EXPORT CConnectString {
     static CSecretText Make(const std::wstring& path, const CSecretText& password);
     // Whether `path` is a server's URI rather than a file's path.
     static bool IsServer(const std::wstring& path);
+    // The address of the schema `schema` of the server database `uri`: its schema parameter set
+    // to `schema`, in place of one it has, its other parameters kept; an empty `schema` drops
+    // the parameter, giving the database's own address. A project on a server is at
+    // <uri>?schema=project, its step <id> at <uri>?schema=step_<id>. Raises CDbError when `uri`
+    // is not a server address.
+    static std::wstring WithSchema(const std::wstring& uri, const std::wstring& schema);
+    // The schema a server address names ("public" when it names none).
+    static std::wstring SchemaOf(const std::wstring& uri);
 };
 
 // Begins a transaction and rolls it back at the end unless Commit was called.

@@ -4,9 +4,12 @@
 #include "intake/HostSession.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
+#include "platform/db/DbConnection.h"
 #include "platform/ui/TextCompare.h"
+#include "records/SaveQueries.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -14,36 +17,24 @@ namespace {
 
 using intake::CDbValue;
 
-std::wstring TextOf(const CDbValue& value) {
-    const auto* text = std::get_if<std::wstring>(&value);
-    return text ? *text : std::wstring();
-}
-
 struct CStepRow {
     CDbValue stepID;
     std::wstring name;
     std::wstring version;
 };
 
-std::optional<CStepRow> ReadStepRow(intake::CDatabase& copy) {
-    intake::CStatement query(copy.Handle(),
-                             "SELECT StepID, StepName, StepVersionName FROM Step LIMIT 1");
-    if (!query.Step()) {
-        return std::nullopt;
-    }
-    return CStepRow{query.Column(0), TextOf(query.Column(1)), TextOf(query.Column(2))};
+// A table of the copy, named with its schema on the project's connection.
+std::wstring Table(const intake::CDatabase& copy, const wchar_t* table) {
+    return intake::FromUtf8(copy.SchemaPrefix() + intake::QuoteIdentifier(table));
 }
 
-std::optional<std::pair<std::wstring, std::wstring>> ReadProcess(intake::CDatabase& project,
-                                                                 int32_t processID) {
-    intake::CStatement query(
-        project.Handle(),
-        "SELECT ProcessName, ProcessVersionName FROM Process WHERE ProcessID = ?1");
-    query.Bind(1, int64_t{processID});
-    if (!query.Step()) {
+std::optional<CStepRow> ReadStepRow(intake::CDatabase& copy) {
+    const auto row = QueryRow(copy, L"SELECT \"StepID\", \"StepName\", \"StepVersionName\" FROM " +
+                                        Table(copy, L"Step") + L" LIMIT 1");
+    if (!row) {
         return std::nullopt;
     }
-    return std::make_pair(TextOf(query.Column(0)), TextOf(query.Column(1)));
+    return CStepRow{(*row)[0], TextValue((*row)[1]), TextValue((*row)[2])};
 }
 
 // "<name> (copy)", or "(copy 2)", "(copy 3)"... : the first that no step of the project has with
@@ -51,12 +42,13 @@ std::optional<std::pair<std::wstring, std::wstring>> ReadProcess(intake::CDataba
 std::wstring NameOfCopy(intake::CDatabase& project, const std::wstring& name,
                         const std::wstring& version) {
     std::vector<std::wstring> taken;
-    intake::CStatement names(project.Handle(),
-                             "SELECT StepName FROM \"Step-To-Process\" WHERE StepVersionName = ?1 "
-                             "COLLATE NOCASE UNION SELECT StepName FROM ProjectStep");
-    names.Bind(1, version);
-    while (names.Step()) {
-        taken.push_back(TextOf(names.Column(0)));
+    for (const auto& row : QueryRows(project,
+                                     L"SELECT \"StepName\" FROM \"Step-To-Process\" "
+                                     L"WHERE lower(\"StepVersionName\") = "
+                                     L"lower(:version) UNION SELECT \"StepName\" "
+                                     L"FROM \"ProjectStep\"",
+                                     {{L"version", version}})) {
+        taken.push_back(TextValue(row[0]));
     }
     for (int n = 1;; ++n) {
         const std::wstring candidate =
@@ -69,70 +61,69 @@ std::wstring NameOfCopy(intake::CDatabase& project, const std::wstring& name,
     }
 }
 
-bool HasTable(intake::CDatabase& db, const char* table) {
-    intake::CStatement query(db.Handle(),
-                             "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
-    query.Bind(1, intake::CDbValue{intake::FromUtf8(table)});
-    return query.Step();
+bool HasTable(intake::CDatabase& db, const wchar_t* table) {
+    intake::CStatement probe(db.Handle(), db.Handle()->TableProbeSql(db.SchemaPrefix()));
+    probe.Bind(1, CDbValue{std::wstring(table)});
+    return probe.Step();
 }
 
 } // namespace
 
-int32_t ReplicorEntry::copyStep(const std::wstring& stepCopyPath, int32_t targetProcessID,
-                                const std::function<bool(int32_t)>& place) {
+int32_t ReplicorEntry::copyStep(intake::CDatabase& copy, int32_t newStepID,
+                                int32_t targetProcessID) {
     intake::CDatabase* project = SessionProjectDB(m_ctx);
     if (project == nullptr || !project->IsOpen()) {
         return 0;
     }
     try {
-        intake::CDatabase copy;
-        copy.OpenFile(stepCopyPath, intake::DatabasePassword());
         const std::optional<CStepRow> step = ReadStepRow(copy);
-        const auto process = ReadProcess(*project, targetProcessID);
+        const auto process = QueryRow(*project,
+                                      L"SELECT \"ProcessName\", \"ProcessVersionName\" FROM "
+                                      L"\"Process\" WHERE \"ProcessID\" = :id",
+                                      {{L"id", int64_t{targetProcessID}}});
         if (!step || !process) {
             return 0;
         }
-
         const std::wstring name = NameOfCopy(*project, step->name, step->version);
-        intake::CTransaction projectWrites(*project);
-        project->Execute(L"INSERT INTO ProjectStep (StepName) VALUES (:name)", {{L"name", name}});
-        const int64_t newStepID = project->LastInsertRowid();
-        project->Execute(L"INSERT INTO \"Step-To-Process\" (ProcessID, ProcessName, "
-                         L"ProcessVersionName, StepID, StepName, StepVersionName) VALUES "
-                         L"(:process, :processName, :processVersion, :step, :name, :version)",
+        const CDbValue id{int64_t{newStepID}};
+        project->Execute(L"INSERT INTO \"ProjectStep\" (\"StepID\", \"StepName\") VALUES (:id, "
+                         L":name)",
+                         {{L"id", id}, {L"name", name}});
+        project->Execute(L"INSERT INTO \"Step-To-Process\" (\"ProcessID\", \"ProcessName\", "
+                         L"\"ProcessVersionName\", \"StepID\", \"StepName\", \"StepVersionName\") "
+                         L"VALUES (:process, :processName, :processVersion, :step, :name, "
+                         L":version)",
                          {{L"process", int64_t{targetProcessID}},
-                          {L"processName", process->first},
-                          {L"processVersion", process->second},
-                          {L"step", newStepID},
+                          {L"processName", (*process)[0]},
+                          {L"processVersion", (*process)[1]},
+                          {L"step", id},
                           {L"name", name},
                           {L"version", step->version}});
 
-        intake::CTransaction copyWrites(copy);
-        const std::map<std::wstring, CDbValue> ids{{L"new", newStepID}, {L"old", step->stepID}};
-        copy.Execute(L"UPDATE Step SET StepID = :new, StepName = :name",
-                     {{L"new", newStepID}, {L"name", name}});
-        copy.Execute(L"UPDATE \"UnitProcedure-To-Step\" SET StepID = :new WHERE StepID IS :old",
-                     ids);
-        copy.Execute(L"UPDATE \"Operation-To-UnitProcedure\" SET StepID = :new "
-                     L"WHERE StepID IS :old",
-                     ids);
+        copy.Execute(L"UPDATE " + Table(copy, L"Step") +
+                         L" SET \"StepID\" = :new, \"StepName\" = :name",
+                     {{L"new", id}, {L"name", name}});
+        // The rows of the original's identifier move (of none, where its row had none).
+        const bool none = std::holds_alternative<std::monostate>(step->stepID);
+        const std::wstring ofOriginal = none ? L"\"StepID\" IS NULL" : L"\"StepID\" = :old";
+        std::map<std::wstring, CDbValue> ids{{L"new", id}};
+        if (!none) {
+            ids[L"old"] = step->stepID;
+        }
+        std::vector<const wchar_t*> tables = {L"UnitProcedure-To-Step",
+                                              L"Operation-To-UnitProcedure"};
         // The activity-coefficient model travels with the step.
-        for (const char* table : {"TblActivityModel", "TblActivityCoefficient"}) {
+        for (const wchar_t* table : {L"TblActivityModel", L"TblActivityCoefficient"}) {
             if (HasTable(copy, table)) {
-                copy.Execute(L"UPDATE " + intake::FromUtf8(table) +
-                                 L" SET StepID = :new WHERE StepID IS :old",
-                             ids);
+                tables.push_back(table);
             }
         }
-        copyWrites.Commit();
-        copy.Close();
-        // The copy is put in place before anything is recorded: if that fails, the project's
-        // rows roll back and nothing of the copy stays.
-        if (place && !place(static_cast<int32_t>(newStepID))) {
-            return 0;
+        for (const wchar_t* table : tables) {
+            copy.Execute(L"UPDATE " + Table(copy, table) + L" SET \"StepID\" = :new WHERE " +
+                             ofOriginal,
+                         ids);
         }
-        projectWrites.Commit();
-        return static_cast<int32_t>(newStepID);
+        return newStepID;
     } catch (const intake::CDbError&) {
         return 0;
     }

@@ -3,9 +3,9 @@
 #include "intake/IntakeExport.h"
 #include "records/ProjectSet.h"
 #include "records/StepSet.h"
-#include "step/StepDatabaseFile.h"
 #include "step/StepDialog.h"
 #include "step/StepSave.h"
+#include "step/StepStorage.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ int32_t CIntakeExport::NewOrEditStep(int32_t processID, const std::wstring& proc
                                      const std::wstring& commentFolder, int32_t insertPosition,
                                      int32_t referenceStepID) {
     CHostWaitCursor busy(*m_context);
-    RecoverInterruptedStepSaves(*m_context);
+    StepStorageOf(*m_context)->RecoverInterruptedSaves(*m_context);
     if (stepID == -1 &&
         RefusesStepPlacement(*m_context, processID, insertPosition, referenceStepID)) {
         return 0;

@@ -1,18 +1,14 @@
 #include "step/StepDatabaseFile.h"
 
-#include "forms/ShowFailure.h"
-#include "forms/StepDatabaseRegistry.h"
 #include "intake/Database.h"
 #include "intake/Files.h"
 #include "intake/HostSession.h"
 #include "intake/Text.h"
-#include "intake/ui/MessageBox.h"
 #include "platform/os/FolderNames.h"
-#include "records/IntakeRecordset.h"
 #include "records/SaveQueries.h"
+#include "step/StepFiles.h"
 
 #include <limits>
-#include <new>
 #include <regex>
 #include <vector>
 
@@ -52,70 +48,8 @@ void CopyStepNameIntoLinks(const intake::CIntakeContext& ctx, intake::CDatabase&
 
 } // namespace
 
-std::wstring StepDatabasePath(const intake::CIntakeContext& ctx, int32_t stepID) {
-    return intake::JoinPath(SessionProjectDirectory(ctx),
-                            L"STEP_" + std::to_wstring(stepID) + L".WC");
-}
-
-bool OpenAndRegisterStepDatabase(const intake::CIntakeContext& ctx, int32_t stepID,
-                                 const std::wstring& path) {
-    std::shared_ptr<intake::CDatabase> connection;
-    try {
-        connection = std::make_shared<intake::CDatabase>();
-    } catch (const std::bad_alloc&) {
-        intake::ui::ShowMessage(ctx, kNotEnoughMemoryText);
-        return false;
-    }
-    try {
-        connection->Open(intake::CConnectString::Make(path, intake::DatabasePassword()));
-    } catch (const intake::CDbError& error) {
-        ShowDatabaseError(ctx, error);
-        return false;
-    }
-    // The registry holds the connection; the host application owns it with its registry.
-    // Without a host application nothing is registered and the connection closes here.
-    RegisterOpenStepDatabase(ctx, connection.get(), stepID, path);
-    if (HostApp* app = ctx.Host()) {
-        app->OwnedStepDatabases.push_back(std::move(connection));
-    }
-    return true;
-}
-
-CSavingStepDatabase::CSavingStepDatabase(const intake::CIntakeContext& ctx, int32_t stepID,
-                                         intake::CDatabase* connection, const std::wstring& path)
-    : m_connection(connection), m_ctx(ctx) {
-    HostApp* app = m_ctx.Host();
-    if (app == nullptr) {
-        return;
-    }
-    CStepRegistry& registry = app->StepRegistry;
-    const int at = registry.Find(stepID);
-    if (at >= 0) {
-        m_hosts = registry.Connections[static_cast<size_t>(at)];
-        registry.Connections[static_cast<size_t>(at)] = connection;
-    } else {
-        registry.Append(stepID, connection, path);
-    }
-}
-
-CSavingStepDatabase::~CSavingStepDatabase() {
-    HostApp* app = m_ctx.Host();
-    if (app == nullptr) {
-        return;
-    }
-    if (m_hosts == nullptr) {
-        UnregisterStepDatabase(m_ctx, m_connection);
-        return;
-    }
-    for (intake::CDatabase*& listed : app->StepRegistry.Connections) {
-        if (listed == m_connection) {
-            listed = m_hosts;
-        }
-    }
-}
-
-CNewStepFile::CNewStepFile(const intake::CIntakeContext& ctx, int32_t stepID)
-    : m_stepID(stepID), m_finalPath(StepDatabasePath(ctx, stepID)), m_ctx(ctx) {}
+CNewStepFile::CNewStepFile(const intake::CIntakeContext& ctx, std::wstring finalPath)
+    : m_finalPath(std::move(finalPath)), m_ctx(ctx) {}
 
 CNewStepFile::~CNewStepFile() {
     if (m_made && !m_keep && StillOurs()) {
@@ -142,7 +76,7 @@ bool CNewStepFile::StillOurs() const {
     return m_made && intake::IsSameFile(m_finalPath, m_identity);
 }
 
-void RecoverInterruptedStepSaves(const intake::CIntakeContext& ctx) {
+void RecoverInterruptedStepSaves(const intake::CIntakeContext& ctx, const CStepFiles& files) {
     intake::CDatabase* project = SessionProjectDB(ctx);
     const std::wstring folder = SessionProjectDirectory(ctx);
     if (project == nullptr || !project->IsOpen() || project->InTransaction() || folder.empty()) {
@@ -182,7 +116,7 @@ void RecoverInterruptedStepSaves(const intake::CIntakeContext& ctx) {
     std::vector<std::wstring> doneMarkers;
     for (const auto& [number, built] : found) {
         const auto stepID = static_cast<int32_t>(number);
-        const std::wstring finalPath = StepDatabasePath(ctx, stepID);
+        const std::wstring finalPath = files.StepAddress(stepID);
         const std::wstring part = finalPath + kPartSuffix;
         const std::wstring marker = finalPath + kMarkerSuffix;
         try {
@@ -191,7 +125,7 @@ void RecoverInterruptedStepSaves(const intake::CIntakeContext& ctx) {
                     RemoveWithJournal(part);
                 } else if (intake::RenameNoReplace(part, finalPath)) {
                     if (SessionStepDB(ctx, stepID) == nullptr) {
-                        OpenAndRegisterStepDatabase(ctx, stepID, finalPath);
+                        OpenAndRegisterStep(ctx, stepID);
                     }
                 } else {
                     // The step has its file already: the stray copy is no part of it.

@@ -10,32 +10,7 @@
 namespace intake {
 class CDatabase;
 }
-
-// The database file of a step: "STEP_" + identifier + ".WC" in the session's project directory.
-std::wstring StepDatabasePath(const intake::CIntakeContext& ctx, int32_t stepID);
-
-// Opens the step database file at `path` with the connect string of the path and the database
-// password, and registers the open connection for `stepID` with the host, which owns it from
-// then on. Failures are shown; false then, and nothing is registered.
-bool OpenAndRegisterStepDatabase(const intake::CIntakeContext& ctx, int32_t stepID,
-                                 const std::wstring& path);
-
-// While a save runs, the session's look-up of the step's database answers `connection` (the
-// step's file attached to the save's connection), so that every writer of the step's rows writes
-// inside the save's one transaction; the host's own connection is answered again afterwards.
-class CSavingStepDatabase {
-public:
-    CSavingStepDatabase(const intake::CIntakeContext& ctx, int32_t stepID,
-                        intake::CDatabase* connection, const std::wstring& path);
-    ~CSavingStepDatabase();
-    CSavingStepDatabase(const intake::CIntakeContext& ctx, const CSavingStepDatabase&) = delete;
-    CSavingStepDatabase& operator=(const CSavingStepDatabase&) = delete;
-
-private:
-    intake::CDatabase* m_connection;
-    intake::CDatabase* m_hosts = nullptr; // the host's connection, or null when none was listed
-    const intake::CIntakeContext& m_ctx;
-};
+class CStepFiles;
 
 // A new step's database file, "STEP_<n>.WC", made while its save holds the project's write
 // lock and before the step's row commits: until then it is no step, and nothing reads it. Create
@@ -45,9 +20,9 @@ private:
 // object, if it is still the one made here.
 class CNewStepFile {
 public:
-    CNewStepFile(const intake::CIntakeContext& ctx, int32_t stepID);
+    CNewStepFile(const intake::CIntakeContext& ctx, std::wstring finalPath);
     ~CNewStepFile();
-    CNewStepFile(const intake::CIntakeContext& ctx, const CNewStepFile&) = delete;
+    CNewStepFile(const CNewStepFile&) = delete;
     CNewStepFile& operator=(const CNewStepFile&) = delete;
 
     // Copies `templateFile` into the step's new file; false with `error` set (nothing shown).
@@ -59,7 +34,6 @@ public:
     const std::wstring& FinalPath() const { return m_finalPath; }
 
 private:
-    int32_t m_stepID;
     std::wstring m_finalPath;
     bool m_made = false;
     bool m_keep = false;
@@ -72,5 +46,5 @@ private:
 // has it (and is registered with the host), one without a row is removed; a "STEP_<n>.WC.saving"
 // marker has the step's name copied into its links, then goes. A link of either name is removed,
 // never followed, and nothing is renamed over an existing file. The step editor runs it before
-// its sheet opens; a host may run it when it opens a project.
-void RecoverInterruptedStepSaves(const intake::CIntakeContext& ctx);
+// its sheet opens (through the step storage); a host may run it when it opens a project.
+void RecoverInterruptedStepSaves(const intake::CIntakeContext& ctx, const CStepFiles& files);

@@ -4,6 +4,7 @@
 #include "forms/ShowFailure.h"
 #include "intake/HostSession.h"
 #include "intake/ui/MessageBox.h"
+#include "platform/os/ExclusiveFile.h"
 #include "platform/ui/TextCompare.h"
 #include "records/IntakeRecordset.h"
 #include "records/SaveQueries.h"
@@ -12,9 +13,9 @@
 #include "siblings/ActiformTable.h"
 #include "siblings/ProctextEntry.h"
 #include "step/CellTypeWrite.h"
-#include "step/StepDatabaseFile.h"
 #include "step/StepOptionalRow.h"
 #include "step/StepRequired.h"
+#include "step/StepStorage.h"
 
 #include <limits>
 #include <optional>
@@ -118,28 +119,29 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
     const bool entered = newStep && !linked && !copied;
 
     // Destroyed in the reverse order: the step's look-up is given back, the unit rolls back
-    // unless committed and detaches the step's file, then a new file that is no step goes.
-    std::optional<CNewStepFile> file;
+    // unless committed and detaches the step's database, then a new one that is no step goes.
+    const std::unique_ptr<CStepStorage> storage = StepStorageOf(m_ctx);
+    std::unique_ptr<INewStepDatabase> made;
     bool saved = false;
     std::wstring failure;
     try {
         CSaveUnit unit(project);
         std::optional<CSavingStepDatabase> stepInSave;
         if (entered) {
-            if (!MakeNewStepFile(project, file)) {
+            const HostApp* app = m_ctx.Host();
+            made = storage->NewStep(m_ctx, app ? app->StepTemplateFile : std::wstring());
+            if (!ShowUnlessMade(made->Prepare(unit), *made)) {
                 return CSaveOutcome::Failed;
             }
-            intake::CDatabase& step = unit.Attach(file->FinalPath(), "step");
-            stepInSave.emplace(m_ctx, m_stepID, &step, file->FinalPath());
         } else if (!newStep && OpenOrNull(SessionStepDB(m_ctx, m_stepID)) != nullptr) {
-            const std::wstring path = SessionStepDBFile(m_ctx, m_stepID);
-            if (!intake::IsRegularFile(path)) {
-                ShowMessage(m_ctx, L"The database file of the step \"" + path +
+            const std::wstring address = SessionStepDBFile(m_ctx, m_stepID);
+            if (storage->IsGone(address)) {
+                ShowMessage(m_ctx, L"The database file of the step \"" + address +
                                        L"\" is missing. Nothing was saved.");
                 return CSaveOutcome::Failed;
             }
-            intake::CDatabase& step = unit.Attach(path, "step");
-            stepInSave.emplace(m_ctx, m_stepID, &step, path);
+            intake::CDatabase& step = unit.Attach(address, "step");
+            stepInSave.emplace(m_ctx, m_stepID, &step, address);
         }
         // A removed second or third output may take its mixture along: the materials database
         // joins the unit of work (a project without the file has no mixture to delete).
@@ -154,15 +156,17 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
             return CSaveOutcome::Failed;
         }
         if (entered) {
-            // Under the lock again: the number is still free and the file still the one made.
-            if (!file->StillOurs() || QueryRow(project,
-                                               L"SELECT 1 FROM ProjectStep WHERE "
-                                               L"StepID = :id",
-                                               {{L"id", int64_t{m_stepID}}})) {
-                file.reset();
+            const CNewStepState state = made->Make(unit);
+            if (state == CNewStepState::Taken) {
+                made.reset();
                 retry = true;
                 return CSaveOutcome::Failed;
             }
+            if (!ShowUnlessMade(state, *made)) {
+                return CSaveOutcome::Failed;
+            }
+            m_stepID = made->StepID();
+            stepInSave.emplace(m_ctx, m_stepID, &made->Database(), made->Address());
             if (!AddProjectStep(project)) {
                 return CSaveOutcome::Failed;
             }
@@ -213,17 +217,8 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
     } catch (const CSaveAborted&) {
         // shown where it happened
     }
-    // A commit can fail after its commit point (the engine could not sync the folder once the
-    // master journal was gone): the new step's row then stands, and its file stays with it.
-    if (!saved && file && file->StillOurs()) {
-        try {
-            saved = QueryRow(project, L"SELECT 1 FROM ProjectStep WHERE StepID = :id",
-                             {{L"id", int64_t{m_stepID}}})
-                        .has_value();
-        } catch (const intake::CDbError&) {
-            // Unknown: the file stays as a leftover, which the next new step replaces.
-            file->Keep();
-        }
+    if (!saved && made) {
+        saved = made->CommittedAfterAll(project);
     }
     if (!saved) {
         if (!failure.empty()) {
@@ -231,31 +226,12 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
         }
         return CSaveOutcome::Failed;
     }
-    if (file) {
+    if (made) {
         // The rows are committed: the step exists, and the host opens it from now on.
-        file->Keep();
-        OpenAndRegisterStepDatabase(m_ctx, m_stepID, file->FinalPath());
+        made->Keep();
+        OpenAndRegisterStep(m_ctx, m_stepID);
     }
     return CSaveOutcome::Saved;
-}
-
-bool CStepSave::MakeNewStepFile(intake::CDatabase& project, std::optional<CNewStepFile>& file) {
-    CSaveUnit lock(project);
-    if (!lock.Begin()) {
-        ShowMessage(m_ctx, kProjectBusyText);
-        return false;
-    }
-    // The number the engine gives the next row: no committed row has it, so a file of that
-    // name is a dead save's leftover.
-    const auto next = QueryRow(project, L"SELECT max(COALESCE((SELECT seq FROM sqlite_sequence "
-                                        L"WHERE name = 'ProjectStep'), 0), "
-                                        L"COALESCE((SELECT max(StepID) FROM ProjectStep), 0))");
-    const int64_t last = next ? std::get<int64_t>((*next)[0]) : 0;
-    RequireRoomAbove(last, L"The value of the column [StepID] is out of the range of a long "
-                           L"integer.");
-    m_stepID = static_cast<int32_t>(last + 1);
-    file.emplace(m_ctx, m_stepID);
-    return CreateStepFile(*file);
 }
 
 bool CStepSave::WriteStepRecord() {
@@ -311,13 +287,18 @@ bool CStepSave::AddProjectStep(intake::CDatabase& project) {
     });
 }
 
-bool CStepSave::CreateStepFile(CNewStepFile& file) {
-    const HostApp* app = m_ctx.Host();
-    std::wstring error;
-    if (file.Create(app ? app->StepTemplateFile : std::wstring(), error)) {
+bool CStepSave::ShowUnlessMade(CNewStepState state, const INewStepDatabase& made) {
+    switch (state) {
+    case CNewStepState::Ready:
         return true;
+    case CNewStepState::Busy:
+        ShowMessage(m_ctx, kProjectBusyText);
+        return false;
+    case CNewStepState::NotMade:
+    case CNewStepState::Taken:
+        break;
     }
-    ShowMessage(m_ctx, L"Failed to create the new step file \"" + file.FinalPath() +
+    ShowMessage(m_ctx, L"Failed to create the new step file \"" + made.Address() +
                            L"\" ! Check if there is enough disk space.");
     return false;
 }

@@ -16,7 +16,8 @@ namespace intake {
 class CDatabase;
 }
 
-class CNewStepFile;
+class INewStepDatabase;
+enum class CNewStepState;
 class CStepSet;
 
 // What the save asks while it runs.
@@ -46,10 +47,9 @@ public:
 private:
     // One try; `retry` is set when another host took the new step's number meanwhile.
     CSaveOutcome SaveOnce(intake::CDatabase& project, bool& retry);
-    // Under the write lock: the new step's number and its file, made from the template.
-    bool MakeNewStepFile(intake::CDatabase& project, std::optional<CNewStepFile>& file);
     bool AddProjectStep(intake::CDatabase& project);
-    bool CreateStepFile(CNewStepFile& file);
+    // Whether the new step's database is made so far; else its failure is shown.
+    bool ShowUnlessMade(CNewStepState state, const INewStepDatabase& made);
     bool WriteStepRecord();
     int32_t PrepareStepRecord(CStepSet& record);
     void WriteOptionalColumns(CStepSet& record);

@@ -1,9 +1,5 @@
 #include "EngineFixture.h"
 
-std::string EngineName(const ::testing::TestParamInfo<CEngine>& info) {
-    return info.param == CEngine::File ? "File" : "Server";
-}
-
 void EngineDbFixture::SetUp() {
     if (!OnServer()) {
         db.OpenFile(dir.WFile("items.db"), L"", true);

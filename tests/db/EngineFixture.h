@@ -2,12 +2,9 @@
 
 #include "DbFixture.h"
 #include "ServerDatabase.h"
+#include "support/Engine.h"
 
 #include <memory>
-
-// The engines a record-set contract runs on.
-enum class CEngine { File, Server };
-std::string EngineName(const ::testing::TestParamInfo<CEngine>& info);
 
 // DbFixture's database of items on either engine: a file, or a database of the test server
 // (skipped without one) with the same tables in the server's conventions (a _rowid_ identity
@@ -25,7 +22,3 @@ protected:
     std::unique_ptr<CServerDatabase> server;
     intake::CDatabase db;
 };
-
-#define INTAKE_ON_BOTH_ENGINES(suite)                                                              \
-    INSTANTIATE_TEST_SUITE_P(Engines, suite, ::testing::Values(CEngine::File, CEngine::Server),    \
-                             EngineName)

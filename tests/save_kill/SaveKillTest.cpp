@@ -10,8 +10,8 @@
 #include "intake/MaterialSet.h"
 #include "intake/ScriptedUi.h"
 #include "intake/Text.h"
-#include "step/StepDatabaseFile.h"
 #include "step/StepSave.h"
+#include "step/StepStorage.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -136,7 +136,7 @@ std::string Reopened(const std::string& folder) {
     SettleJournals(folder);
     {
         CProjectOnDisk project(folder);
-        RecoverInterruptedStepSaves(project.Context());
+        StepStorageOf(project.Context())->RecoverInterruptedSaves(project.Context());
     }
     return ProjectContent(folder);
 }

@@ -1,31 +1,49 @@
 #include "support/SampleProjectFixture.h"
 
 #include "SampleProject.h"
+#include "ServerImport.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
 
-CSampleProject::CSampleProject() : CSampleProject(CNotInstalled{}) {
+#include <cstdlib>
+#include <stdexcept>
+
+CSampleProject::CSampleProject(CEngine engine) : CSampleProject(engine, CNotInstalled{}) {
     m_installed = true;
     m_previousHost = HostApp::Install(&m_host);
     m_previousManager = CSessionHubMngr::Install(&m_manager);
 }
 
-CSampleProject::CSampleProject(CNotInstalled) {
+CSampleProject::CSampleProject(CEngine engine, CNotInstalled) {
     const std::wstring folder = intake::FromUtf8(m_dir.Path());
-    intake::CreateSampleProject(folder, L"", false);
-    m_project.OpenFile(folder + L"/" + intake::kSampleProjectFile, L"");
-
-    m_host.ProjectDB = &m_project;
-    m_host.ProjectDirectory = folder;
     m_host.WorkFolder = folder;
     m_host.HelpFolder = folder;
-    m_host.StepTemplateFile = folder + L"/" + intake::kSampleStepTemplateFile;
-    m_host.EquipDBFile = folder + L"/" + intake::kSampleEquipmentFile;
-    m_host.MaterialsDBFile = folder + L"/" + intake::kSampleMaterialsFile;
     m_host.CurrentProjectID = intake::kSampleProjectID;
-    for (const auto& row : Rows(m_project, L"SELECT StepID FROM ProjectStep ORDER BY StepID")) {
+    m_host.ProjectDB = &m_project;
+    if (engine == CEngine::File) {
+        intake::CreateSampleProject(folder, L"", false);
+        m_project.OpenFile(folder + L"/" + intake::kSampleProjectFile, L"");
+        m_host.ProjectDirectory = folder;
+        m_host.StepTemplateFile = folder + L"/" + intake::kSampleStepTemplateFile;
+        m_host.EquipDBFile = folder + L"/" + intake::kSampleEquipmentFile;
+        m_host.MaterialsDBFile = folder + L"/" + intake::kSampleMaterialsFile;
+    } else {
+        m_server = std::make_unique<CServerDatabase>();
+        if (!m_server->Available()) {
+            throw std::runtime_error(CServerDatabase::kSkipReason);
+        }
+        const std::wstring uri = m_server->Uri();
+        intake::CreateServerProject(uri, false);
+        m_project.OpenFile(intake::CConnectString::WithSchema(uri, L"project"), L"");
+        m_host.ProjectDirectory = uri;
+        m_host.StepTemplateFile = intake::CConnectString::WithSchema(uri, L"step_template");
+        m_host.EquipDBFile = intake::CConnectString::WithSchema(uri, L"equipment");
+        m_host.MaterialsDBFile = intake::CConnectString::WithSchema(uri, L"materials");
+    }
+    for (const auto& row :
+         Rows(m_project, LR"(SELECT "StepID" FROM "ProjectStep" ORDER BY "StepID")")) {
         const auto id = static_cast<int32_t>(std::get<int64_t>(row[0]));
-        RegisterStep(id, folder + L"/STEP_" + std::to_wstring(id) + L".WC");
+        RegisterStep(id, StepAddress(id));
     }
 }
 
@@ -36,12 +54,32 @@ CSampleProject::~CSampleProject() {
     }
 }
 
+bool CSampleProject::Available(CEngine engine) {
+    if (engine == CEngine::File) {
+        return true;
+    }
+    const char* uri = std::getenv("INTAKE_TEST_PG_URI");
+    return uri != nullptr && *uri != '\0';
+}
+
+std::wstring CSampleProject::StepAddress(int32_t stepID) const {
+    const std::wstring id = std::to_wstring(stepID);
+    return OnServer() ? intake::CConnectString::WithSchema(Address(), L"step_" + id)
+                      : Address() + L"/STEP_" + id + L".WC";
+}
+
 intake::CDatabase& CSampleProject::RegisterStep(int32_t stepID, const std::wstring& path) {
     auto db = std::make_unique<intake::CDatabase>();
     db->OpenFile(path, L"");
     m_host.StepRegistry.Append(stepID, db.get(), path);
     m_steps.push_back(std::move(db));
     return *m_steps.back();
+}
+
+void CSampleProject::OpenProjectAgain(intake::CDatabase& other) const {
+    other.OpenFile(OnServer() ? intake::CConnectString::WithSchema(Address(), L"project")
+                              : Address() + L"/" + intake::kSampleProjectFile,
+                   L"");
 }
 
 intake::CDatabase* CSampleProject::StepDB(int32_t stepID) {
@@ -66,4 +104,11 @@ std::vector<std::vector<intake::CDbValue>> CSampleProject::Rows(intake::CDatabas
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+void SampleProjectTest::SetUp() {
+    if (!CSampleProject::Available(GetParam())) {
+        GTEST_SKIP() << CServerDatabase::kSkipReason;
+    }
+    project = std::make_unique<CSampleProject>(GetParam());
 }

@@ -18,6 +18,8 @@ const std::set<std::string, std::less<>> kPublic = {
     "SessionProjectDB", "SessionStepDB", "SessionStepDBFile", "SessionEquipDBFile",
     "SessionMaterialsDBFile", "SessionProjectDirectory", "SessionNoteStepChanged",
     "SessionNoteCellTypesChanged", "SendHostMessage", "HelpPortal", "intake::CIntakeContext",
+    // Where the steps' databases are.
+    "intake::IStepStorage", "intake::StepStorageFor",
     // The database layer.
     "intake::CDatabase", "intake::CConnectString", "intake::CTransaction",
     "intake::DatabasePassword", "intake::CDbError", "intake::CFieldExchange", "intake::CRecordset",

@@ -1,9 +1,12 @@
 #include "platform/db/ServerUri.h"
 
+#include "intake/Database.h"
 #include "intake/DbError.h"
 #include "intake/Text.h"
 #include "platform/os/CaseFold.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <vector>
 
@@ -27,6 +30,23 @@ std::string Unescaped(std::string_view text) {
             }
         }
         out += text[i];
+    }
+    return out;
+}
+
+// `text` with every byte outside the URI's unreserved characters written as %XX.
+std::string Escaped(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        }
     }
     return out;
 }
@@ -113,6 +133,37 @@ std::string WithDatabase(const std::string& uri, const std::string& database) {
     const size_t rest = uri.find_first_of("?#", path);
     return uri.substr(0, path) + "/" + database +
            (rest == std::string::npos ? "" : uri.substr(rest));
+}
+
+std::wstring CConnectString::WithSchema(const std::wstring& uri, const std::wstring& schema) {
+    ParseServerUri(uri); // refuses what is not a server address, or holds a password
+    const std::string text = ToUtf8(uri);
+    const size_t queryAt = text.find('?', text.find("//") + 2);
+    std::string address = text.substr(0, queryAt);
+    std::vector<std::string> parameters;
+    if (queryAt != std::string::npos) {
+        size_t from = queryAt + 1;
+        while (from <= text.size()) {
+            const size_t to = std::min(text.find('&', from), text.size());
+            const std::string parameter = text.substr(from, to - from);
+            if (!parameter.empty() &&
+                Unescaped(parameter.substr(0, parameter.find('='))) != "schema") {
+                parameters.push_back(parameter);
+            }
+            from = to + 1;
+        }
+    }
+    if (!schema.empty()) {
+        parameters.push_back("schema=" + Escaped(ToUtf8(schema)));
+    }
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        address += (i == 0 ? "?" : "&") + parameters[i];
+    }
+    return FromUtf8(address);
+}
+
+std::wstring CConnectString::SchemaOf(const std::wstring& uri) {
+    return FromUtf8(ParseServerUri(uri).schema);
 }
 
 } // namespace intake

@@ -1,4 +1,4 @@
-#include "ServerDatabase.h"
+#include "support/ServerDatabase.h"
 
 #include "intake/Database.h"
 #include "intake/Text.h"
