@@ -4,7 +4,6 @@
 #include "intake/HostSession.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
-#include "platform/db/ServerUri.h"
 #include "records/SaveQueries.h"
 #include "records/SaveUnit.h"
 
@@ -12,10 +11,6 @@ namespace {
 
 std::wstring StepSchema(int32_t stepID) {
     return L"step_" + std::to_wstring(stepID);
-}
-
-std::wstring SchemaOf(const std::wstring& address) {
-    return intake::FromUtf8(intake::ParseServerUri(address).schema);
 }
 
 std::wstring Quoted(const std::wstring& name) {
@@ -115,16 +110,10 @@ private:
     std::wstring m_source;
 };
 
-// The address of `schema` in the server database `uri`.
-std::wstring SchemaAddress(const std::wstring& uri, const std::wstring& schema) {
-    const size_t query = uri.find(L'?', uri.find(L"//") + 2);
-    return uri + (query == std::wstring::npos ? L"?" : L"&") + L"schema=" + schema;
-}
-
 } // namespace
 
 std::wstring CStepSchemas::StepAddress(int32_t stepID) const {
-    return SchemaAddress(m_uri, StepSchema(stepID));
+    return intake::CConnectString::WithSchema(m_uri, StepSchema(stepID));
 }
 
 std::unique_ptr<intake::CDatabase> CStepSchemas::OpenStep(int32_t stepID) const {
@@ -137,8 +126,9 @@ std::unique_ptr<INewStepDatabase> CStepSchemas::NewStep(const intake::CIntakeCon
                                                         const std::wstring& sourceAddress) const {
     const HostApp* app = ctx.Host();
     const std::wstring templateAddress = app ? app->StepTemplateFile : std::wstring();
-    return std::make_unique<CNewStepSchema>(*this, SchemaOf(templateAddress),
-                                            SchemaOf(sourceAddress));
+    return std::make_unique<CNewStepSchema>(*this,
+                                            intake::CConnectString::SchemaOf(templateAddress),
+                                            intake::CConnectString::SchemaOf(sourceAddress));
 }
 
 bool CStepSchemas::StageCopy(const intake::CIntakeContext& ctx, int32_t sourceStepID,

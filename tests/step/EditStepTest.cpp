@@ -10,7 +10,7 @@ namespace ids = StepRequiredIds;
 
 namespace {
 
-class EditStepTest : public CStepEditorTest {
+class EditStepTest : public StepEditorTest {
 protected:
     EditStepTest() {
         a = AddStep(process, L"A");
@@ -23,9 +23,9 @@ protected:
 
 } // namespace
 
-TEST_F(EditStepTest, LoadsTheStepAndKeepsItsOwnNameWithoutComplaint) {
-    StepDB(a).Execute(L"UPDATE Step SET PlantID = 3, KeyInputIntermediateID = 5, "
-                      L"InputUOMSetID = 3");
+TEST_P(EditStepTest, LoadsTheStepAndKeepsItsOwnNameWithoutComplaint) {
+    StepDB(a).Execute(L"UPDATE \"Step\" SET \"PlantID\" = 3, \"KeyInputIntermediateID\" = 5, "
+                      L"\"InputUOMSetID\" = 3");
     ui.Then([](intake::ui::CScriptedUi& u) {
           const auto page = u.Current();
           EXPECT_EQ(page.Control(L"Step Name :").text, L"A");
@@ -41,19 +41,19 @@ TEST_F(EditStepTest, LoadsTheStepAndKeepsItsOwnNameWithoutComplaint) {
     EXPECT_EQ(result.name, L"A");
     EXPECT_EQ(ui.LastRun().title, L"Edit a Step/Version");
     // The plant did not change, so the step stays where it was.
-    EXPECT_EQ(Number(StepDB(a), L"SELECT PlantID FROM Step"), 3);
+    EXPECT_EQ(Number(StepDB(a), L"SELECT \"PlantID\" FROM \"Step\""), 3);
 }
 
-TEST_F(EditStepTest, NameAndVersionOfAnotherStepAreRefusedInAnyCase) {
+TEST_P(EditStepTest, NameAndVersionOfAnotherStepAreRefusedInAnyCase) {
     ui.Type(L"Step Name :", L"b").Ok().Cancel();
     EXPECT_EQ(EditStep(process, a).code, 0);
     EXPECT_EQ(ui.MessageTexts(),
               (Texts{L"The current step name and version already exists in the database. Please "
                      L"enter a unique step name and version!\nIn use: \"B\" 1.0"}));
-    EXPECT_EQ(Text(StepDB(a), L"SELECT StepName FROM Step"), L"A");
+    EXPECT_EQ(Text(StepDB(a), L"SELECT \"StepName\" FROM \"Step\""), L"A");
 }
 
-TEST_F(EditStepTest, RenamingRenamesTheStepInEveryProcess) {
+TEST_P(EditStepTest, RenamingRenamesTheStepInEveryProcess) {
     for (const wchar_t* name : {L"Drying", L"Packing"}) {
         const int32_t other = AddProcess(name);
         ui.Click(L"Link an Existing Step").Choose(1013, L"A (1.0)").Ok();
@@ -64,40 +64,41 @@ TEST_F(EditStepTest, RenamingRenamesTheStepInEveryProcess) {
     ASSERT_EQ(result.code, 2) << testing::PrintToString(ui.MessageTexts());
     EXPECT_EQ(result.name, L"Reactor");
     EXPECT_EQ(result.version, L"2.0");
-    EXPECT_EQ(project.Rows(project.ProjectDB(),
-                           L"SELECT ProcessName, StepName, StepVersionName, StepOrder FROM "
-                           L"\"Step-To-Process\" WHERE StepID = " +
-                               std::to_wstring(a) + L" ORDER BY ProcessID"),
+    EXPECT_EQ(project.Rows(
+                  project.ProjectDB(),
+                  L"SELECT \"ProcessName\", \"StepName\", \"StepVersionName\", \"StepOrder\" FROM "
+                  L"\"Step-To-Process\" WHERE \"StepID\" = " +
+                      std::to_wstring(a) + L" ORDER BY \"ProcessID\""),
               (Rows{{L"Reaction", L"Reactor", L"2.0", int64_t{1}},
                     {L"Drying", L"Reactor", L"2.0", int64_t{1}},
                     {L"Packing", L"Reactor", L"2.0", int64_t{1}}}));
-    EXPECT_EQ(project.Rows(StepDB(a), L"SELECT StepName, StepVersionName FROM Step"),
+    EXPECT_EQ(project.Rows(StepDB(a), L"SELECT \"StepName\", \"StepVersionName\" FROM \"Step\""),
               (Rows{{L"Reactor", L"2.0"}}));
 }
 
-TEST_F(EditStepTest, ChangedFacilityMovesTheStep) {
+TEST_P(EditStepTest, ChangedFacilityMovesTheStep) {
     ui.Choose(L"Facility :", L"Pilot Plant").Ok();
     ASSERT_EQ(EditStep(process, a).code, 2);
-    EXPECT_EQ(Number(StepDB(a), L"SELECT PlantID FROM Step"), 2);
+    EXPECT_EQ(Number(StepDB(a), L"SELECT \"PlantID\" FROM \"Step\""), 2);
     EXPECT_EQ(project.Host().StepDataChanged, 1);
 }
 
-TEST_F(EditStepTest, RefusedMoveKeepsTheOldPlantSilently) {
+TEST_P(EditStepTest, RefusedMoveKeepsTheOldPlantSilently) {
     intake::CDatabase equipment;
     equipment.OpenFile(project.Host().EquipDBFile, L"");
     // The plant is gone from the equipment database by the time the page accepts.
     ui.Choose(L"Facility :", L"Pilot Plant")
         .Then([&](intake::ui::CScriptedUi&) {
-            equipment.Execute(L"DELETE FROM \"Plant-To-Project\" WHERE PlantID = 2");
+            equipment.Execute(L"DELETE FROM \"Plant-To-Project\" WHERE \"PlantID\" = 2");
         })
         .Ok();
     ASSERT_EQ(EditStep(process, a).code, 2);
     EXPECT_TRUE(ui.MessageTexts().empty());
-    EXPECT_EQ(Number(StepDB(a), L"SELECT PlantID FROM Step"), 1);
+    EXPECT_EQ(Number(StepDB(a), L"SELECT \"PlantID\" FROM \"Step\""), 1);
     EXPECT_EQ(project.Host().StepDataChanged, 0);
 }
 
-TEST_F(EditStepTest, EmptyOrForbiddenNamesAreRefusedBeforeThePages) {
+TEST_P(EditStepTest, EmptyOrForbiddenNamesAreRefusedBeforeThePages) {
     ui.Type(L"Step Name :", L"   ").Ok().Type(L"Step Name :", L"a/b").Ok().Ok().Cancel();
     EXPECT_EQ(EditStep(process, a).code, 0);
     ASSERT_EQ(ui.Messages().size(), 3u);
@@ -116,20 +117,23 @@ class OutputMixtureTest : public EditStepTest {
 protected:
     OutputMixtureTest() {
         materials.OpenFile(project.Host().MaterialsDBFile, L"");
-        materials.Execute(L"INSERT INTO KZMaterial (MaterialID, MaterialName, MaterialTypeID) "
-                          L"VALUES (40, 'A (1.0) - Output 2', 2)");
-        materials.Execute(L"INSERT INTO ActualMaterialProperty (MaterialID, MaterialPropertyID, "
-                          L"DoubleValue) VALUES (40, 466, 20.5)");
-        materials.Execute(L"INSERT INTO MixtureComponent (MaterialID, ComponentID, Phase, Amount, "
-                          L"AmountUOM) VALUES (40, 5, 'Liquid', 70, 'percent'), "
+        materials.Execute(
+            L"INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\", \"MaterialTypeID\") "
+            L"VALUES (40, 'A (1.0) - Output 2', 2)");
+        materials.Execute(
+            L"INSERT INTO \"ActualMaterialProperty\" (\"MaterialID\", \"MaterialPropertyID\", "
+            L"\"DoubleValue\") VALUES (40, 466, 20.5)");
+        materials.Execute(L"INSERT INTO \"MixtureComponent\" (\"MaterialID\", \"ComponentID\", "
+                          L"\"Phase\", \"Amount\", "
+                          L"\"AmountUOM\") VALUES (40, 5, 'Liquid', 70, 'percent'), "
                           L"(40, 7, 'Liquid', 30, 'percent')");
-        StepDB(a).Execute(L"UPDATE Step SET OutputIntermediate2ID = 40");
+        StepDB(a).Execute(L"UPDATE \"Step\" SET \"OutputIntermediate2ID\" = 40");
     }
     // The user clears the second output on the Optional page.
     void RemoveSecondOutput() { ui.SwitchPage(L"Optional").PressDelete(L"Second Output :"); }
     int64_t MixtureRows(const wchar_t* table) {
-        return Number(materials,
-                      std::wstring(L"SELECT COUNT(*) FROM ") + table + L" WHERE MaterialID = 40");
+        return Number(materials, std::wstring(L"SELECT COUNT(*) FROM \"") + table +
+                                     L"\" WHERE \"MaterialID\" = 40");
     }
 
     intake::CDatabase materials;
@@ -137,8 +141,9 @@ protected:
 
 } // namespace
 
-TEST_F(OutputMixtureTest, MixtureInUseKeepsTheOutput) {
-    StepDB(a).Execute(L"INSERT INTO TblFieldData (OperationID, GroupID, FieldTypeID, LongValue) "
+TEST_P(OutputMixtureTest, MixtureInUseKeepsTheOutput) {
+    StepDB(a).Execute(L"INSERT INTO \"TblFieldData\" (\"OperationID\", \"GroupID\", "
+                      L"\"FieldTypeID\", \"LongValue\") "
                       L"VALUES (1, 1, 2, 40)");
     RemoveSecondOutput();
     ui.Ok();
@@ -146,11 +151,11 @@ TEST_F(OutputMixtureTest, MixtureInUseKeepsTheOutput) {
     EXPECT_EQ(ui.MessageTexts(), (Texts{L"This Step Output Mixture A (1.0) - Output 2 is used in "
                                         L"current Step!.\nThe Output Intermediate cannot be "
                                         L"deleted!"}));
-    EXPECT_EQ(Number(StepDB(a), L"SELECT OutputIntermediate2ID FROM Step"), 40);
+    EXPECT_EQ(Number(StepDB(a), L"SELECT \"OutputIntermediate2ID\" FROM \"Step\""), 40);
     EXPECT_EQ(MixtureRows(L"KZMaterial"), 1);
 }
 
-TEST_F(OutputMixtureTest, NoKeepsTheOutputAndTheMixture) {
+TEST_P(OutputMixtureTest, NoKeepsTheOutputAndTheMixture) {
     RemoveSecondOutput();
     ui.Ok();
     ui.Answer(MessageAnswer::No);
@@ -161,25 +166,25 @@ TEST_F(OutputMixtureTest, NoKeepsTheOutputAndTheMixture) {
               L"Are you sure you wish to delete second step output intermeidate from your "
               L"Project?\n\n It will delete second step output mixture from material database as "
               L"well.");
-    EXPECT_EQ(Number(StepDB(a), L"SELECT OutputIntermediate2ID FROM Step"), 40);
+    EXPECT_EQ(Number(StepDB(a), L"SELECT \"OutputIntermediate2ID\" FROM \"Step\""), 40);
     EXPECT_EQ(MixtureRows(L"KZMaterial"), 1);
     EXPECT_EQ(MixtureRows(L"MixtureComponent"), 2);
 }
 
-TEST_F(OutputMixtureTest, YesDeletesTheMixtureWithItsPropertiesAndComponents) {
+TEST_P(OutputMixtureTest, YesDeletesTheMixtureWithItsPropertiesAndComponents) {
     RemoveSecondOutput();
     ui.Ok();
     ui.Answer(MessageAnswer::Yes);
     ASSERT_EQ(EditStep(process, a).code, 2);
     EXPECT_EQ(ui.Messages().size(), 1u);
-    EXPECT_TRUE(IsNull(StepDB(a), L"SELECT OutputIntermediate2ID FROM Step"));
+    EXPECT_TRUE(IsNull(StepDB(a), L"SELECT \"OutputIntermediate2ID\" FROM \"Step\""));
     EXPECT_EQ(MixtureRows(L"KZMaterial"), 0);
     EXPECT_EQ(MixtureRows(L"ActualMaterialProperty"), 0);
     EXPECT_EQ(MixtureRows(L"MixtureComponent"), 0);
-    EXPECT_EQ(Number(materials, L"SELECT COUNT(*) FROM MixtureComponent"), 4);
+    EXPECT_EQ(Number(materials, L"SELECT COUNT(*) FROM \"MixtureComponent\""), 4);
 }
 
-TEST_F(EditStepTest, PickingAKeyIntermediateKeepsBothChoices) {
+TEST_P(EditStepTest, PickingAKeyIntermediateKeepsBothChoices) {
     std::vector<intptr_t> picked;
     struct CMainWindow : CHostWindow {
         std::vector<intptr_t>* log;
@@ -205,14 +210,14 @@ TEST_F(EditStepTest, PickingAKeyIntermediateKeepsBothChoices) {
     ASSERT_EQ(EditStep(process, a).code, 2);
     project.Host().MainWindow = nullptr;
     EXPECT_EQ(picked, (std::vector<intptr_t>{5, 7}));
-    EXPECT_EQ(Number(StepDB(a), L"SELECT KeyInputIntermediateID FROM Step"), 5);
-    EXPECT_EQ(Number(StepDB(a), L"SELECT KeyOutputIntermediateID FROM Step"), 7);
+    EXPECT_EQ(Number(StepDB(a), L"SELECT \"KeyInputIntermediateID\" FROM \"Step\""), 5);
+    EXPECT_EQ(Number(StepDB(a), L"SELECT \"KeyOutputIntermediateID\" FROM \"Step\""), 7);
 }
 
-TEST_F(EditStepTest, StoredIntermediatesAreNamedFromTheMaterialsAndAGoneOneStaysUnnamed) {
+TEST_P(EditStepTest, StoredIntermediatesAreNamedFromTheMaterialsAndAGoneOneStaysUnnamed) {
     // 5 is WATER; 999 names no material.
-    StepDB(a).Execute(L"UPDATE Step SET KeyInputIntermediateID = 5, "
-                      L"KeyOutputIntermediateID = 999");
+    StepDB(a).Execute(L"UPDATE \"Step\" SET \"KeyInputIntermediateID\" = 5, "
+                      L"\"KeyOutputIntermediateID\" = 999");
     intake::ui::CFormState page;
     ui.Then([&](intake::ui::CScriptedUi& u) { page = u.Current(); }).Cancel();
     EditStep(process, a);
@@ -221,8 +226,10 @@ TEST_F(EditStepTest, StoredIntermediatesAreNamedFromTheMaterialsAndAGoneOneStays
     EXPECT_EQ(page.Control(L"Key Output Intermediate :").selection, -1);
 }
 
-TEST_F(EditStepTest, UnreadableMaterialsAreReportedAndTheSheetIsStillShown) {
-    project.Host().MaterialsDBFile = project.WFile("missing/Materials.db");
+TEST_P(EditStepTest, UnreadableMaterialsAreReportedAndTheSheetIsStillShown) {
+    project.Host().MaterialsDBFile =
+        OnServer() ? intake::CConnectString::WithSchema(project.Address(), L"missing")
+                   : project.WFile("missing/Materials.db");
     ui.Cancel();
     EXPECT_EQ(EditStep(process, a).code, 0);
     const Texts texts = ui.MessageTexts();
@@ -232,3 +239,6 @@ TEST_F(EditStepTest, UnreadableMaterialsAreReportedAndTheSheetIsStillShown) {
         << testing::PrintToString(texts);
     EXPECT_EQ(ui.LastRun().title, L"Edit a Step/Version");
 }
+
+INTAKE_ON_BOTH_ENGINES(EditStepTest);
+INTAKE_ON_BOTH_ENGINES(OutputMixtureTest);

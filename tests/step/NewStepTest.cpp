@@ -36,12 +36,12 @@ const COrderCase kOrderCases[] = {
      {{L"START", 0}, {L"A", 1}, {L"B", 2}, {L"C", 3}, {L"N", 4}}},
 };
 
-class StepOrderTest : public CStepEditorTest, public ::testing::WithParamInterface<COrderCase> {};
+using StepOrderTest = CStepEditorCaseTest<COrderCase>;
 
 } // namespace
 
 TEST_P(StepOrderTest, NewStepTakesItsPlaceAndTheStepsBehindMoveDown) {
-    const COrderCase& c = GetParam();
+    const COrderCase& c = TestCase();
     std::map<std::wstring, int32_t> ids;
     for (const wchar_t* name : {L"A", L"B", L"C"}) {
         ids[name] = AddStep(process, name);
@@ -52,10 +52,9 @@ TEST_P(StepOrderTest, NewStepTakesItsPlaceAndTheStepsBehindMoveDown) {
     EXPECT_TRUE(ui.Problems().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, StepOrderTest, ::testing::ValuesIn(kOrderCases),
-                         [](const auto& info) { return std::string(info.param.title); });
+INTAKE_CASES_ON_BOTH_ENGINES(StepOrderTest, kOrderCases);
 
-TEST_F(CStepEditorTest, TwoStepsAtTheFrontEndUpSecondAddedFirst) {
+TEST_P(StepEditorTest, TwoStepsAtTheFrontEndUpSecondAddedFirst) {
     AddStep(process, L"A");
     AddStep(process, L"First added", 1);
     AddStep(process, L"Second added", 1);
@@ -63,12 +62,12 @@ TEST_F(CStepEditorTest, TwoStepsAtTheFrontEndUpSecondAddedFirst) {
               (Placed{{L"START", 0}, {L"Second added", 1}, {L"First added", 2}, {L"A", 3}}));
 }
 
-TEST_F(CStepEditorTest, OnlyStepOfAProcessAtTheEndGetsOrderOne) {
+TEST_P(StepEditorTest, OnlyStepOfAProcessAtTheEndGetsOrderOne) {
     AddStep(process, L"A");
     EXPECT_EQ(Order(process), (Placed{{L"START", 0}, {L"A", 1}}));
 }
 
-TEST_F(CStepEditorTest, NewStepWritesItsRowsFileAndLinks) {
+TEST_P(StepEditorTest, NewStepWritesItsRowsFileAndLinks) {
     ui.Type(L"Step Name:", L"Reactor")
         .Type(L"Version:", L"2.0")
         .Choose(L"Facility:", L"Pilot Plant")
@@ -82,26 +81,31 @@ TEST_F(CStepEditorTest, NewStepWritesItsRowsFileAndLinks) {
     EXPECT_EQ(result.name, L"Reactor");
     EXPECT_EQ(result.version, L"2.0");
     const int32_t id = result.stepID;
-    const std::wstring where = L" WHERE StepID = " + std::to_wstring(id);
+    const std::wstring where = L" WHERE \"StepID\" = " + std::to_wstring(id);
 
-    EXPECT_EQ(Text(project.ProjectDB(), L"SELECT StepName FROM ProjectStep" + where), L"Reactor");
-    EXPECT_TRUE(intake::FileExists(StepFile(id)));
+    EXPECT_EQ(Text(project.ProjectDB(), L"SELECT \"StepName\" FROM \"ProjectStep\"" + where),
+              L"Reactor");
+    EXPECT_TRUE(StepDatabaseExists(id));
     intake::CDatabase& step = StepDB(id);
-    EXPECT_EQ(project.Rows(step, L"SELECT StepID, StepName, StepVersionName, PlantID, "
-                                 L"KeyInputIntermediateID, KeyOutputIntermediateID, InputUOMSetID, "
-                                 L"OutputUOMSetID, CleaningFlag, BatchSizeBase, ExcludeGasPhase, "
-                                 L"ScaleFactor FROM Step"),
-              (std::vector<std::vector<intake::CDbValue>>{
-                  {int64_t{id}, L"Reactor", L"2.0", int64_t{2}, int64_t{5}, int64_t{7}, int64_t{3},
-                   int64_t{1}, int64_t{0}, L"PureComp", int64_t{0}, 1.0}}));
-    EXPECT_TRUE(IsNull(step, L"SELECT ActivityCoefficientModel FROM Step"));
-    EXPECT_TRUE(IsNull(step, L"SELECT OutputIntermediate2ID FROM Step"));
-    EXPECT_EQ(project.Rows(step, L"SELECT StepID, UnitProcedureID FROM \"UnitProcedure-To-Step\""),
+    EXPECT_EQ(
+        project.Rows(step, L"SELECT \"StepID\", \"StepName\", \"StepVersionName\", \"PlantID\", "
+                           L"\"KeyInputIntermediateID\", \"KeyOutputIntermediateID\", "
+                           L"\"InputUOMSetID\", \"OutputUOMSetID\", \"CleaningFlag\", "
+                           L"\"BatchSizeBase\", \"ExcludeGasPhase\", "
+                           L"\"ScaleFactor\" FROM \"Step\""),
+        (std::vector<std::vector<intake::CDbValue>>{{int64_t{id}, L"Reactor", L"2.0", int64_t{2},
+                                                     int64_t{5}, int64_t{7}, int64_t{3}, int64_t{1},
+                                                     int64_t{0}, L"PureComp", int64_t{0}, 1.0}}));
+    EXPECT_TRUE(IsNull(step, L"SELECT \"ActivityCoefficientModel\" FROM \"Step\""));
+    EXPECT_TRUE(IsNull(step, L"SELECT \"OutputIntermediate2ID\" FROM \"Step\""));
+    EXPECT_EQ(project.Rows(
+                  step, L"SELECT \"StepID\", \"UnitProcedureID\" FROM \"UnitProcedure-To-Step\""),
               (std::vector<std::vector<intake::CDbValue>>{{int64_t{id}, int64_t{1}}}));
-    EXPECT_EQ(project.Rows(project.ProjectDB(),
-                           L"SELECT ProcessID, ProcessName, ProcessVersionName, StepName, "
-                           L"StepVersionName, StepOrder FROM \"Step-To-Process\"" +
-                               where),
+    EXPECT_EQ(project.Rows(
+                  project.ProjectDB(),
+                  L"SELECT \"ProcessID\", \"ProcessName\", \"ProcessVersionName\", \"StepName\", "
+                  L"\"StepVersionName\", \"StepOrder\" FROM \"Step-To-Process\"" +
+                      where),
               (std::vector<std::vector<intake::CDbValue>>{
                   {int64_t{process}, processName, L"1.0", L"Reactor", L"2.0", int64_t{1}}}));
     EXPECT_EQ(ui.LastRun().title, L"Add a Step/Version");
@@ -122,30 +126,28 @@ const CCounterCase kCounterCases[] = {
     {"OtherName", L"Mixer", 7},
 };
 
-class StepCounterTest : public CStepEditorTest,
-                        public ::testing::WithParamInterface<CCounterCase> {};
+using StepCounterTest = CStepEditorCaseTest<CCounterCase>;
 
 } // namespace
 
 TEST_P(StepCounterTest, CounterMovesOnOnlyForTheProposedName) {
-    project.ProjectDB().Execute(L"UPDATE Project SET StepCounter = 7");
+    project.ProjectDB().Execute(L"UPDATE \"Project\" SET \"StepCounter\" = 7");
     ui.Then([](intake::ui::CScriptedUi& u) {
         EXPECT_EQ(u.Current().Control(L"Step Name:").text, L"Step7");
         EXPECT_EQ(u.Current().Control(L"Version:").text, L"1.0");
     });
-    if (GetParam().name) {
-        ui.Type(L"Step Name:", GetParam().name);
+    if (TestCase().name) {
+        ui.Type(L"Step Name:", TestCase().name);
     }
     ui.Ok();
     ASSERT_EQ(NewStep(process).code, 2);
-    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT StepCounter FROM Project"),
-              GetParam().counterAfter);
+    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT \"StepCounter\" FROM \"Project\""),
+              TestCase().counterAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, StepCounterTest, ::testing::ValuesIn(kCounterCases),
-                         [](const auto& info) { return std::string(info.param.title); });
+INTAKE_CASES_ON_BOTH_ENGINES(StepCounterTest, kCounterCases);
 
-TEST_F(CStepEditorTest, CleaningStepIsSavedWithoutIntermediates) {
+TEST_P(StepEditorTest, CleaningStepIsSavedWithoutIntermediates) {
     ui.Type(L"Step Name:", L"Wash")
         .SwitchPage(L"Optional")
         .Click(L"Cleaning Step")
@@ -166,15 +168,16 @@ TEST_F(CStepEditorTest, CleaningStepIsSavedWithoutIntermediates) {
     EXPECT_EQ(ui.Messages()[0].text, L"Please select Input Unit of Measure Set!");
     EXPECT_EQ(ui.Messages()[0].style, MessageStyle::Error);
     intake::CDatabase& step = StepDB(result.stepID);
-    EXPECT_EQ(Number(step, L"SELECT CleaningFlag FROM Step"), 1);
+    EXPECT_EQ(Number(step, L"SELECT \"CleaningFlag\" FROM \"Step\""), 1);
     for (const wchar_t* column :
          {L"KeyInputIntermediateID", L"KeyOutputIntermediateID", L"InputIntermediate2ID",
           L"InputIntermediate3ID", L"OutputIntermediate2ID", L"OutputIntermediate3ID"}) {
-        EXPECT_TRUE(IsNull(step, std::wstring(L"SELECT ") + column + L" FROM Step")) << column;
+        EXPECT_TRUE(IsNull(step, std::wstring(L"SELECT \"") + column + L"\" FROM \"Step\""))
+            << column;
     }
-    EXPECT_EQ(Text(step, L"SELECT BatchSizeBase FROM Step"), L"PureComp");
-    EXPECT_EQ(Number(step, L"SELECT ExcludeGasPhase FROM Step"), 0);
-    EXPECT_EQ(Number(step, L"SELECT ExcludeGasPhaseFromKeyOutput FROM Step"), 0);
+    EXPECT_EQ(Text(step, L"SELECT \"BatchSizeBase\" FROM \"Step\""), L"PureComp");
+    EXPECT_EQ(Number(step, L"SELECT \"ExcludeGasPhase\" FROM \"Step\""), 0);
+    EXPECT_EQ(Number(step, L"SELECT \"ExcludeGasPhaseFromKeyOutput\" FROM \"Step\""), 0);
 }
 
 TEST_F(CStepEditorTest, FailedTemplateCopyLeavesNoProjectStep) {
@@ -186,33 +189,26 @@ TEST_F(CStepEditorTest, FailedTemplateCopyLeavesNoProjectStep) {
               (std::vector<std::wstring>{L"Failed to create the new step file \"" +
                                          project.WFile("missing/STEP_2.WC") +
                                          L"\" ! Check if there is enough disk space."}));
-    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT COUNT(*) FROM ProjectStep"), 1);
+    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT COUNT(*) FROM \"ProjectStep\""), 1);
     EXPECT_EQ(Order(process), (Placed{{L"START", 0}}));
 }
 
-TEST_F(CStepEditorTest, TemplateWithoutStartUnitProcedureWritesNothing) {
-    const std::wstring otherTemplate = project.WFile("NoStart.WC");
-    std::wstring error;
-    ASSERT_TRUE(intake::CopyFileOver(project.Host().StepTemplateFile, otherTemplate, error));
-    {
-        intake::CDatabase db;
-        db.OpenFile(otherTemplate, L"");
-        db.Execute(L"UPDATE UnitProcedure SET UnitProcedureName = 'Start'");
-    }
-    project.Host().StepTemplateFile = otherTemplate;
+TEST_P(StepEditorTest, TemplateWithoutStartUnitProcedureWritesNothing) {
+    Other(project.Host().StepTemplateFile)
+        .Execute(LR"(UPDATE "UnitProcedure" SET "UnitProcedureName" = 'Start')");
     ui.Type(L"Step Name:", L"Step1").Ok();
     EXPECT_EQ(NewStep(process).code, 0);
     EXPECT_EQ(ui.MessageTexts(), (std::vector<std::wstring>{
                                      L"Can't find START Unit Procedure in Unit Procedure table!"}));
-    // The save is all or nothing: no project step, file, link or counter change.
-    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT COUNT(*) FROM ProjectStep"), 1);
+    // The save is all or nothing: no project step, step database, link or counter change.
+    EXPECT_EQ(Number(project.ProjectDB(), LR"(SELECT COUNT(*) FROM "ProjectStep")"), 1);
     EXPECT_EQ(Order(process), (Placed{{L"START", 0}}));
-    EXPECT_FALSE(intake::FileExists(StepFile(2)));
+    EXPECT_FALSE(StepDatabaseExists(2));
     EXPECT_FALSE(intake::FileExists(StepFile(2) + L".part"));
-    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT StepCounter FROM Project"), 1);
+    EXPECT_EQ(Number(project.ProjectDB(), LR"(SELECT "StepCounter" FROM "Project")"), 1);
 }
 
-TEST_F(CStepEditorTest, StartTimeWithoutDateGetsTodaysDate) {
+TEST_P(StepEditorTest, StartTimeWithoutDateGetsTodaysDate) {
     ui.Type(L"Step Name:", L"Timed")
         .SwitchPage(L"Optional")
         .Type(CStepOptional::IDC_START_TIME, L"12:00:00")
@@ -221,30 +217,30 @@ TEST_F(CStepEditorTest, StartTimeWithoutDateGetsTodaysDate) {
     ASSERT_EQ(result.code, 2) << testing::PrintToString(ui.MessageTexts());
     const double today = std::floor(intake::COleDateTime::GetCurrentTime().m_dt);
     const intake::CDbValue stored =
-        project.Value(StepDB(result.stepID), L"SELECT StartDateTime FROM Step");
+        project.Value(StepDB(result.stepID), L"SELECT \"StartDateTime\" FROM \"Step\"");
     ASSERT_TRUE(std::holds_alternative<double>(stored));
     EXPECT_NEAR(std::get<double>(stored), today + 0.5, 1e-6);
 }
 
-TEST_F(CStepEditorTest, StartTimeOfANeverShownPageIsTheSheetsCreation) {
+TEST_P(StepEditorTest, StartTimeOfANeverShownPageIsTheSheetsCreation) {
     const double before = intake::COleDateTime::GetCurrentTime().m_dt;
     ui.Type(L"Step Name:", L"Untimed").Ok();
     const CResult result = NewStep(process);
     ASSERT_EQ(result.code, 2);
     const intake::CDbValue stored =
-        project.Value(StepDB(result.stepID), L"SELECT StartDateTime FROM Step");
+        project.Value(StepDB(result.stepID), L"SELECT \"StartDateTime\" FROM \"Step\"");
     ASSERT_TRUE(std::holds_alternative<double>(stored));
     EXPECT_NEAR(std::get<double>(stored), before, 2.0 / 86400);
 }
 
-TEST_F(CStepEditorTest, CancelWritesNothing) {
+TEST_P(StepEditorTest, CancelWritesNothing) {
     ui.Type(L"Step Name:", L"Never").Cancel();
     EXPECT_EQ(NewStep(process).code, 0);
-    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT COUNT(*) FROM ProjectStep"), 1);
+    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT COUNT(*) FROM \"ProjectStep\""), 1);
     EXPECT_TRUE(ui.Problems().empty());
 }
 
-TEST_F(CStepEditorTest, MissingPlantIsAFieldErrorOnTheFacilityList) {
+TEST_P(StepEditorTest, MissingPlantIsAFieldErrorOnTheFacilityList) {
     ui.SwitchPage(L"Optional")
         .SwitchPage(L"Required")
         .PressDelete(L"Facility:")
@@ -259,7 +255,7 @@ TEST_F(CStepEditorTest, MissingPlantIsAFieldErrorOnTheFacilityList) {
     EXPECT_TRUE(ui.LastRun().Page(0).Control(L"Facility:").focused);
 }
 
-TEST_F(CStepEditorTest, SecondInputEqualToTheKeyInputIsRefusedPlainly) {
+TEST_P(StepEditorTest, SecondInputEqualToTheKeyInputIsRefusedPlainly) {
     ui.SwitchPage(L"Optional").Choose(L"Second Input :", L"NITROGEN").Ok().Cancel();
     EXPECT_EQ(NewStep(process).code, 0);
     ASSERT_EQ(ui.Messages().size(), 1u);
@@ -268,7 +264,7 @@ TEST_F(CStepEditorTest, SecondInputEqualToTheKeyInputIsRefusedPlainly) {
     EXPECT_EQ(ui.Messages()[0].style, MessageStyle::Plain);
 }
 
-TEST_F(CStepEditorTest, HelpOfTheRequiredPages) {
+TEST_P(StepEditorTest, HelpOfTheRequiredPages) {
     std::vector<int32_t> topics;
     std::wstring file;
     HelpPortal::Viewer previous = HelpPortal::SetViewer([&](const std::wstring& f, int32_t t) {
@@ -285,7 +281,7 @@ TEST_F(CStepEditorTest, HelpOfTheRequiredPages) {
     EXPECT_EQ(file, project.Host().HelpFolder + L"\\USERMANUAL.CHM");
 }
 
-TEST_F(CStepEditorTest, StepWithoutItsDatabaseStillShowsTheSheet) {
+TEST_P(StepEditorTest, StepWithoutItsDatabaseStillShowsTheSheet) {
     ui.Cancel();
     EXPECT_EQ(EditStep(process, 77).code, 0);
     EXPECT_EQ(ui.MessageTexts(),

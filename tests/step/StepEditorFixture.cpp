@@ -1,23 +1,35 @@
 #include "StepEditorFixture.h"
 
+#include "intake/Files.h"
+
 #include <stdexcept>
 
 using intake::CDbValue;
 
-CStepEditorTest::CStepEditorTest() {
-    project.Host().ProjectDirectory += L"/";
+CStepEditorTest::CStepEditorTest(CEngine engine)
+    : m_engine(engine), m_project(std::make_unique<CSampleProject>(
+                            CSampleProject::Available(engine) ? engine : CEngine::File)) {
+    if (!project.OnServer()) {
+        project.Host().ProjectDirectory += L"/";
+    }
     project.Host().WorkFolder += L"/";
     process = AddProcess(processName);
 }
 
+void CStepEditorTest::SetUp() {
+    if (!CSampleProject::Available(m_engine)) {
+        GTEST_SKIP() << CServerDatabase::kSkipReason;
+    }
+}
+
 int32_t CStepEditorTest::AddProcess(const std::wstring& name, const std::wstring& version) {
     intake::CDatabase& db = project.ProjectDB();
-    db.Execute(L"INSERT INTO Process (ProcessName, ProcessVersionName) VALUES (:n, :v)",
+    db.Execute(LR"(INSERT INTO "Process" ("ProcessName", "ProcessVersionName") VALUES (:n, :v))",
                {{L"n", name}, {L"v", version}});
-    const int64_t id = db.LastInsertRowid();
-    db.Execute(L"INSERT INTO \"Process-To-Project\" VALUES (1, :id, :n, :v)",
+    const int64_t id = Number(db, LR"(SELECT max("ProcessID") FROM "Process")");
+    db.Execute(LR"(INSERT INTO "Process-To-Project" VALUES (1, :id, :n, :v))",
                {{L"id", id}, {L"n", name}, {L"v", version}});
-    db.Execute(L"INSERT INTO \"Step-To-Process\" VALUES (:id, :n, :v, 1, 'START', NULL, 0)",
+    db.Execute(LR"(INSERT INTO "Step-To-Process" VALUES (:id, :n, :v, 1, 'START', NULL, 0))",
                {{L"id", id}, {L"n", name}, {L"v", version}});
     return static_cast<int32_t>(id);
 }
@@ -26,8 +38,8 @@ CStepEditorTest::CResult CStepEditorTest::NewStep(int32_t processID, int32_t pos
                                                   int32_t referenceStepID) {
     CResult result;
     const std::wstring name =
-        Text(project.ProjectDB(),
-             L"SELECT ProcessName FROM Process WHERE ProcessID = " + std::to_wstring(processID));
+        Text(project.ProjectDB(), LR"(SELECT "ProcessName" FROM "Process" WHERE "ProcessID" = )" +
+                                      std::to_wstring(processID));
     result.code =
         exporter.NewOrEditStep(processID, name, L"1.0", -1, &result.stepID, &result.name,
                                &result.version, project.WFile(""), position, referenceStepID);
@@ -53,10 +65,10 @@ int32_t CStepEditorTest::AddStep(int32_t processID, const std::wstring& name, in
 
 std::vector<std::pair<std::wstring, int64_t>> CStepEditorTest::Order(int32_t processID) {
     std::vector<std::pair<std::wstring, int64_t>> order;
-    for (const auto& row :
-         project.Rows(project.ProjectDB(),
-                      L"SELECT StepName, StepOrder FROM \"Step-To-Process\" WHERE ProcessID = " +
-                          std::to_wstring(processID) + L" ORDER BY StepOrder IS NULL, StepOrder")) {
+    for (const auto& row : project.Rows(
+             project.ProjectDB(),
+             LR"(SELECT "StepName", "StepOrder" FROM "Step-To-Process" WHERE "ProcessID" = )" +
+                 std::to_wstring(processID) + LR"( ORDER BY "StepOrder" IS NULL, "StepOrder")")) {
         const auto* name = std::get_if<std::wstring>(&row[0]);
         const auto* number = std::get_if<int64_t>(&row[1]);
         order.emplace_back(name ? *name : L"", number ? *number : -1);
@@ -91,3 +103,20 @@ intake::CDatabase& CStepEditorTest::StepDB(int32_t stepID) {
 std::wstring CStepEditorTest::StepFile(int32_t stepID) const {
     return project.WFile("STEP_" + std::to_string(stepID) + ".WC");
 }
+
+bool CStepEditorTest::StepDatabaseExists(int32_t stepID) {
+    if (!OnServer()) {
+        return intake::FileExists(StepFile(stepID));
+    }
+    return Number(project.ProjectDB(),
+                  L"SELECT count(*) FROM pg_catalog.pg_namespace WHERE nspname = 'step_" +
+                      std::to_wstring(stepID) + L"'") == 1;
+}
+
+intake::CDatabase& CStepEditorTest::Other(const std::wstring& address) {
+    others.push_back(std::make_unique<intake::CDatabase>());
+    others.back()->OpenFile(address, L"");
+    return *others.back();
+}
+
+INTAKE_ON_BOTH_ENGINES(StepEditorTest);

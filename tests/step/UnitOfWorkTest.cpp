@@ -22,12 +22,6 @@ protected:
         ui.ClearMessages();
     }
 
-    // Another host: its own connection to a file of the project.
-    intake::CDatabase& Other(const std::wstring& path) {
-        others.push_back(std::make_unique<intake::CDatabase>());
-        others.back()->OpenFile(path, L"");
-        return *others.back();
-    }
     std::wstring ProjectFile() const { return project.WFile("Project.db"); }
     std::wstring LinkName(int32_t step) {
         return Text(project.ProjectDB(),
@@ -36,7 +30,6 @@ protected:
     }
 
     int32_t a = -1;
-    std::vector<std::unique_ptr<intake::CDatabase>> others;
 };
 
 TEST_F(UnitOfWorkTest, ARefusedCellTypeWriteRollsTheWholeSaveBack) {
