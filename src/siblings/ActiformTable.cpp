@@ -3,6 +3,7 @@
 #include "intake/Database.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
+#include "platform/db/DbConnection.h"
 
 #include <map>
 #include <optional>
@@ -12,7 +13,7 @@ namespace {
 
 bool TableExists(intake::CDatabase& database, const wchar_t* name) {
     intake::CStatement probe(database.Handle(),
-                             "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+                             database.Handle()->TableProbeSql(database.SchemaPrefix()));
     probe.Bind(1, intake::CDbValue{std::wstring(name)});
     return probe.Step();
 }
@@ -23,8 +24,9 @@ bool ReadActiformTable(intake::CDatabase& database, int32_t stepID, CActiformCoe
     if (!TableExists(database, L"TblActivityModel")) {
         return false;
     }
-    intake::CStatement model(database.Handle(),
-                             "SELECT UseModel, ModelID FROM TblActivityModel WHERE StepID = ?");
+    intake::CStatement model(
+        database.Handle(),
+        "SELECT \"UseModel\", \"ModelID\" FROM \"TblActivityModel\" WHERE \"StepID\" = ?");
     model.Bind(1, intake::CDbValue{int64_t{stepID}});
     if (!model.Step()) {
         return false;
@@ -36,9 +38,10 @@ bool ReadActiformTable(intake::CDatabase& database, int32_t stepID, CActiformCoe
         read.modelID = static_cast<uint32_t>(std::get<int64_t>(modelID));
     }
     if (TableExists(database, L"TblActivityCoefficient")) {
-        intake::CStatement rows(database.Handle(),
-                                "SELECT Position, CoefficientValue FROM TblActivityCoefficient "
-                                "WHERE StepID = ? ORDER BY Position");
+        intake::CStatement rows(
+            database.Handle(),
+            "SELECT \"Position\", \"CoefficientValue\" FROM "
+            "\"TblActivityCoefficient\" WHERE \"StepID\" = ? ORDER BY \"Position\"");
         rows.Bind(1, intake::CDbValue{int64_t{stepID}});
         while (rows.Step()) {
             const int64_t position = rows.ColumnInt(0);
@@ -64,24 +67,26 @@ void WriteActiformTable(intake::CDatabase& database, int32_t stepID,
     // with it, so that a table made here is made there.
     const std::wstring schema = intake::FromUtf8(database.SchemaPrefix());
     database.Execute(L"CREATE TABLE IF NOT EXISTS " + schema +
-                     L"TblActivityModel ("
-                     L"StepID INTEGER PRIMARY KEY, UseModel INTEGER, ModelID INTEGER)");
+                     L"\"TblActivityModel\" (\"StepID\" INTEGER PRIMARY KEY, \"UseModel\" INTEGER, "
+                     L"\"ModelID\" INTEGER)");
     database.Execute(L"CREATE TABLE IF NOT EXISTS " + schema +
-                     L"TblActivityCoefficient ("
-                     L"StepID INTEGER NOT NULL, Position INTEGER NOT NULL, "
-                     L"CoefficientID INTEGER, CoefficientValue REAL, "
-                     L"PRIMARY KEY (StepID, Position))");
+                     L"\"TblActivityCoefficient\" (\"StepID\" INTEGER NOT NULL, \"Position\" "
+                     L"INTEGER NOT NULL, \"CoefficientID\" INTEGER, \"CoefficientValue\" REAL, "
+                     L"PRIMARY KEY (\"StepID\", \"Position\"))");
     const intake::CDbValue step{int64_t{stepID}};
     std::map<std::wstring, intake::CDbValue> model{
         {L"step", step}, {L"use", int64_t{coefficients.useModel ? 1 : 0}}, {L"model", {}}};
     if (coefficients.modelID != CActiformCoefficients::kNoID) {
         model[L"model"] = int64_t{coefficients.modelID};
     }
-    database.Execute(L"INSERT OR REPLACE INTO " + schema +
-                         L"TblActivityModel (StepID, UseModel, ModelID) "
+    database.Execute(L"DELETE FROM " + schema + L"\"TblActivityModel\" WHERE \"StepID\" = :step",
+                     {{L"step", step}});
+    database.Execute(L"INSERT INTO " + schema +
+                         L"\"TblActivityModel\" (\"StepID\", \"UseModel\", \"ModelID\") "
                          L"VALUES (:step, :use, :model)",
                      model);
-    database.Execute(L"DELETE FROM " + schema + L"TblActivityCoefficient WHERE StepID = :step",
+    database.Execute(L"DELETE FROM " + schema +
+                         L"\"TblActivityCoefficient\" WHERE \"StepID\" = :step",
                      {{L"step", step}});
     for (int i = 0; i < CActiformCoefficients::kCount; ++i) {
         if (!coefficients.IsSet(i)) {
@@ -93,8 +98,8 @@ void WriteActiformTable(intake::CDatabase& database, int32_t stepID,
                                                      {L"id", int64_t{coefficients.ids[at]}},
                                                      {L"value", coefficients.values[at]}};
         database.Execute(L"INSERT INTO " + schema +
-                             L"TblActivityCoefficient "
-                             L"(StepID, Position, CoefficientID, CoefficientValue) "
+                             L"\"TblActivityCoefficient\" "
+                             L"(\"StepID\", \"Position\", \"CoefficientID\", \"CoefficientValue\") "
                              L"VALUES (:step, :position, :id, :value)",
                          row);
     }

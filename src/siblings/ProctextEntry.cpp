@@ -3,6 +3,7 @@
 #include "intake/Database.h"
 #include "intake/HostSession.h"
 #include "intake/Statement.h"
+#include "intake/Text.h"
 #include "intake/ui/ComboBox.h"
 #include "intake/ui/MessageBox.h"
 #include "siblings/ProctextTemplateList.h"
@@ -18,7 +19,8 @@ std::vector<CProctextTemplate> ProjectTemplates(const intake::CIntakeContext& ct
 // The name the step records, empty for none.
 std::wstring RecordedName(intake::CDatabase& database) {
     intake::CStatement read(database.Handle(),
-                            "SELECT OperatingInstructionsTemplateName FROM Step LIMIT 1");
+                            "SELECT \"OperatingInstructionsTemplateName\" FROM " +
+                                database.SchemaPrefix() + "\"Step\" LIMIT 1");
     if (!read.Step()) {
         return {};
     }
@@ -79,8 +81,10 @@ int ProctextEntry::setOperatingInstructionsTemplate(intake::CDatabase* database,
         path = chosen.path;
     }
     try {
-        database->Execute(L"UPDATE Step SET OperatingInstructionsTemplateName = :name, "
-                          L"OperatingInstructionsTemplatePath = :path",
+        // Inside a save the step's database is a schema of the save's connection.
+        database->Execute(L"UPDATE " + intake::FromUtf8(database->SchemaPrefix()) +
+                              L"\"Step\" SET \"OperatingInstructionsTemplateName\" = :name, "
+                              L"\"OperatingInstructionsTemplatePath\" = :path",
                           {{L"name", name}, {L"path", path}});
     } catch (const intake::CDbError& error) {
         intake::ui::ShowMessage(m_ctx, error.Text());

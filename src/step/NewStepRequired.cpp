@@ -124,8 +124,8 @@ struct CStepNameRow {
 CStepNameRow ReadStepName(const intake::CIntakeContext& ctx, int32_t stepID) {
     CStepNameRow row;
     bool any = false;
-    static const std::string kFirstStep =
-        "SELECT StepID, StepName, StepVersionName FROM Step ORDER BY rowid LIMIT 1";
+    static const std::string kFirstStep = "SELECT \"StepID\", \"StepName\", \"StepVersionName\" "
+                                          "FROM \"Step\" ORDER BY _rowid_ LIMIT 1";
     if (!QueryRows(ctx, SessionStepDB(ctx, stepID), kFirstStep, {},
                    [&](const intake::CStatement& step) {
                        any = true;

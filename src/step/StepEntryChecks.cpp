@@ -81,8 +81,9 @@ bool CheckUniqueStepName(const intake::CIntakeContext& ctx, const std::wstring& 
     }
     // The step links carry each step's name and version: one read of the project database,
     // whatever the number of steps.
-    static const std::string kOtherSteps = "SELECT StepName, StepVersionName "
-                                           "FROM \"Step-To-Process\" WHERE StepID IS NOT :edited";
+    static const std::string kOtherSteps =
+        "SELECT \"StepName\", \"StepVersionName\" FROM \"Step-To-Process\" "
+        "WHERE \"StepID\" <> :edited OR \"StepID\" IS NULL";
     bool taken = false;
     std::wstring clash;
     if (!QueryRows(ctx, project, kOtherSteps, {{L"edited", int64_t{editedStepID}}},

@@ -16,13 +16,14 @@ constexpr wchar_t kBeforeStart[] = L"A step cannot be placed before START!";
 // the order the links are walked; none when it is not in the process or its order is not set.
 std::optional<int64_t> ReferenceOrder(intake::CDatabase& project, int32_t processID,
                                       int32_t referenceStepID, int64_t exceptRow) {
-    const auto row = QueryRow(project,
-                              L"SELECT StepOrder FROM \"Step-To-Process\" WHERE ProcessID = "
-                              L":process AND StepID = :step AND rowid <> :except "
-                              L"ORDER BY StepOrder IS NULL, StepOrder, rowid LIMIT 1",
-                              {{L"process", int64_t{processID}},
-                               {L"step", int64_t{referenceStepID}},
-                               {L"except", exceptRow}});
+    const auto row =
+        QueryRow(project,
+                 L"SELECT \"StepOrder\" FROM \"Step-To-Process\" WHERE \"ProcessID\" = "
+                 L":process AND \"StepID\" = :step AND _rowid_ <> :except "
+                 L"ORDER BY \"StepOrder\" IS NULL, \"StepOrder\", _rowid_ LIMIT 1",
+                 {{L"process", int64_t{processID}},
+                  {L"step", int64_t{referenceStepID}},
+                  {L"except", exceptRow}});
     if (!row || !std::holds_alternative<int64_t>((*row)[0])) {
         return std::nullopt;
     }
@@ -53,8 +54,8 @@ std::optional<CPlacement> Place(intake::CDatabase& project, int32_t processID, i
     }
     // The end: after the highest order of the process.
     const auto highest = QueryRow(project,
-                                  L"SELECT MAX(StepOrder) FROM \"Step-To-Process\" WHERE "
-                                  L"ProcessID = :process AND rowid <> :except",
+                                  L"SELECT MAX(\"StepOrder\") FROM \"Step-To-Process\" WHERE "
+                                  L"\"ProcessID\" = :process AND _rowid_ <> :except",
                                   others);
     const auto* value = highest ? std::get_if<int64_t>(&(*highest)[0]) : nullptr;
     return CPlacement{value && *value > 0 ? *value + 1 : 1, std::nullopt};
@@ -87,8 +88,8 @@ int64_t CStepSave::MakeRoomInOrder(intake::CDatabase& project, int64_t exceptRow
     }
     const CQueryParams others{{L"process", int64_t{m_value.ProcessID}}, {L"except", exceptRow}};
     const auto highest = QueryRow(project,
-                                  L"SELECT MAX(StepOrder) FROM \"Step-To-Process\" WHERE "
-                                  L"ProcessID = :process AND rowid <> :except",
+                                  L"SELECT MAX(\"StepOrder\") FROM \"Step-To-Process\" WHERE "
+                                  L"\"ProcessID\" = :process AND _rowid_ <> :except",
                                   others);
     const auto* top = highest ? std::get_if<int64_t>(&(*highest)[0]) : nullptr;
     RequireRoomAbove(std::max(placement->order - 1, top ? *top : 0),
@@ -97,9 +98,10 @@ int64_t CStepSave::MakeRoomInOrder(intake::CDatabase& project, int64_t exceptRow
     if (placement->shiftFrom) {
         CQueryParams shifted = others;
         shifted[L"from"] = *placement->shiftFrom;
-        project.Execute(L"UPDATE \"Step-To-Process\" SET StepOrder = StepOrder + 1 WHERE "
-                        L"ProcessID = :process AND rowid <> :except AND StepOrder >= :from",
-                        shifted);
+        project.Execute(
+            L"UPDATE \"Step-To-Process\" SET \"StepOrder\" = \"StepOrder\" + 1 WHERE "
+            L"\"ProcessID\" = :process AND _rowid_ <> :except AND \"StepOrder\" >= :from",
+            shifted);
     }
     return placement->order;
 }
@@ -114,15 +116,16 @@ bool CStepSave::UpdateStepOrder() {
     return ShowingErrors(m_ctx, [&] {
         const auto link =
             QueryRow(*project,
-                     L"SELECT rowid FROM \"Step-To-Process\" WHERE StepID = :step "
-                     L"AND ProcessID = :process ORDER BY rowid LIMIT 1",
+                     L"SELECT _rowid_ FROM \"Step-To-Process\" WHERE \"StepID\" = :step "
+                     L"AND \"ProcessID\" = :process ORDER BY _rowid_ LIMIT 1",
                      {{L"step", int64_t{m_stepID}}, {L"process", int64_t{m_value.ProcessID}}});
         if (!link) {
             return;
         }
         const int64_t row = std::get<int64_t>((*link)[0]);
         const int64_t order = MakeRoomInOrder(*project, row);
-        project->Execute(L"UPDATE \"Step-To-Process\" SET StepOrder = :order WHERE rowid = :row",
-                         {{L"order", order}, {L"row", row}});
+        project->Execute(
+            L"UPDATE \"Step-To-Process\" SET \"StepOrder\" = :order WHERE _rowid_ = :row",
+            {{L"order", order}, {L"row", row}});
     });
 }

@@ -3,6 +3,8 @@
 #include "comments/CommentWrite.h"
 #include "forms/ShowFailure.h"
 #include "intake/HostSession.h"
+#include "intake/Statement.h"
+#include "intake/Text.h"
 #include "intake/ui/MessageBox.h"
 #include "platform/os/ExclusiveFile.h"
 #include "platform/ui/TextCompare.h"
@@ -36,6 +38,11 @@ intake::CDatabase* ProjectForSave(const intake::CIntakeContext& ctx, const wchar
     }
     ShowMessage(ctx, cannotOpen);
     return nullptr;
+}
+
+// A table of the step's database, named with its schema where the save's connection holds it.
+std::wstring StepTable(const intake::CDatabase& step, const wchar_t* table) {
+    return intake::FromUtf8(step.SchemaPrefix() + intake::QuoteIdentifier(table));
 }
 
 // An open connection, or null (a step whose file is missing is not written).
@@ -282,8 +289,9 @@ bool CStepSave::AddProjectStep(intake::CDatabase& project) {
     // One row added by a statement, under the number of the file made for it: opening the
     // table as a set would list every step first.
     return ShowingErrors(m_ctx, [&] {
-        project.Execute(L"INSERT INTO ProjectStep (StepID, StepName) VALUES (:id, :name)",
-                        {{L"id", int64_t{m_stepID}}, {L"name", m_value.StepName}});
+        project.Execute(
+            L"INSERT INTO \"ProjectStep\" (\"StepID\", \"StepName\") VALUES (:id, :name)",
+            {{L"id", int64_t{m_stepID}}, {L"name", m_value.StepName}});
     });
 }
 
@@ -346,8 +354,8 @@ bool CStepSave::LinkStepToProcess() {
     const bool written = ShowingErrors(m_ctx, [&] {
         if (required.EditedStepID != -1) {
             // Every link of the step carries its name and version.
-            project->Execute(L"UPDATE \"Step-To-Process\" SET StepName = :name, "
-                             L"StepVersionName = :version WHERE StepID = :id",
+            project->Execute(L"UPDATE \"Step-To-Process\" SET \"StepName\" = :name, "
+                             L"\"StepVersionName\" = :version WHERE \"StepID\" = :id",
                              {{L"name", required.StepName},
                               {L"version", required.StepVersionName},
                               {L"id", int64_t{required.EditedStepID}}});
@@ -368,8 +376,8 @@ bool CStepSave::LinkStepToProcess() {
         }
         // The process's names as stored now, read inside the unit of work.
         const auto process = QueryRow(*project,
-                                      L"SELECT ProcessName, ProcessVersionName FROM Process "
-                                      L"WHERE ProcessID = :id",
+                                      L"SELECT \"ProcessName\", \"ProcessVersionName\" FROM "
+                                      L"\"Process\" WHERE \"ProcessID\" = :id",
                                       {{L"id", int64_t{m_value.ProcessID}}});
         const intake::CDbValue processName =
             process ? (*process)[0] : intake::CDbValue{m_value.ProcessName};
@@ -377,8 +385,9 @@ bool CStepSave::LinkStepToProcess() {
             process ? (*process)[1] : intake::CDbValue{m_value.ProcessVersionName};
         // The link is written once, at its place in the order.
         const int64_t order = MakeRoomInOrder(*project, -1);
-        project->Execute(L"INSERT INTO \"Step-To-Process\" (ProcessID, ProcessName, "
-                         L"ProcessVersionName, StepID, StepName, StepVersionName, StepOrder) "
+        project->Execute(L"INSERT INTO \"Step-To-Process\" (\"ProcessID\", \"ProcessName\", "
+                         L"\"ProcessVersionName\", \"StepID\", \"StepName\", \"StepVersionName\", "
+                         L"\"StepOrder\") "
                          L"VALUES (:process, :processName, :processVersion, :step, :name, "
                          L":version, :order)",
                          {{L"process", int64_t{m_value.ProcessID}},
@@ -436,16 +445,17 @@ bool CStepSave::LinkStartUnitProcedure() {
     }
     return ShowingErrors(m_ctx, [&] {
         if (required.StartUnitProcedureID == -1) {
-            const auto start = QueryRow(*step, L"SELECT UnitProcedureID FROM UnitProcedure "
-                                               L"WHERE UnitProcedureName = 'START' LIMIT 1");
+            const auto start = QueryRow(
+                *step, L"SELECT \"UnitProcedureID\" FROM " + StepTable(*step, L"UnitProcedure") +
+                           L" WHERE \"UnitProcedureName\" = 'START' LIMIT 1");
             if (!start) {
                 throw intake::CDbError(L"Can't find START Unit Procedure in Unit Procedure table!");
             }
             required.StartUnitProcedureID = IdValue((*start)[0]);
         }
         step->Execute(
-            L"INSERT INTO \"UnitProcedure-To-Step\" (StepID, UnitProcedureID) "
-            L"VALUES (:step, :procedure)",
+            L"INSERT INTO " + StepTable(*step, L"UnitProcedure-To-Step") +
+                L" (\"StepID\", \"UnitProcedureID\") VALUES (:step, :procedure)",
             {{L"step", int64_t{m_stepID}}, {L"procedure", int64_t{required.StartUnitProcedureID}}});
     });
 }
@@ -454,7 +464,8 @@ bool CStepSave::AdvanceStepCounter() {
     intake::CDatabase* project = SessionProjectDB(m_ctx);
     return ShowingErrors(m_ctx, [&] {
         const auto counter =
-            QueryRow(*project, L"SELECT rowid, StepCounter FROM Project ORDER BY rowid LIMIT 1");
+            QueryRow(*project, L"SELECT _rowid_, \"StepCounter\" FROM \"Project\" ORDER BY _rowid_ "
+                               L"LIMIT 1");
         if (!counter) {
             return;
         }
@@ -465,7 +476,8 @@ bool CStepSave::AdvanceStepCounter() {
         }
         RequireRoomAbove(current, L"The project's step counter is at its largest value; the "
                                   L"step was not saved.");
-        project->Execute(L"UPDATE Project SET StepCounter = StepCounter + 1 WHERE rowid = :row",
+        project->Execute(L"UPDATE \"Project\" SET \"StepCounter\" = \"StepCounter\" + 1 WHERE "
+                         L"_rowid_ = :row",
                          {{L"row", (*counter)[0]}});
     });
 }
@@ -562,8 +574,8 @@ std::wstring CStepSave::ConflictWithStoredStep() {
 
 std::wstring CStepSave::ConflictWithStoredProcess(intake::CDatabase& project) {
     const auto stored = QueryRow(project,
-                                 L"SELECT ProcessName, ProcessVersionName FROM Process WHERE "
-                                 L"ProcessID = :id",
+                                 L"SELECT \"ProcessName\", \"ProcessVersionName\" FROM "
+                                 L"\"Process\" WHERE \"ProcessID\" = :id",
                                  {{L"id", int64_t{m_value.ProcessID}}});
     if (!stored) {
         return {}; // no such process: the links are written as they always were
