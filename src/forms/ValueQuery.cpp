@@ -116,7 +116,7 @@ bool QueryStoredColumns(const intake::CIntakeContext& ctx, intake::CDatabase* db
         }
     }
     return RunQuery(ctx, db,
-                    "SELECT " + intake::ToUtf8(columns) + " FROM (" + sql + "\n)" +
+                    "SELECT " + intake::ToUtf8(columns) + " FROM (" + sql + "\n) AS \"stored\"" +
                         (where.empty() ? "" : " WHERE " + intake::ToUtf8(where)),
                     {}, params, row, NotOpenText::Opened, &origin);
 }
@@ -163,7 +163,8 @@ bool ReadMaterialNames(const intake::CIntakeContext& ctx, const std::vector<int3
     return OnMaterialsDatabase(ctx, [&](intake::CDatabase* materials) {
         return QueryRows(
             ctx, materials,
-            L"SELECT MaterialID, MaterialName FROM KZMaterial WHERE MaterialID IN (" + in + L")",
+            LR"(SELECT "MaterialID", "MaterialName" FROM "KZMaterial" WHERE "MaterialID" IN ()" +
+                in + L")",
             params,
             [&](const intake::CStatement& row) { names[ColumnId(row, 0)] = ColumnText(row, 1); });
     });
