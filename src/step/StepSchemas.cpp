@@ -28,7 +28,7 @@ std::wstring Qualified(const std::wstring& schema, const std::wstring& table) {
 void CopyStepRows(intake::CDatabase& db, const std::wstring& from, const std::wstring& to) {
     const auto tables = QueryRows(
         db,
-        L"SELECT c.relname, to_regclass(format('%I.%I', :to::text, c.relname)) IS NOT NULL "
+        L"SELECT c.relname, (to_regclass(format('%I.%I', :to::text, c.relname)) IS NOT NULL)::int "
         L"FROM pg_catalog.pg_class c WHERE c.relnamespace = to_regnamespace(:from) "
         L"AND c.relkind = 'r' ORDER BY c.oid",
         {{L"from", from}, {L"to", to}});
@@ -101,7 +101,9 @@ public:
         return CNewStepState::Ready;
     }
 
-    bool StillOurs() const override { return m_database != nullptr; }
+    // A commit the server refused rolled the schema back with everything else: after a failure
+    // it is never ours, and a step of that number is another host's.
+    bool StillOurs() const override { return false; }
     void Keep() override {}
 
 private:

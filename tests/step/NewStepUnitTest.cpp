@@ -114,7 +114,7 @@ TEST_F(NewStepOnServerTest, ARefusedCommitLeavesNoSchemaAndNoRow) {
             DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION "project".refuse())");
     ui.Type(L"Step Name:", L"Step1").Ok().Cancel();
     EXPECT_EQ(NewStep(process).code, 0);
-    ASSERT_EQ(ui.MessageTexts().size(), 1u);
+    ASSERT_EQ(ui.MessageTexts().size(), 1u) << testing::PrintToString(ui.MessageTexts());
     EXPECT_NE(ui.MessageTexts()[0].find(L"the commit is refused"), std::wstring::npos)
         << testing::PrintToString(ui.MessageTexts());
     ExpectNoNewStep(2);
