@@ -7,6 +7,8 @@
 #include "MaterialBrowser.h"
 #include "ProjectCommand.h"
 #include "ProjectEdits.h"
+#include "ServerAddress.h"
+#include "ServerProjectDialog.h"
 #include "SettingsDialog.h"
 #include "TreeFilter.h"
 #include "intake/IntakeExport.h"
@@ -31,6 +33,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSettings>
+#include <QSocketNotifier>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -95,7 +98,7 @@ QIcon ApplicationIcon() {
     return icon;
 }
 
-// A folder as the user knows it: the home folder written "~".
+// A folder as the user knows it: the home folder written "~". A server address as it is.
 QString Shown(const QString& folder) {
     const QString home = QDir::homePath() + QLatin1Char('/');
     const QString native = QDir::toNativeSeparators(folder);
@@ -253,7 +256,18 @@ void CMainWindow::SaveWindowState() const {
     }
 }
 
+// The window's title: the project's name, and on a server where its database is. The desktop
+// adds the program's name: "Sample Project — Intake".
+QString ProjectTitle(const CProjectSession& session) {
+    if (!session.Files().OnServer) {
+        return Q(session.ProjectName());
+    }
+    return CMainWindow::tr("%1 (%2)").arg(Q(session.ProjectName()),
+                                          Q(ServerTitle(session.Files().Folder)));
+}
+
 CMainWindow::~CMainWindow() {
+    m_commits.reset();
     m_entry.reset();
     m_session.reset();
     if (m_host.MainWindow == this) {
@@ -272,6 +286,8 @@ QAction* CMainWindow::AddAction(QMenu* menu, const QString& text, const QKeySequ
 void CMainWindow::BuildActions() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
     AddAction(file, tr("&Open Project..."), QKeySequence::Open, &CMainWindow::OpenProjectFolder);
+    AddAction(file, tr("Open Ser&ver Project..."), QKeySequence(tr("Ctrl+Shift+O")),
+              &CMainWindow::OpenServerProject);
     AddAction(file, tr("Open &Sample Project"), {}, &CMainWindow::OpenSampleProject);
     m_reload = AddAction(file, tr("&Reload"), QKeySequence(Qt::Key_F5), &CMainWindow::Reload);
     file->addSeparator();
@@ -372,6 +388,7 @@ void CMainWindow::BuildActions() {
 }
 
 bool CMainWindow::OpenSession(const QString& folder, QString& failure) {
+    m_commits.reset(); // it watches the listener of the session that goes
     m_undo->clear();   // its changes belong to the project that was open
     m_entry.reset();   // the component's kept connections belong to it too
     m_session.reset(); // one session at a time holds the host's values and step registry
@@ -384,6 +401,7 @@ bool CMainWindow::OpenSession(const QString& folder, QString& failure) {
         options.AtmosphericPressure = m_config.Settings.AtmosphericPressure;
         m_session = std::make_unique<CProjectSession>(m_host, folder.toStdWString(), options);
         m_entry = std::make_unique<CIntakeExport>(m_context);
+        WatchCommits();
         return true;
     } catch (const CDbError& e) {
         failure = Q(e.Text());
@@ -392,9 +410,16 @@ bool CMainWindow::OpenSession(const QString& folder, QString& failure) {
 }
 
 bool CMainWindow::OpenProject(const QString& given, QString* error) {
+    const bool onServer = IsServerAddress(given.toStdWString());
+    if (onServer) {
+        // Said without the address: a refused one may hold a password.
+        if (const QString refusal = CServerProjectDialog::Refusal(given); !refusal.isEmpty()) {
+            return Failed(tr("Cannot open the server project: %1").arg(refusal), error);
+        }
+    }
     // A project's file (Project.db, as the desktop hands it over) stands for its folder.
     const QFileInfo file(given);
-    const QString folder = file.isFile() ? file.absolutePath() : given;
+    const QString folder = !onServer && file.isFile() ? file.absolutePath() : given;
     const QString previous = m_folder;
     const CSelection selected = Selected();
     QString reason;
@@ -407,13 +432,12 @@ bool CMainWindow::OpenProject(const QString& given, QString* error) {
         }
         LoadTree();
         Fill(selected);
-        setWindowTitle(m_session ? Q(m_session->ProjectName()) : QString());
+        setWindowTitle(m_session ? ProjectTitle(*m_session) : QString());
         m_projectLabel->setText(m_session ? Shown(m_folder) : QString());
         return Failed(failure, error);
     }
     m_folder = folder;
-    // The desktop adds the program's name: "Sample Project — Intake".
-    setWindowTitle(Q(m_session->ProjectName()));
+    setWindowTitle(ProjectTitle(*m_session));
     m_projectLabel->setText(Shown(folder));
     Reload();
     const int processes = static_cast<int>(m_tree.Processes.size());
@@ -609,7 +633,9 @@ void CMainWindow::ShowDetails() {
         return;
     }
     QString html = tr("<h3>%1</h3>").arg(Q(m_session->ProjectName()).toHtmlEscaped());
-    html += tr("<p>Folder: %1</p>").arg(Shown(Q(m_session->Files().Folder)).toHtmlEscaped());
+    html +=
+        (m_session->Files().OnServer ? tr("<p>Server database: %1</p>") : tr("<p>Folder: %1</p>"))
+            .arg(Shown(Q(m_session->Files().Folder)).toHtmlEscaped());
     const CSelection s = Selected();
     const CProcessNode* process = m_tree.FindProcess(s.ProcessID);
     if (process != nullptr) {
@@ -812,9 +838,48 @@ void CMainWindow::ShowSettings() {
 
 void CMainWindow::OpenProjectFolder() {
     const QString folder = QFileDialog::getExistingDirectory(
-        this, tr("Open Project"), m_session ? Q(m_session->Files().Folder) : QDir::homePath());
+        this, tr("Open Project"),
+        m_session && !m_session->Files().OnServer ? Q(m_session->Files().Folder)
+                                                  : QDir::homePath());
     if (!folder.isEmpty()) {
         OpenProject(folder);
+    }
+}
+
+void CMainWindow::OpenServerProject() {
+    QStringList servers;
+    for (const QString& recent : RecentProjects()) {
+        if (IsServerAddress(recent.toStdWString())) {
+            servers << recent;
+        }
+    }
+    CServerProjectDialog dialog(servers, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        OpenProject(dialog.Address());
+    }
+}
+
+void CMainWindow::WatchCommits() {
+    const int socket = m_session->CommitSocket();
+    if (socket < 0) {
+        return;
+    }
+    m_commits = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+    connect(m_commits.get(), &QSocketNotifier::activated, this, [this] {
+        // Heard at once, even while an editor is open; the tree is read when it can be (or at
+        // the watch's next tick).
+        m_session->HearCommits();
+        DropLostWatch();
+        RefreshIfChangedElsewhere();
+    });
+}
+
+void CMainWindow::DropLostWatch() {
+    if (m_commits != nullptr && (m_session == nullptr || m_session->CommitSocket() < 0)) {
+        // The listener lost its connection (the session says so): nothing more to watch. Its
+        // notifier may be the one whose signal runs now.
+        m_commits->setEnabled(false);
+        m_commits.release()->deleteLater();
     }
 }
 
@@ -1245,7 +1310,9 @@ bool CMainWindow::RefreshIfChangedElsewhere() {
         return false;
     }
     try {
-        if (!m_session->ChangedElsewhere()) {
+        const bool changed = m_session->ChangedElsewhere();
+        DropLostWatch();
+        if (!changed) {
             return false;
         }
     } catch (const CDbError&) {
@@ -1281,7 +1348,8 @@ void CMainWindow::ExportAs(bool report) {
     const QString name = Q(m_flow->View()->Flow().Name);
     const QString path = QFileDialog::getSaveFileName(
         this, report ? tr("Export the Process Report") : tr("Export the Process Flow Picture"),
-        QDir(m_folder).filePath(name + (report ? QStringLiteral(".pdf") : QStringLiteral(".svg"))),
+        QDir(m_session && m_session->Files().OnServer ? QDir::homePath() : m_folder)
+            .filePath(name + (report ? QStringLiteral(".pdf") : QStringLiteral(".svg"))),
         report ? tr("PDF documents (*.pdf);;HTML pages (*.html)")
                : tr("SVG pictures (*.svg);;PNG pictures (*.png)"));
     if (!path.isEmpty()) {

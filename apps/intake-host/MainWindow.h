@@ -21,6 +21,7 @@ class QAction;
 class QCloseEvent;
 class QLineEdit;
 class QPagedPaintDevice;
+class QSocketNotifier;
 class QMenu;
 class QLabel;
 class QTimer;
@@ -56,9 +57,10 @@ public:
     CMainWindow(CHostApplication& host, CHostConfig config);
     ~CMainWindow() override;
 
-    // Opens the project in `folder` (or of its Project.db) in place of the one open. On failure
-    // says why (in a message box, or into `error` when given), keeps the project that was open
-    // and answers false.
+    // Opens the project in `folder` (or of its Project.db, or on the server a server address
+    // names) in place of the one open. On failure says why (in a message box, or into `error`
+    // when given), keeps the project that was open and answers false. An address that holds a
+    // password is refused, and neither shown nor remembered.
     bool OpenProject(const QString& folder, QString* error = nullptr);
     CProjectSession* Session() const { return m_session.get(); }
     const CProjectTree& Tree() const { return m_tree; }
@@ -111,8 +113,11 @@ public:
         m_confirm = std::move(confirm);
     }
     // Reads the tree again when another host has saved into the project; answers whether it
-    // did. Runs on a timer, twice a second.
+    // did. Runs on a timer, twice a second, and on a server project as soon as another host's
+    // commit is heard.
     bool RefreshIfChangedElsewhere();
+    // Asks for a server address (File > Open Server Project) and opens that project.
+    void OpenServerProject();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -213,6 +218,10 @@ private:
     std::unique_ptr<CIntakeExport> m_entry;
     QUndoStack* m_undo = nullptr;
     QTimer* m_watch = nullptr;
+    // Watches the session's listener on a server project; goes before the session.
+    std::unique_ptr<QSocketNotifier> m_commits;
+    void WatchCommits();
+    void DropLostWatch();
     std::function<bool(const QString&)> m_confirm;
     QMenu* m_recent = nullptr;
     QAction* m_deleteSelected = nullptr;

@@ -110,7 +110,8 @@ int32_t SaveMaterial(const CMaterialEdit& edit, const std::wstring& materialsDB)
     try {
         db.OpenFile(materialsDB, DatabasePassword());
         if (id < 0) {
-            CStatement next(db.Handle(), "SELECT COALESCE(MAX(MaterialID), 0) + 1 FROM KZMaterial");
+            CStatement next(db.Handle(),
+                            "SELECT COALESCE(MAX(\"MaterialID\"), 0) + 1 FROM \"KZMaterial\"");
             next.Step();
             id = static_cast<int32_t>(next.ColumnInt(0));
         }
@@ -144,12 +145,12 @@ int32_t SaveMaterial(const CMaterialEdit& edit, const std::wstring& materialsDB)
 
     try {
         if (edit.MaterialID < 0 && edit.Type == L"Cell") {
-            db.Execute(L"UPDATE KZMaterial SET MaterialTypeID = :type "
-                       L"WHERE MaterialID = :id AND MaterialTypeID IS NULL",
+            db.Execute(L"UPDATE \"KZMaterial\" SET \"MaterialTypeID\" = :type "
+                       L"WHERE \"MaterialID\" = :id AND \"MaterialTypeID\" IS NULL",
                        {{L"type", CDbValue(kCellTypeID)}, {L"id", CDbValue(int64_t{id})}});
         }
-        CStatement check(db.Handle(), "SELECT COUNT(*) FROM KZMaterial WHERE MaterialID = :id AND "
-                                      "MaterialName = :name");
+        CStatement check(db.Handle(), "SELECT COUNT(*) FROM \"KZMaterial\" "
+                                      "WHERE \"MaterialID\" = :id AND \"MaterialName\" = :name");
         check.Bind(L"id", CDbValue(int64_t{id}));
         check.Bind(L"name", CDbValue(edit.Name));
         check.Step();

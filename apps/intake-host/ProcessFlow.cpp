@@ -41,7 +41,7 @@ public:
             return known->second;
         }
         CStatement query(m_db->Handle(),
-                         "SELECT MaterialName FROM KZMaterial WHERE MaterialID = :id");
+                         "SELECT \"MaterialName\" FROM \"KZMaterial\" WHERE \"MaterialID\" = :id");
         query.Bind(L"id", CDbValue(id));
         std::wstring name = query.Step() ? TextOf(query.Column(0)) : L"#" + std::to_wstring(id);
         return m_names[id] = name;
@@ -54,7 +54,8 @@ private:
 
 std::map<int64_t, std::wstring> CommentTypes(intake::CDatabase& project) {
     std::map<int64_t, std::wstring> types;
-    CStatement query(project.Handle(), "SELECT CommentTypeID, Description FROM TblCommentLibrary");
+    CStatement query(project.Handle(),
+                     "SELECT \"CommentTypeID\", \"Description\" FROM \"TblCommentLibrary\"");
     while (query.Step()) {
         types[query.ColumnInt(0)] = TextOf(query.Column(1));
     }
@@ -86,10 +87,11 @@ void LoadStepRecord(intake::CDatabase& db, CFlowStep& step, CMaterialNames& mate
                     const std::map<int64_t, std::wstring>& types) {
     {
         CStatement row(db.Handle(),
-                       "SELECT KeyInputIntermediateID, KeyOutputIntermediateID, "
-                       "InputIntermediate2ID, InputIntermediate3ID, OutputIntermediate2ID, "
-                       "OutputIntermediate3ID, CleaningFlag, BatchSize, ProductYield, Description "
-                       "FROM Step WHERE StepID = :step");
+                       "SELECT \"KeyInputIntermediateID\", \"KeyOutputIntermediateID\", "
+                       "\"InputIntermediate2ID\", \"InputIntermediate3ID\", "
+                       "\"OutputIntermediate2ID\", \"OutputIntermediate3ID\", \"CleaningFlag\", "
+                       "\"BatchSize\", \"ProductYield\", \"Description\" "
+                       "FROM \"Step\" WHERE \"StepID\" = :step");
         row.Bind(L"step", CDbValue(int64_t{step.StepID}));
         if (row.Step()) {
             step.KeyInput = materials.Of(IdOf(row.Column(0)));
@@ -108,8 +110,8 @@ void LoadStepRecord(intake::CDatabase& db, CFlowStep& step, CMaterialNames& mate
             AddValue(step.Values, L"Description", TextOf(row.Column(9)));
         }
     }
-    CStatement comments(db.Handle(), "SELECT CommentTypeID, CommentText FROM TblCommentData "
-                                     "ORDER BY CommentTypeID");
+    CStatement comments(db.Handle(), "SELECT \"CommentTypeID\", \"CommentText\" "
+                                     "FROM \"TblCommentData\" ORDER BY \"CommentTypeID\"");
     step.Comments = CommentsOf(comments, types);
 }
 
@@ -176,8 +178,9 @@ CProcessFlow LoadProcessFlow(intake::CDatabase& project, const CProjectTree& tre
     CMaterialNames materials(materialsDB);
     const std::map<int64_t, std::wstring> types = CommentTypes(project);
     {
-        CStatement row(project.Handle(), "SELECT KeyRawMaterialID, FinalProductMaterialID, "
-                                         "Description FROM Process WHERE ProcessID = :process");
+        CStatement row(project.Handle(),
+                       "SELECT \"KeyRawMaterialID\", \"FinalProductMaterialID\", \"Description\" "
+                       "FROM \"Process\" WHERE \"ProcessID\" = :process");
         row.Bind(L"process", CDbValue(int64_t{processID}));
         if (row.Step()) {
             AddValue(flow.Values, L"Key raw material", materials.Of(IdOf(row.Column(0))));
@@ -185,8 +188,9 @@ CProcessFlow LoadProcessFlow(intake::CDatabase& project, const CProjectTree& tre
             AddValue(flow.Values, L"Description", TextOf(row.Column(2)));
         }
         CStatement comments(project.Handle(),
-                            "SELECT CommentTypeID, CommentText FROM TblProcessCommentData "
-                            "WHERE ProcessID = :process ORDER BY CommentTypeID");
+                            "SELECT \"CommentTypeID\", \"CommentText\" "
+                            "FROM \"TblProcessCommentData\" WHERE \"ProcessID\" = :process "
+                            "ORDER BY \"CommentTypeID\"");
         comments.Bind(L"process", CDbValue(int64_t{processID}));
         flow.Comments = CommentsOf(comments, types);
     }

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,17 +18,23 @@ CSavedRows SaveRows(CDatabase& db, const std::wstring& table, const std::wstring
                     const std::map<std::wstring, CDbValue>& params) {
     CSavedRows saved;
     saved.Table = table;
-    CStatement query(db.Handle(),
-                     "SELECT rowid, * FROM " + QuoteIdentifier(table) + " WHERE " + ToUtf8(where));
+    CStatement query(db.Handle(), "SELECT \"_rowid_\", * FROM " + QuoteIdentifier(table) +
+                                      " WHERE " + ToUtf8(where));
     for (const auto& [name, value] : params) {
         query.Bind(name, value);
     }
-    for (int c = 0; c < query.ColumnCount(); ++c) {
-        saved.Columns.push_back(c == 0 ? std::wstring(L"rowid") : query.ColumnName(c));
+    // On a server the row key is a column of the table too: "*" gives it once more.
+    std::vector<int> columns{0};
+    saved.Columns.push_back(kRowKey);
+    for (int c = 1; c < query.ColumnCount(); ++c) {
+        if (query.ColumnName(c) != kRowKey) {
+            columns.push_back(c);
+            saved.Columns.push_back(query.ColumnName(c));
+        }
     }
     while (query.Step()) {
         std::vector<CDbValue> row;
-        for (int c = 0; c < query.ColumnCount(); ++c) {
+        for (const int c : columns) {
             row.push_back(query.Column(c));
         }
         saved.Rows.push_back(std::move(row));
@@ -44,9 +51,25 @@ void RestoreRows(CDatabase& db, const CSavedRows& rows) {
         columns += (c ? ", " : "") + QuoteIdentifier(rows.Columns[c]);
         values += (c ? ", ?" : "?");
     }
-    CStatement insert(db.Handle(), "INSERT OR REPLACE INTO " + QuoteIdentifier(rows.Table) + " (" +
-                                       columns + ") VALUES (" + values + ")");
+    const std::string table = QuoteIdentifier(rows.Table);
+    // The server's row key is an identity column that takes a given value only when told to, and
+    // the server has no INSERT OR REPLACE: the row that holds the key now goes first.
+    const bool onServer = db.OnServer();
+    CStatement insert(db.Handle(), (onServer ? "INSERT INTO " : "INSERT OR REPLACE INTO ") + table +
+                                       " (" + columns + ")" +
+                                       (onServer ? " OVERRIDING SYSTEM VALUE" : "") + " VALUES (" +
+                                       values + ")");
+    std::unique_ptr<CStatement> remove;
+    if (onServer) {
+        remove = std::make_unique<CStatement>(db.Handle(),
+                                              "DELETE FROM " + table + " WHERE \"_rowid_\" = :row");
+    }
     for (const std::vector<CDbValue>& row : rows.Rows) {
+        if (remove != nullptr) {
+            remove->Reset();
+            remove->Bind(L"row", row[0]);
+            remove->Step();
+        }
         insert.Reset();
         for (size_t c = 0; c < row.size(); ++c) {
             insert.Bind(static_cast<int>(c) + 1, row[c]);

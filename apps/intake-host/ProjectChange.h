@@ -13,17 +13,20 @@
 
 namespace intake::host {
 
-// Rows of one table as they were, with their rowids.
+// The row key's column on both engines: the rowid of a file's table, a column on a server.
+inline const std::wstring kRowKey = L"_rowid_";
+
+// Rows of one table as they were, with their row keys.
 struct CSavedRows {
     std::wstring Table;
-    std::vector<std::wstring> Columns; // "rowid" first
+    std::vector<std::wstring> Columns; // kRowKey first
     std::vector<std::vector<CDbValue>> Rows;
 };
 
 // The rows of `table` that `where` selects; `params` are bound by name (":name").
 CSavedRows SaveRows(CDatabase& db, const std::wstring& table, const std::wstring& where,
                     const std::map<std::wstring, CDbValue>& params);
-// Puts saved rows back under their rowids, in place of what holds those rowids now.
+// Puts saved rows back under their row keys, in place of what holds those keys now.
 void RestoreRows(CDatabase& db, const CSavedRows& rows);
 
 // A step file the change removed, with its content.

@@ -42,7 +42,7 @@ std::wstring Quoted(const std::wstring& text) {
 // of failing half-way; rolls back unless committed.
 class CWriteTransaction {
 public:
-    explicit CWriteTransaction(CDatabase& db) : m_db(db) { m_db.Execute(L"BEGIN IMMEDIATE"); }
+    explicit CWriteTransaction(CDatabase& db) : m_db(db) { m_db.BeginWrite(); }
     ~CWriteTransaction() {
         if (!m_done) {
             try {
@@ -54,7 +54,7 @@ public:
     CWriteTransaction(const CWriteTransaction&) = delete;
     CWriteTransaction& operator=(const CWriteTransaction&) = delete;
     void Commit() {
-        m_db.Execute(L"COMMIT");
+        m_db.CommitTrans();
         m_done = true;
     }
 
@@ -67,9 +67,10 @@ private:
 std::wstring ProcessTitle(CDatabase& project, int64_t processID) {
     std::wstring title;
     ForRows(project,
-            "SELECT COALESCE(p.ProcessName, l.ProcessName), "
-            "COALESCE(p.ProcessVersionName, l.ProcessVersionName) FROM \"Process-To-Project\" l "
-            "LEFT JOIN Process p ON p.ProcessID = l.ProcessID WHERE l.ProcessID = :id LIMIT 1",
+            "SELECT COALESCE(p.\"ProcessName\", l.\"ProcessName\"), "
+            "COALESCE(p.\"ProcessVersionName\", l.\"ProcessVersionName\") "
+            "FROM \"Process-To-Project\" l LEFT JOIN \"Process\" p "
+            "ON p.\"ProcessID\" = l.\"ProcessID\" WHERE l.\"ProcessID\" = :id LIMIT 1",
             {{L"id", Id(processID)}}, [&](const CStatement& row) {
                 title = Quoted(TextOf(row.Column(0))) + L" (" + TextOf(row.Column(1)) + L")";
             });
@@ -87,8 +88,9 @@ struct CLink {
 std::vector<CLink> LinksOf(CDatabase& project, int64_t processID) {
     std::vector<CLink> links;
     ForRows(project,
-            "SELECT rowid, StepID, StepName, StepOrder FROM \"Step-To-Process\" "
-            "WHERE ProcessID = :p ORDER BY StepOrder IS NULL, StepOrder, rowid",
+            "SELECT \"_rowid_\", \"StepID\", \"StepName\", \"StepOrder\" "
+            "FROM \"Step-To-Process\" WHERE \"ProcessID\" = :p "
+            "ORDER BY \"StepOrder\" IS NULL, \"StepOrder\", \"_rowid_\"",
             {{L"p", Id(processID)}}, [&](const CStatement& row) {
                 CLink link{row.ColumnInt(0), static_cast<int32_t>(row.ColumnInt(1)),
                            TextOf(row.Column(2)), std::nullopt};
@@ -107,8 +109,8 @@ bool IsStart(const CLink& link) {
 
 // The placed links numbered from 0 in the order given; links not yet placed keep theirs.
 void WriteOrders(CDatabase& project, const std::vector<CLink>& placed) {
-    CStatement update(project.Handle(),
-                      "UPDATE \"Step-To-Process\" SET StepOrder = :order WHERE rowid = :row");
+    CStatement update(project.Handle(), "UPDATE \"Step-To-Process\" SET \"StepOrder\" = :order "
+                                        "WHERE \"_rowid_\" = :row");
     int64_t order = 0;
     for (const CLink& link : placed) {
         update.Reset();
@@ -129,8 +131,8 @@ std::vector<CLink> Placed(const std::vector<CLink>& links) {
 std::vector<std::wstring> OtherProcesses(CDatabase& project, int32_t stepID, int64_t processID) {
     std::vector<std::wstring> titles;
     ForRows(project,
-            "SELECT DISTINCT ProcessID FROM \"Step-To-Process\" WHERE StepID = :s AND "
-            "ProcessID <> :p ORDER BY ProcessID",
+            "SELECT DISTINCT \"ProcessID\" FROM \"Step-To-Process\" WHERE \"StepID\" = :s "
+            "AND \"ProcessID\" <> :p ORDER BY \"ProcessID\"",
             {{L"s", Id(stepID)}, {L"p", Id(processID)}}, [&](const CStatement& row) {
                 titles.push_back(ProcessTitle(project, row.ColumnInt(0)));
             });
@@ -173,8 +175,8 @@ void DropSteps(CProjectSession& session, const std::vector<CLink>& steps, CProje
     CDatabase& project = session.ProjectDB();
     for (const CLink& step : steps) {
         const Params id{{L"s", Id(step.StepID)}};
-        change.ProjectRows.push_back(SaveRows(project, L"ProjectStep", L"StepID = :s", id));
-        project.Execute(L"DELETE FROM ProjectStep WHERE StepID = :s", id);
+        change.ProjectRows.push_back(SaveRows(project, L"ProjectStep", L"\"StepID\" = :s", id));
+        project.Execute(L"DELETE FROM \"ProjectStep\" WHERE \"StepID\" = :s", id);
         const std::wstring path = session.Files().StepFile(step.StepID);
         if (FileExists(path)) {
             change.Files.push_back(KeepFile(path));
@@ -208,7 +210,9 @@ std::wstring StepTitle(CDatabase& project, int64_t processID, int32_t stepID) {
 
 std::optional<std::wstring> UnitProcedureName(CDatabase& step, int32_t unitProcedureID) {
     std::optional<std::wstring> name;
-    ForRows(step, "SELECT UnitProcedureName FROM UnitProcedure WHERE UnitProcedureID = :u",
+    ForRows(step,
+            "SELECT \"UnitProcedureName\" FROM \"UnitProcedure\" "
+            "WHERE \"UnitProcedureID\" = :u",
             {{L"u", Id(unitProcedureID)}},
             [&](const CStatement& row) { name = TextOf(row.Column(0)); });
     return name;
@@ -298,9 +302,9 @@ CProjectChange DeleteProcess(CProjectSession& session, int32_t processID) {
     const Params id{{L"p", Id(processID)}};
     for (const wchar_t* table :
          {L"Process", L"Process-To-Project", L"Step-To-Process", L"TblProcessCommentData"}) {
-        change.ProjectRows.push_back(SaveRows(project, table, L"ProcessID = :p", id));
+        change.ProjectRows.push_back(SaveRows(project, table, L"\"ProcessID\" = :p", id));
         project.Execute(
-            L"DELETE FROM " + FromUtf8(QuoteIdentifier(table)) + L" WHERE ProcessID = :p", id);
+            L"DELETE FROM " + FromUtf8(QuoteIdentifier(table)) + L" WHERE \"ProcessID\" = :p", id);
     }
     DropSteps(session, going, change);
     transaction.Commit();
@@ -320,8 +324,9 @@ CProjectChange DeleteStepLink(CProjectSession& session, int32_t processID, int32
     change.Name = L"Delete Step " + step;
     CWriteTransaction transaction(project);
     const Params id{{L"p", Id(processID)}, {L"s", Id(stepID)}};
-    change.ProjectRows.push_back(SaveRows(project, L"Step-To-Process", L"ProcessID = :p", id));
-    project.Execute(L"DELETE FROM \"Step-To-Process\" WHERE ProcessID = :p AND StepID = :s", id);
+    change.ProjectRows.push_back(SaveRows(project, L"Step-To-Process", L"\"ProcessID\" = :p", id));
+    project.Execute(L"DELETE FROM \"Step-To-Process\" WHERE \"ProcessID\" = :p AND \"StepID\" = :s",
+                    id);
     WriteOrders(project, Placed(LinksOf(project, processID)));
     std::vector<CLink> going;
     if (OtherProcesses(project, stepID, processID).empty()) {
@@ -349,24 +354,24 @@ CProjectChange DeleteUnitProcedure(CProjectSession& session, int32_t stepID,
     CWriteTransaction transaction(step);
     const Params id{{L"u", Id(unitProcedureID)}};
     // Operations only this unit procedure uses; one shared with another stays.
-    const std::wstring own = L"OperationID IN (SELECT OperationID FROM "
-                             L"\"Operation-To-UnitProcedure\" WHERE UnitProcedureID = :u) AND "
-                             L"OperationID NOT IN (SELECT OperationID FROM "
-                             L"\"Operation-To-UnitProcedure\" WHERE UnitProcedureID <> :u)";
+    const std::wstring own =
+        L"\"OperationID\" IN (SELECT \"OperationID\" FROM \"Operation-To-UnitProcedure\" "
+        L"WHERE \"UnitProcedureID\" = :u) AND \"OperationID\" NOT IN (SELECT \"OperationID\" "
+        L"FROM \"Operation-To-UnitProcedure\" WHERE \"UnitProcedureID\" <> :u)";
     const std::pair<const wchar_t*, std::wstring> scopes[] = {
         {L"TblFieldData", own},
         {L"Operation", own},
-        {L"Operation-To-UnitProcedure", L"UnitProcedureID = :u"},
-        {L"UnitProcedure-To-Step", L"UnitProcedureID = :u"},
-        {L"UnitProcedure", L"UnitProcedureID = :u"},
+        {L"Operation-To-UnitProcedure", L"\"UnitProcedureID\" = :u"},
+        {L"UnitProcedure-To-Step", L"\"UnitProcedureID\" = :u"},
+        {L"UnitProcedure", L"\"UnitProcedureID\" = :u"},
     };
     for (const auto& [table, where] : scopes) {
         change.StepRows.push_back(SaveRows(step, table, where, id));
     }
     // Deleted in the order saved: the operations while their links still name them.
     for (const CSavedRows& rows : change.StepRows) {
-        CStatement remove(step.Handle(),
-                          "DELETE FROM " + QuoteIdentifier(rows.Table) + " WHERE rowid = :row");
+        CStatement remove(step.Handle(), "DELETE FROM " + QuoteIdentifier(rows.Table) +
+                                             " WHERE \"_rowid_\" = :row");
         for (const std::vector<CDbValue>& row : rows.Rows) {
             remove.Reset();
             remove.Bind(L"row", row[0]);
@@ -397,7 +402,7 @@ CProjectChange MoveStep(CProjectSession& session, int32_t processID, int32_t ste
     CProjectChange change;
     change.Name = L"Move Step " + Quoted(at->StepName);
     change.ProjectRows.push_back(
-        SaveRows(project, L"Step-To-Process", L"ProcessID = :p", {{L"p", Id(processID)}}));
+        SaveRows(project, L"Step-To-Process", L"\"ProcessID\" = :p", {{L"p", Id(processID)}}));
     const CLink moved = *at;
     placed.erase(at);
     placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(to), moved);

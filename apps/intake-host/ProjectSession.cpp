@@ -1,6 +1,7 @@
 #include "ProjectSession.h"
 
 #include "SampleProject.h"
+#include "ServerAddress.h"
 #include "intake/Files.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
@@ -15,10 +16,23 @@ void CHostApplication::OnBusyCursor(bool busy) {
 }
 
 std::wstring CProjectFiles::StepFile(int32_t stepID) const {
+    if (OnServer) {
+        return SchemaAddress(Folder, L"step_" + std::to_wstring(stepID));
+    }
     return Folder + L"/STEP_" + std::to_wstring(stepID) + L".WC";
 }
 
 CProjectFiles CProjectFiles::In(const std::wstring& folder) {
+    if (IsServerAddress(folder)) {
+        CProjectFiles schemas;
+        schemas.OnServer = true;
+        schemas.Folder = SchemaAddress(folder, L"");
+        schemas.Project = SchemaAddress(folder, L"project");
+        schemas.Materials = SchemaAddress(folder, L"materials");
+        schemas.Equipment = SchemaAddress(folder, L"equipment");
+        schemas.StepTemplate = SchemaAddress(folder, L"step_template");
+        return schemas;
+    }
     std::wstring base = folder;
     while (base.size() > 1 && base.back() == L'/') {
         base.pop_back();
@@ -35,13 +49,20 @@ CProjectFiles CProjectFiles::In(const std::wstring& folder) {
 CProjectSession::CProjectSession(HostApp& host, const std::wstring& folder,
                                  const CSessionOptions& options)
     : m_host(host), m_files(CProjectFiles::In(folder)), m_password(options.Password) {
-    if (!FileExists(m_files.Project)) {
+    if (!m_files.OnServer && !FileExists(m_files.Project)) {
         throw CDbError(L"There is no project database \"" + m_files.Project + L"\".");
     }
     m_project.OpenFile(m_files.Project, options.Password);
+    if (m_files.OnServer) {
+        try {
+            m_listener = std::make_unique<CCommitListener>(m_files.Folder);
+        } catch (const CDbError& error) {
+            Warn(error.Text() + L" The tree shows other hosts' saves on Reload (F5).");
+        }
+    }
     {
-        CStatement project(m_project.Handle(),
-                           "SELECT ProjectID, ProjectName FROM Project ORDER BY ProjectID LIMIT 1");
+        CStatement project(m_project.Handle(), "SELECT \"ProjectID\", \"ProjectName\" FROM "
+                                               "\"Project\" ORDER BY \"ProjectID\" LIMIT 1");
         if (project.Step()) {
             m_projectID = static_cast<int32_t>(project.ColumnInt(0));
             const CDbValue name = project.Column(1);
@@ -54,7 +75,7 @@ CProjectSession::CProjectSession(HostApp& host, const std::wstring& folder,
     }
     for (const std::wstring* file :
          {&m_files.Materials, &m_files.Equipment, &m_files.StepTemplate}) {
-        if (!FileExists(*file)) {
+        if (!m_files.OnServer && !FileExists(*file)) {
             Warn(L"Missing file \"" + *file + L"\".");
         }
     }
@@ -63,7 +84,8 @@ CProjectSession::CProjectSession(HostApp& host, const std::wstring& folder,
     host.StepRegistry.OpenOnDemand = [this](int32_t stepID) { OpenStep(stepID); };
 
     host.ProjectDB = &m_project;
-    host.ProjectDirectory = m_files.Folder + L"/"; // the component appends file names
+    // The component appends file names to a folder; a server project is its address.
+    host.ProjectDirectory = m_files.OnServer ? m_files.Folder : m_files.Folder + L"/";
     host.MaterialsDBFile = m_files.Materials;
     host.EquipDBFile = m_files.Equipment;
     host.StepTemplateFile = m_files.StepTemplate;
@@ -90,9 +112,20 @@ void CProjectSession::Warn(const std::wstring& text) {
     }
 }
 
+bool CProjectSession::StepSchemaExists(int32_t stepID) {
+    CStatement schema(m_project.Handle(),
+                      "SELECT COUNT(*) FROM pg_catalog.pg_namespace WHERE nspname = :name");
+    schema.Bind(L"name", CDbValue(L"step_" + std::to_wstring(stepID)));
+    return schema.Step() && schema.ColumnInt(0) > 0;
+}
+
 void CProjectSession::OpenStep(int32_t stepID) {
     const std::wstring path = m_files.StepFile(stepID);
-    if (!FileExists(path)) {
+    if (m_files.OnServer && !StepSchemaExists(stepID)) {
+        m_stepErrors[stepID] = L"Missing step schema \"step_" + std::to_wstring(stepID) + L"\".";
+        return;
+    }
+    if (!m_files.OnServer && !FileExists(path)) {
         // Nothing is registered: the file may still come (a new step's file is put in place
         // when its save commits), and a missing step is one the session knows nothing of.
         m_stepErrors[stepID] = L"Missing step file \"" + path + L"\".";
@@ -141,7 +174,7 @@ std::wstring CProjectSession::StepError(int32_t stepID) const {
 }
 
 int64_t CProjectSession::StepCount() {
-    CStatement count(m_project.Handle(), "SELECT COUNT(*) FROM ProjectStep");
+    CStatement count(m_project.Handle(), "SELECT COUNT(*) FROM \"ProjectStep\"");
     return count.Step() ? count.ColumnInt(0) : 0;
 }
 
@@ -165,6 +198,7 @@ void CProjectSession::ForgetStep(int32_t stepID) {
     std::erase_if(m_host.OwnedStepDatabases, [&](const auto& db) { return isDropped(db.get()); });
     for (const CDatabase* db : dropped) {
         m_versions.erase(db);
+        m_serverProcesses.erase(db);
     }
     m_stepErrors.erase(stepID);
 }
@@ -191,7 +225,53 @@ int64_t DataVersion(const CDatabase& db) {
 
 } // namespace
 
+void CProjectSession::HearCommits() {
+    if (m_listener == nullptr) {
+        return;
+    }
+    try {
+        for (CCommitNotice& notice : m_listener->Take()) {
+            m_heard.push_back(std::move(notice));
+        }
+    } catch (const CDbError& error) {
+        m_listener.reset();
+        Warn(error.Text() + L" The tree shows other hosts' saves on Reload (F5).");
+    }
+}
+
+bool CProjectSession::HeardOtherCommits() {
+    HearCommits();
+    const std::vector<CCommitNotice> notices = std::move(m_heard);
+    m_heard.clear();
+    if (notices.empty()) {
+        return false;
+    }
+    // A notice of the session's own connections is the session's own save.
+    std::vector<CDatabase*> own{&m_project};
+    own.insert(own.end(), m_host.StepRegistry.Connections.begin(),
+               m_host.StepRegistry.Connections.end());
+    std::vector<int64_t> processes;
+    for (CDatabase* db : own) {
+        if (db == nullptr || !db->IsOpen()) {
+            continue;
+        }
+        auto known = m_serverProcesses.find(db);
+        if (known == m_serverProcesses.end()) {
+            CStatement process(db->Handle(), "SELECT pg_backend_pid()");
+            known = m_serverProcesses.emplace(db, process.Step() ? process.ColumnInt(0) : 0).first;
+        }
+        processes.push_back(known->second);
+    }
+    return std::any_of(notices.begin(), notices.end(), [&](const CCommitNotice& notice) {
+        return std::find(processes.begin(), processes.end(), notice.SenderProcess) ==
+               processes.end();
+    });
+}
+
 bool CProjectSession::ChangedElsewhere() {
+    if (m_files.OnServer) {
+        return HeardOtherCommits();
+    }
     bool changed = false;
     const auto check = [&](const CDatabase* db) {
         if (db == nullptr || !db->IsOpen()) {
@@ -230,7 +310,7 @@ void CreateBlankProject(const std::wstring& folder, const intake::CSecretText& p
     CDatabase project;
     project.OpenFile(files.Project, password);
     project.Execute(
-        L"UPDATE Project SET ProjectName = :name, Description = NULL",
+        L"UPDATE \"Project\" SET \"ProjectName\" = :name, \"Description\" = NULL",
         {{L"name",
           CDbValue(cut == std::wstring::npos ? files.Folder : files.Folder.substr(cut + 1))}});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/CommitListener.h"
 #include "intake/Database.h"
 #include "intake/HostSession.h"
 
@@ -25,15 +26,18 @@ public:
     int GetCalledFromVantrel() override { return 1; }
 };
 
-// The files of a project folder.
+// The databases of a project: the files of a folder, or the schemas of a server database.
 struct CProjectFiles {
-    std::wstring Folder;
+    std::wstring Folder; // the folder, or the server address of the project's database
     std::wstring Project;
     std::wstring Materials;
     std::wstring Equipment;
     std::wstring StepTemplate;
-    // STEP_<id>.WC in the folder.
+    bool OnServer = false;
+    // STEP_<id>.WC in the folder; on a server, the address of the schema step_<id>.
     std::wstring StepFile(int32_t stepID) const;
+    // The files of `folder`, or the schemas of the server database a server address names (a
+    // schema parameter it has aside). An address that holds a password raises CDbError.
     static CProjectFiles In(const std::wstring& folder);
 };
 
@@ -55,7 +59,8 @@ enum class StepFileState {
 
 class CProjectSession {
 public:
-    // Opens the project database of `folder` and fills the values of `host`. Step databases
+    // Opens the project database of `folder` (or of a server address) and fills the values of
+    // `host`; on a server it also listens for the commits of other hosts. Step databases
     // are opened when they are first asked for (StepDB, or the component through the host's
     // step registry) and then kept. A project database that cannot be opened raises CDbError.
     CProjectSession(HostApp& host, const std::wstring& folder, const CSessionOptions& options);
@@ -89,13 +94,23 @@ public:
     void ForgetFailedSteps();
 
     // Whether another connection (another host) has changed the project database or an open
-    // step database since the last call; the first call only takes note.
+    // step database since the last call; the first call only takes note. On a server: whether
+    // another connection's commit to the project or a step was heard since the last call.
     bool ChangedElsewhere();
+    // What to watch for reading, so that a server project's commits are heard when they come;
+    // -1 for a folder, or when the server's notices cannot be had.
+    int CommitSocket() const { return m_listener ? m_listener->Socket() : -1; }
+    // Takes in the commits heard on CommitSocket() since, for ChangedElsewhere; never waits and
+    // runs nothing on the project's connections, so it may run while an editor is open.
+    void HearCommits();
 
 private:
     void Warn(const std::wstring& text);
     // The registry's opener: registers the step's file when it has one.
     void OpenStep(int32_t stepID);
+    bool StepSchemaExists(int32_t stepID);
+    // Whether a commit of a connection other than this session's was heard.
+    bool HeardOtherCommits();
 
     HostApp& m_host;
     CProjectFiles m_files;
@@ -103,6 +118,10 @@ private:
     std::vector<std::unique_ptr<intake::CDatabase>> m_steps;
     std::map<int32_t, std::wstring> m_stepErrors;           // unreadable or missing files
     std::map<const intake::CDatabase*, int64_t> m_versions; // data_version last seen
+    // On a server: the listener, and the server process of each of the session's connections.
+    std::unique_ptr<intake::CCommitListener> m_listener;
+    std::map<const intake::CDatabase*, int64_t> m_serverProcesses;
+    std::vector<intake::CCommitNotice> m_heard;
     int32_t m_projectID = -1;
     std::wstring m_projectName;
     intake::CSecretText m_password;

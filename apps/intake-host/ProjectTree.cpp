@@ -23,9 +23,10 @@ void LoadSteps(CDatabase& project, std::vector<CProcessNode>& processes) {
     for (size_t i = 0; i < processes.size(); ++i) {
         byID.emplace(processes[i].ProcessID, i);
     }
-    CStatement query(project.Handle(), "SELECT ProcessID, StepID, StepName, StepVersionName, "
-                                       "StepOrder FROM \"Step-To-Process\" "
-                                       "ORDER BY ProcessID, StepOrder IS NULL, StepOrder, rowid");
+    CStatement query(project.Handle(),
+                     "SELECT \"ProcessID\", \"StepID\", \"StepName\", \"StepVersionName\", "
+                     "\"StepOrder\" FROM \"Step-To-Process\" ORDER BY \"ProcessID\", "
+                     "\"StepOrder\" IS NULL, \"StepOrder\", \"_rowid_\"");
     struct CLink {
         int32_t StepID;
         size_t Process, Step; // positions in processes and in its Steps
@@ -71,10 +72,10 @@ void LoadSteps(CDatabase& project, std::vector<CProcessNode>& processes) {
 } // namespace
 
 std::vector<CUnitProcedureNode> LoadUnitProcedures(CDatabase& step, int32_t stepID) {
-    CStatement query(step.Handle(), "SELECT u.UnitProcedureID, u.UnitProcedureName "
-                                    "FROM \"UnitProcedure-To-Step\" l "
-                                    "JOIN UnitProcedure u ON u.UnitProcedureID = l.UnitProcedureID "
-                                    "WHERE l.StepID = :step ORDER BY u.UnitProcedureID");
+    CStatement query(step.Handle(), "SELECT u.\"UnitProcedureID\", u.\"UnitProcedureName\" "
+                                    "FROM \"UnitProcedure-To-Step\" l JOIN \"UnitProcedure\" u "
+                                    "ON u.\"UnitProcedureID\" = l.\"UnitProcedureID\" "
+                                    "WHERE l.\"StepID\" = :step ORDER BY u.\"UnitProcedureID\"");
     query.Bind(L"step", CDbValue(int64_t{stepID}));
     std::vector<CUnitProcedureNode> procedures;
     while (query.Step()) {
@@ -112,19 +113,22 @@ CProjectTree LoadProjectTree(CDatabase& project, int32_t projectID,
     CProjectTree tree;
     tree.ProjectID = projectID;
     {
-        CStatement name(project.Handle(), "SELECT ProjectName FROM Project WHERE ProjectID = :id");
+        CStatement name(project.Handle(),
+                        "SELECT \"ProjectName\" FROM \"Project\" WHERE \"ProjectID\" = :id");
         name.Bind(L"id", CDbValue(int64_t{projectID}));
         if (name.Step()) {
             tree.ProjectName = TextOf(name.Column(0));
         }
     }
-    CStatement processes(
-        project.Handle(),
-        "SELECT l.ProcessID, COALESCE(p.ProcessName, l.ProcessName), "
-        "COALESCE(p.ProcessVersionName, l.ProcessVersionName) "
-        "FROM \"Process-To-Project\" l LEFT JOIN Process p ON p.ProcessID = l.ProcessID "
-        "WHERE l.ProjectID = :project "
-        "ORDER BY 2 COLLATE NOCASE, 3 COLLATE NOCASE, l.ProcessID");
+    // By lower(), not a collation: the names order alike on both engines.
+    CStatement processes(project.Handle(),
+                         "SELECT l.\"ProcessID\", COALESCE(p.\"ProcessName\", l.\"ProcessName\"), "
+                         "COALESCE(p.\"ProcessVersionName\", l.\"ProcessVersionName\") "
+                         "FROM \"Process-To-Project\" l LEFT JOIN \"Process\" p "
+                         "ON p.\"ProcessID\" = l.\"ProcessID\" WHERE l.\"ProjectID\" = :project "
+                         "ORDER BY lower(COALESCE(p.\"ProcessName\", l.\"ProcessName\")), "
+                         "lower(COALESCE(p.\"ProcessVersionName\", l.\"ProcessVersionName\")), "
+                         "l.\"ProcessID\"");
     processes.Bind(L"project", CDbValue(int64_t{projectID}));
     while (processes.Step()) {
         CProcessNode process;

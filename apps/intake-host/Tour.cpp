@@ -2,6 +2,7 @@
 
 #include "FormDriver.h"
 #include "HelpViewer.h"
+#include "ServerAddress.h"
 #include "intake/Text.h"
 
 #include <QApplication>
@@ -71,7 +72,10 @@ int32_t TourStep(const CMainWindow& window, int32_t processID, const CCallOutcom
 
 int RunTour(CHostApplication& host, const CHostConfig& config, const CTourOptions& options) {
     QString folder = options.ProjectFolder;
-    if (folder.isEmpty()) {
+    // A server project is used as it is: intake-db makes one (sample, import).
+    const bool onServer = IsServerAddress(folder.toStdWString());
+    QString shots = options.ScreenshotFolder;
+    if (folder.isEmpty() || (onServer && shots.isEmpty())) {
         QTemporaryDir temporary(
             QDir(QDir::tempPath()).filePath(QStringLiteral("intake-tour-XXXXXX")));
         if (!temporary.isValid()) {
@@ -79,22 +83,26 @@ int RunTour(CHostApplication& host, const CHostConfig& config, const CTourOption
             return 1;
         }
         temporary.setAutoRemove(false);
-        folder = temporary.path();
+        (onServer ? shots : folder) = temporary.path();
     }
-    folder = QDir(folder).absolutePath();
-    try {
-        const bool created =
-            EnsureSampleProject(folder.toStdWString(), config.Settings.DatabasePassword);
-        Print(created ? QStringLiteral("Intake tour: created the sample project in %1").arg(folder)
+    if (onServer) {
+        Print(QStringLiteral("Intake tour: using the project on the server"));
+    } else {
+        folder = QDir(folder).absolutePath();
+        try {
+            const bool created =
+                EnsureSampleProject(folder.toStdWString(), config.Settings.DatabasePassword);
+            Print(created
+                      ? QStringLiteral("Intake tour: created the sample project in %1").arg(folder)
                       : QStringLiteral("Intake tour: using the project in %1").arg(folder));
-    } catch (const CDbError& e) {
-        Print(QStringLiteral("intake-host: cannot create the sample project in %1: %2")
-                  .arg(folder, QString::fromStdWString(e.Text())));
-        return 1;
+        } catch (const CDbError& e) {
+            Print(QStringLiteral("intake-host: cannot create the sample project in %1: %2")
+                      .arg(folder, QString::fromStdWString(e.Text())));
+            return 1;
+        }
     }
-    const QString shots = options.ScreenshotFolder.isEmpty()
-                              ? QDir(folder).filePath(QStringLiteral("screenshots"))
-                              : QDir(options.ScreenshotFolder).absolutePath();
+    shots = shots.isEmpty() ? QDir(folder).filePath(QStringLiteral("screenshots"))
+                            : QDir(shots).absolutePath();
     QDir().mkpath(shots);
 
     CHelpViewer::Install(); // the tour looks at a help page

@@ -5,6 +5,7 @@
 #include "HelpViewer.h"
 #include "HostPaths.h"
 #include "MainWindow.h"
+#include "ServerAddress.h"
 #include "Tour.h"
 #include "intake/QtUi.h"
 #include "intake/Secrets.h"
@@ -86,27 +87,30 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(
-        QStringLiteral("folder"),
+        QStringLiteral("project"),
         QStringLiteral("The project folder (Project.db, Materials.db, Equipment.db, "
-                       "StepTemplate.WC, STEP_<id>.WC). Default: the sample project in "
-                       "$XDG_DATA_HOME/intake/sample, created on first start."),
-        QStringLiteral("[folder]"));
+                       "StepTemplate.WC, STEP_<id>.WC), or the server address of a project's "
+                       "database, postgresql://[user@]host[:port]/dbname. Default: the sample "
+                       "project in $XDG_DATA_HOME/intake/sample, created on first start."),
+        QStringLiteral("[project]"));
     const QCommandLineOption tourOption(
         QStringLiteral("tour"),
         QStringLiteral("Create the sample project (in the folder given, else a new temporary "
-                       "one), drive the process, step and unit procedure editors, save a "
+                       "one; a server project given is used as it is), drive the process, step "
+                       "and unit procedure editors, save a "
                        "picture of each form and say what was created. Runs on the offscreen "
                        "platform unless QT_QPA_PLATFORM says otherwise."));
     const QCommandLineOption shotsOption(
         QStringLiteral("screenshots"),
-        QStringLiteral("Where the tour saves its pictures (default: <folder>/screenshots)."),
+        QStringLiteral("Where the tour saves its pictures (default: <folder>/screenshots, or a "
+                       "new temporary folder for a server project)."),
         QStringLiteral("dir"));
     parser.addOption(tourOption);
     parser.addOption(shotsOption);
     parser.process(app);
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {
-        std::fprintf(stderr, "intake-host: give at most one project folder.\n");
+        std::fprintf(stderr, "intake-host: give at most one project folder or address.\n");
         return 2;
     }
 
@@ -135,7 +139,8 @@ int main(int argc, char** argv) {
         // The project of the last run, while it is still there.
         const QString last = LastProjectFolder(config.StatePath);
         if (!last.isEmpty() &&
-            QFileInfo::exists(QDir(last).filePath(QStringLiteral("Project.db")))) {
+            (IsServerAddress(last.toStdWString()) ||
+             QFileInfo::exists(QDir(last).filePath(QStringLiteral("Project.db"))))) {
             folder = last;
         }
     }
@@ -153,9 +158,10 @@ int main(int argc, char** argv) {
     }
     // Shown first, so that "intake-host: opened ..." comes once the tree is in the window.
     window.show();
-    if (window.OpenProject(QDir(folder).absolutePath())) {
-        std::printf("intake-host: the project in %s\n",
-                    QDir(folder).absolutePath().toLocal8Bit().constData());
+    const QString project =
+        IsServerAddress(folder.toStdWString()) ? folder : QDir(folder).absolutePath();
+    if (window.OpenProject(project)) {
+        std::printf("intake-host: the project in %s\n", project.toLocal8Bit().constData());
         std::fflush(stdout);
     }
     return app.exec();

@@ -69,8 +69,7 @@ bool CMaterialPropertySet::DeleteAllForMaterial(int32_t materialID) {
             throw intake::CDbError(L"The database is not open.");
         }
         Connection()->Execute(
-            L"DELETE FROM ActualMaterialProperty WHERE ActualMaterialProperty.MaterialID = "
-            L":pMaterialID;",
+            LR"(DELETE FROM "ActualMaterialProperty" WHERE "MaterialID" = :pMaterialID)",
             {{L"pMaterialID", int64_t{materialID}}});
         return true;
     } catch (const intake::CDbError& error) {

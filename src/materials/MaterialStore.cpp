@@ -118,8 +118,8 @@ void ApplyProperty(CMaterialSetSubClass& entry, CMaterialEntryState& state, int3
 }
 
 std::string PropertyColumns() {
-    return "SELECT MaterialID, MaterialPropertyID, DoubleValue, ValueUOM, TextValue, rowid "
-           "FROM ActualMaterialProperty WHERE MaterialPropertyID IN " +
+    return R"(SELECT "MaterialID", "MaterialPropertyID", "DoubleValue", "ValueUOM", "TextValue", )"
+           R"("_rowid_" FROM "ActualMaterialProperty" WHERE "MaterialPropertyID" IN )" +
            std::string(kMaterialPropertyList);
 }
 
@@ -173,10 +173,6 @@ int ColumnNamed(const std::vector<std::wstring>& names, const std::wstring& name
     return at == names.end() ? -1 : static_cast<int>(at - names.begin());
 }
 
-// The common rows of a stored query. Every material, listed in increasing rowids (the rule):
-// first the list of the rowids (one short read), then the rows in batches of consecutive ones,
-// each batch one short read over the rowid range it spans; a row gone in between leaves a blank
-// entry, as a load of a listed material that is no longer there does. Otherwise one read.
 // Every common row of one statement, in its order: one read.
 CheckedArray<CMaterialSetSubClass> ReadInOne(const CStatementCache::CLoan& loan) {
     CStatement& rows = *loan;
@@ -193,12 +189,18 @@ CheckedArray<CMaterialSetSubClass> ReadInOne(const CStatementCache::CLoan& loan)
     return entries;
 }
 
+// The common rows of a stored query. Every material of a file, listed in increasing rowids (the
+// rule): first the list of the rowids (one short read), then the rows in batches of consecutive
+// ones, each batch one short read over the rowid range it spans; a row gone in between leaves a
+// blank entry, as a load of a listed material that is no longer there does. Otherwise one read.
 CheckedArray<CMaterialSetSubClass> ReadCommonRows(CStatementCache& db, const std::string& sql,
                                                   int32_t materialID) {
     bool keyed = false;
     {
         auto loan = db.Statement(sql);
-        keyed = materialID == -1 && ColumnNamed(loan.Names(), L"_rowid_") >= 0;
+        // A reader on a server never holds a writer up: there, one read.
+        keyed =
+            materialID == -1 && !db.Db().OnServer() && ColumnNamed(loan.Names(), L"_rowid_") >= 0;
         if (!keyed) {
             loan->Bind(L"pMaterialID", int64_t{materialID});
             return ReadInOne(loan);
@@ -207,7 +209,7 @@ CheckedArray<CMaterialSetSubClass> ReadCommonRows(CStatementCache& db, const std
     std::vector<int64_t> listed;
     bool increasing = true;
     {
-        auto loan = db.Statement("SELECT _rowid_ FROM (" + sql + ")");
+        auto loan = db.Statement(R"(SELECT "_rowid_" FROM ()" + sql + R"() AS "Listed")");
         loan->Bind(L"pMaterialID", int64_t{materialID});
         while (loan->Step()) {
             listed.push_back(loan->ColumnInt(0));
@@ -228,8 +230,8 @@ CheckedArray<CMaterialSetSubClass> ReadCommonRows(CStatementCache& db, const std
     }
     CMaterialSetSubClass* const slots = entries.begin();
     std::vector<bool> filled(listed.size());
-    auto loan =
-        db.Statement("SELECT * FROM (" + sql + ") WHERE _rowid_ BETWEEN :batchFrom AND :batchTo");
+    auto loan = db.Statement("SELECT * FROM (" + sql +
+                             R"() AS "Listed" WHERE "_rowid_" BETWEEN :batchFrom AND :batchTo)");
     CStatement& rows = *loan;
     const auto taken = TakenColumns(loan.Names());
     const int rowidColumn = ColumnNamed(loan.Names(), L"_rowid_");
@@ -322,7 +324,7 @@ CheckedArray<CMaterialSetSubClass> CMaterialStore::Read(CStatementCache& common,
     };
 
     if (materialID != -1 && count == 1) {
-        auto loan = properties.Statement(PropertyColumns() + " AND MaterialID = ?1");
+        auto loan = properties.Statement(PropertyColumns() + R"( AND "MaterialID" = ?1)");
         CStatement& rows = *loan;
         rows.Bind(1, int64_t{entries[0].MaterialID});
         while (rows.Step()) {
@@ -330,9 +332,17 @@ CheckedArray<CMaterialSetSubClass> CMaterialStore::Read(CStatementCache& common,
         }
         return read;
     }
+    if (properties.Db().OnServer()) {
+        auto loan = properties.Statement(PropertyColumns());
+        while (loan->Step()) {
+            apply(*loan);
+        }
+        return read;
+    }
     // In rowid order, a batch at a time: the statement is reset between batches, which ends
     // its read and lets a waiting writer commit.
-    auto loan = properties.Statement(PropertyColumns() + " AND rowid > ?1 ORDER BY rowid LIMIT ?2");
+    auto loan = properties.Statement(PropertyColumns() +
+                                     R"( AND "_rowid_" > ?1 ORDER BY "_rowid_" LIMIT ?2)");
     CStatement& rows = *loan;
     int64_t after = INT64_MIN;
     CBatchSize batch(2048);

@@ -21,8 +21,9 @@ public:
 
     // The materials the stored query `query` lists for `materialID` (-1: every one), in its
     // order, with their properties from `properties` (the same database as a rule). Every
-    // material is one pass over the common rows and one over the property rows, each read in
-    // batches that are short reads of their own, so that a writer waits for one batch at most.
+    // material is one pass over the common rows and one over the property rows; on a file each is
+    // read in batches that are short reads of their own, so that a writer waits for one batch at
+    // most, on a server (where a reader holds no writer up) in one read.
     static CheckedArray<CMaterialSetSubClass> Read(CStatementCache& common,
                                                    const std::wstring& query, int32_t materialID,
                                                    CStatementCache& properties);

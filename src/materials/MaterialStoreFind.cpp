@@ -96,7 +96,7 @@ std::optional<CNarrowing> Narrowing(const std::wstring& criteria) {
         if (equality->text) {
             return std::nullopt;
         }
-        return CNarrowing{"MaterialID = :narrow0", {{L"narrow0", equality->number}}};
+        return CNarrowing{R"("MaterialID" = :narrow0)", {{L"narrow0", equality->number}}};
     }
     if (!intake::EqualsFolded(equality->column, L"MaterialName") || !equality->text) {
         return std::nullopt;
@@ -127,7 +127,7 @@ std::optional<CNarrowing> Narrowing(const std::wstring& criteria) {
             spellings.back()[i] = folded;
         }
     }
-    CNarrowing narrowing{"MaterialName COLLATE NOCASE IN (", {}};
+    CNarrowing narrowing{R"("MaterialName" COLLATE "nocase" IN ()", {}};
     for (size_t s = 0; s < spellings.size(); ++s) {
         const std::wstring name = L"narrow" + std::to_wstring(s);
         narrowing.condition += (s == 0 ? ":" : ", :") + intake::ToUtf8(name);
@@ -142,7 +142,7 @@ std::optional<CNarrowing> Narrowing(const std::wstring& criteria) {
 std::optional<int32_t> CMaterialStore::FindFirst(CStatementCache& db, const std::wstring& query,
                                                  const std::wstring& criteria) {
     const intake::CCriteria condition(criteria);
-    std::string sql = "SELECT * FROM (" + db.QuerySql(query) + ")";
+    std::string sql = "SELECT * FROM (" + db.QuerySql(query) + R"() AS "Listed")";
     const std::optional<CNarrowing> narrowing = Narrowing(criteria);
     if (narrowing) {
         sql += " WHERE " + narrowing->condition;

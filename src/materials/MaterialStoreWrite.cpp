@@ -2,6 +2,7 @@
 #include "intake/Text.h"
 #include "materials/MaterialStore.h"
 #include "materials/MaterialValues.h"
+#include "platform/db/DbConnection.h"
 #include "records/SaveUnit.h"
 
 #include <string>
@@ -70,19 +71,21 @@ std::vector<std::pair<const char*, CDbValue>> PropertyValues(const CMaterialSetS
     }
 }
 
-int64_t Changes(CStatementCache& db) {
-    auto changes = db.Statement("SELECT changes()");
-    changes->Step();
-    return changes->ColumnInt(0);
+// A column name as the SQL of both engines takes it: in its exact case.
+std::string Quoted(const char* name) {
+    return intake::QuoteIdentifier(intake::FromUtf8(name));
 }
 
-void Run(CStatementCache& db, const std::string& sql, const std::vector<CDbValue>& values) {
+// Runs the statement; answers the rows it changed.
+int64_t Run(CStatementCache& db, const std::string& sql, const std::vector<CDbValue>& values) {
     auto loan = db.Statement(sql);
     CStatement& statement = *loan;
     for (size_t i = 0; i < values.size(); ++i) {
         statement.Bind(static_cast<int>(i + 1), values[i]);
     }
+    const int64_t before = db.Db().Handle()->TotalChanges();
     statement.Step();
+    return db.Db().Handle()->TotalChanges() - before;
 }
 
 void WriteCommonRow(CStatementCache& db, const CMaterialSetSubClass& entry,
@@ -122,10 +125,10 @@ void WriteCommonRow(CStatementCache& db, const CMaterialSetSubClass& entry,
     if (mode == L"Intake") {
         std::string names, marks;
         for (const auto& column : columns) {
-            names += (names.empty() ? "" : ", ") + std::string(column.first);
+            names += (names.empty() ? "" : ", ") + Quoted(column.first);
             marks += marks.empty() ? "?" : ", ?";
         }
-        Run(db, "INSERT INTO KZMaterial (" + names + ") VALUES (" + marks + ")", values);
+        Run(db, R"(INSERT INTO "KZMaterial" ()" + names + ") VALUES (" + marks + ")", values);
         return;
     }
     if (mode != L"Edit") {
@@ -133,11 +136,11 @@ void WriteCommonRow(CStatementCache& db, const CMaterialSetSubClass& entry,
     }
     std::string assignments;
     for (const auto& column : columns) {
-        assignments += (assignments.empty() ? "" : ", ") + std::string(column.first) + " = ?";
+        assignments += (assignments.empty() ? "" : ", ") + Quoted(column.first) + " = ?";
     }
     values.emplace_back(int64_t{entry.MaterialID});
-    Run(db, "UPDATE KZMaterial SET " + assignments + " WHERE MaterialID = ?", values);
-    if (Changes(db) == 0) {
+    if (Run(db, R"(UPDATE "KZMaterial" SET )" + assignments + R"( WHERE "MaterialID" = ?)",
+            values) == 0) {
         throw intake::CDbError(L"No current record.");
     }
 }
@@ -145,26 +148,26 @@ void WriteCommonRow(CStatementCache& db, const CMaterialSetSubClass& entry,
 // Changes the property row when it exists, else adds it with its keys.
 void WritePropertyRow(CStatementCache& db, int32_t materialID, int32_t propertyID,
                       std::vector<std::pair<const char*, CDbValue>> columns) {
-    std::string assignments, names = "MaterialID, MaterialPropertyID", marks = "?, ?";
+    std::string assignments, names = R"("MaterialID", "MaterialPropertyID")", marks = "?, ?";
     std::vector<CDbValue> values;
     for (auto& column : columns) {
-        assignments += (assignments.empty() ? "" : ", ") + std::string(column.first) + " = ?";
-        names += ", " + std::string(column.first);
+        assignments += (assignments.empty() ? "" : ", ") + Quoted(column.first) + " = ?";
+        names += ", " + Quoted(column.first);
         marks += ", ?";
         values.push_back(std::move(column.second));
     }
     std::vector<CDbValue> updated = values;
     updated.push_back(LongOrNull(materialID));
     updated.emplace_back(int64_t{propertyID});
-    Run(db,
-        "UPDATE ActualMaterialProperty SET " + assignments +
-            " WHERE MaterialID = ? AND MaterialPropertyID = ?",
-        updated);
-    if (Changes(db) > 0) {
+    if (Run(db,
+            R"(UPDATE "ActualMaterialProperty" SET )" + assignments +
+                R"( WHERE "MaterialID" = ? AND "MaterialPropertyID" = ?)",
+            updated) > 0) {
         return;
     }
     values.insert(values.begin(), {LongOrNull(materialID), CDbValue{int64_t{propertyID}}});
-    Run(db, "INSERT INTO ActualMaterialProperty (" + names + ") VALUES (" + marks + ")", values);
+    Run(db, R"(INSERT INTO "ActualMaterialProperty" ()" + names + ") VALUES (" + marks + ")",
+        values);
 }
 
 } // namespace
@@ -198,7 +201,7 @@ std::optional<std::wstring> CMaterialStore::Save(CStatementCache& db,
 void CMaterialStore::DeleteProperties(CStatementCache& db, int32_t materialID) {
     intake::CTransaction transaction(db.Db());
     Run(db,
-        "DELETE FROM ActualMaterialProperty WHERE MaterialID = ? AND MaterialPropertyID IN " +
+        R"(DELETE FROM "ActualMaterialProperty" WHERE "MaterialID" = ? AND "MaterialPropertyID" IN )" +
             std::string(kMaterialPropertyList),
         {CDbValue{int64_t{materialID}}});
     transaction.Commit();

@@ -8,11 +8,13 @@ using ::testing::IsEmpty;
 
 namespace {
 
-using MaterialEntryTest = MaterialsFixture;
+using MaterialEntryTest = MaterialsOnEachEngine;
 
-TEST_F(MaterialEntryTest, LoadReadsTheRowAndTheSixteenProperties) {
-    Exec(L"INSERT INTO KZMaterial (MaterialID, MaterialName, MaterialTypeID, Alias, Cost, CostUOM, "
-         L"AvailableTemperature, AvailableTemperatureUOM, DataSource, SAPCode, RuntimeParamLookup)"
+TEST_P(MaterialEntryTest, LoadReadsTheRowAndTheSixteenProperties) {
+    Exec(L"INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\", \"MaterialTypeID\", "
+         L"\"Alias\", \"Cost\", \"CostUOM\", "
+         L"\"AvailableTemperature\", \"AvailableTemperatureUOM\", \"DataSource\", \"SAPCode\", "
+         L"\"RuntimeParamLookup\")"
          L" VALUES (5, 'WATER', 1, 'H2O', 0.002, 'USD/kg', 25, 'C', 'Thermova Pure Components', "
          L"'SAP-5', 'ignored')");
     const int32_t texts[] = {30, 4, 5, 6, 7, 8, 3, 13, 9, 10, 11, 12};
@@ -52,7 +54,7 @@ TEST_F(MaterialEntryTest, LoadReadsTheRowAndTheSixteenProperties) {
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
-TEST_F(MaterialEntryTest, AMaterialWithoutAPropertyLeavesItsMembersBlank) {
+TEST_P(MaterialEntryTest, AMaterialWithoutAPropertyLeavesItsMembersBlank) {
     AddMaterial(1, L"A");
     AddTextProperty(1, 30, L"formula of A");
     AddNumberProperty(1, 466, 10.0);
@@ -67,7 +69,7 @@ TEST_F(MaterialEntryTest, AMaterialWithoutAPropertyLeavesItsMembersBlank) {
     EXPECT_EQ(entry.Prop466Value, NullDouble);
 }
 
-TEST_F(MaterialEntryTest, LoadShowsTheTypeByName) {
+TEST_P(MaterialEntryTest, LoadShowsTheTypeByName) {
     const struct {
         int32_t typeID;
         std::wstring name;
@@ -83,7 +85,7 @@ TEST_F(MaterialEntryTest, LoadShowsTheTypeByName) {
     }
 }
 
-TEST_F(MaterialEntryTest, Property22ReadsAsItsNumberTruncatedTowardZero) {
+TEST_P(MaterialEntryTest, Property22ReadsAsItsNumberTruncatedTowardZero) {
     const struct {
         intake::CDbValue stored;
         int32_t integer;
@@ -101,12 +103,14 @@ TEST_F(MaterialEntryTest, Property22ReadsAsItsNumberTruncatedTowardZero) {
     CMaterialSetSubClass entry;
     entry.Load(1, L"");
     entry.Save(L"Edit");
-    EXPECT_EQ(Value(L"SELECT DoubleValue FROM ActualMaterialProperty WHERE MaterialID = 1 AND "
-                    L"MaterialPropertyID = 22"),
-              intake::CDbValue{2.0});
+    EXPECT_EQ(
+        Value(
+            L"SELECT \"DoubleValue\" FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = 1 AND "
+            L"\"MaterialPropertyID\" = 22"),
+        intake::CDbValue{2.0});
 }
 
-TEST_F(MaterialEntryTest, EditSavesTheMembersAndLeavesAnUnknownTypeAlone) {
+TEST_P(MaterialEntryTest, EditSavesTheMembersAndLeavesAnUnknownTypeAlone) {
     AddMaterial(1, L"BROTH", 7);
     AddNumberProperty(1, 467, 300.0, L"K");
     AddTextProperty(1, 4, L"kept");
@@ -123,19 +127,23 @@ TEST_F(MaterialEntryTest, EditSavesTheMembersAndLeavesAnUnknownTypeAlone) {
     entry.Save(L"Edit");
 
     EXPECT_THAT(messages.Texts(), IsEmpty());
-    EXPECT_EQ(Value(L"SELECT MaterialName || '/' || Alias || '/' || MaterialTypeID FROM "
-                    L"KZMaterial WHERE MaterialID = 1"),
-              intake::CDbValue{L"BROTH 2/B2/7"});
-    EXPECT_EQ(Value(L"SELECT DoubleValue FROM ActualMaterialProperty WHERE MaterialPropertyID = "
+    EXPECT_EQ(
+        Value(L"SELECT \"MaterialName\" || '/' || \"Alias\" || '/' || \"MaterialTypeID\" FROM "
+              L"\"KZMaterial\" WHERE \"MaterialID\" = 1"),
+        intake::CDbValue{L"BROTH 2/B2/7"});
+    EXPECT_EQ(Value(L"SELECT \"DoubleValue\" FROM \"ActualMaterialProperty\" WHERE "
+                    L"\"MaterialPropertyID\" = "
                     L"467"),
               intake::CDbValue{300.0});
-    EXPECT_EQ(Value(L"SELECT TextValue FROM ActualMaterialProperty WHERE MaterialPropertyID = 4"),
+    EXPECT_EQ(Value(L"SELECT \"TextValue\" FROM \"ActualMaterialProperty\" WHERE "
+                    L"\"MaterialPropertyID\" = 4"),
               intake::CDbValue{L"kept"});
-    EXPECT_EQ(Value(L"SELECT TextValue FROM ActualMaterialProperty WHERE MaterialPropertyID = 30"),
+    EXPECT_EQ(Value(L"SELECT \"TextValue\" FROM \"ActualMaterialProperty\" WHERE "
+                    L"\"MaterialPropertyID\" = 30"),
               intake::CDbValue{L"C6H12O6"});
 }
 
-TEST_F(MaterialEntryTest, IntakeAppendsTheMaterialAndEditsAPropertyRowThatExists) {
+TEST_P(MaterialEntryTest, IntakeAppendsTheMaterialAndEditsAPropertyRowThatExists) {
     AddTextProperty(9, 30, L"left from before");
     CMaterialSetSubClass entry;
     entry.MaterialID = 9;
@@ -148,17 +156,21 @@ TEST_F(MaterialEntryTest, IntakeAppendsTheMaterialAndEditsAPropertyRowThatExists
     entry.Save(L"Intake");
 
     EXPECT_THAT(messages.Texts(), IsEmpty());
-    EXPECT_EQ(Value(L"SELECT MaterialName || '/' || MaterialTypeID FROM KZMaterial WHERE "
-                    L"MaterialID = 9"),
-              intake::CDbValue{L"GLUCOSE/2"});
-    EXPECT_EQ(Count(L"SELECT count(*) FROM ActualMaterialProperty WHERE MaterialID = 9"), 3);
-    EXPECT_EQ(Value(L"SELECT TextValue FROM ActualMaterialProperty WHERE MaterialPropertyID = 30"),
+    EXPECT_EQ(
+        Value(L"SELECT \"MaterialName\" || '/' || \"MaterialTypeID\" FROM \"KZMaterial\" WHERE "
+              L"\"MaterialID\" = 9"),
+        intake::CDbValue{L"GLUCOSE/2"});
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = 9"),
+              3);
+    EXPECT_EQ(Value(L"SELECT \"TextValue\" FROM \"ActualMaterialProperty\" WHERE "
+                    L"\"MaterialPropertyID\" = 30"),
               intake::CDbValue{L"C6H12O6"});
-    EXPECT_EQ(Value(L"SELECT ValueUOM FROM ActualMaterialProperty WHERE MaterialPropertyID = 468"),
+    EXPECT_EQ(Value(L"SELECT \"ValueUOM\" FROM \"ActualMaterialProperty\" WHERE "
+                    L"\"MaterialPropertyID\" = 468"),
               intake::CDbValue{L"kg/Cubic m"});
 }
 
-TEST_F(MaterialEntryTest, AFailedSaveRollsEverythingBackAndIsShown) {
+TEST_P(MaterialEntryTest, AFailedSaveRollsEverythingBackAndIsShown) {
     // The row is numbered by the table, but its properties cannot be stored without a key.
     CMaterialSetSubClass entry;
     entry.MaterialID = NullLong;
@@ -166,24 +178,26 @@ TEST_F(MaterialEntryTest, AFailedSaveRollsEverythingBackAndIsShown) {
     entry.Prop30Text = L"X";
     entry.Save(L"Intake");
     ASSERT_EQ(messages.Texts().size(), 1u);
-    EXPECT_THAT(intake::ToUtf8(messages.Texts()[0]), HasSubstr("NOT NULL"));
-    EXPECT_EQ(Count(L"SELECT count(*) FROM KZMaterial"), 0);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM ActualMaterialProperty"), 0);
+    EXPECT_THAT(intake::ToUtf8(messages.Texts()[0]),
+                HasSubstr(OnServer() ? "not-null" : "NOT NULL"));
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"KZMaterial\""), 0);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\""), 0);
 
     // No mode: the update is refused and nothing is written; the service goes on working.
     messages.Clear();
     entry.MaterialID = 3;
     entry.Save(L"");
     EXPECT_EQ(messages.Texts().size(), 1u);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM KZMaterial"), 0);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"KZMaterial\""), 0);
     messages.Clear();
     entry.Save(L"Intake");
     EXPECT_THAT(messages.Texts(), IsEmpty());
-    EXPECT_EQ(Count(L"SELECT count(*) FROM KZMaterial WHERE MaterialID = 3"), 1);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM ActualMaterialProperty WHERE MaterialID = 3"), 1);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"KZMaterial\" WHERE \"MaterialID\" = 3"), 1);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = 3"),
+              1);
 }
 
-TEST_F(MaterialEntryTest, DeletePropertiesRemovesOnlyTheSixteen) {
+TEST_P(MaterialEntryTest, DeletePropertiesRemovesOnlyTheSixteen) {
     AddMaterial(1, L"WATER");
     AddTextProperty(1, 30, L"H2O");
     AddNumberProperty(1, 22, 1.0, L"x");
@@ -193,16 +207,19 @@ TEST_F(MaterialEntryTest, DeletePropertiesRemovesOnlyTheSixteen) {
     CMaterialSetSubClass entry;
     entry.DeleteProperties(1);
     EXPECT_EQ(entry.MaterialID, 1);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM ActualMaterialProperty WHERE MaterialID = 1"), 1);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM ActualMaterialProperty WHERE MaterialID = 2"), 1);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM KZMaterial"), 1);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = 1"),
+              1);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = 2"),
+              1);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"KZMaterial\""), 1);
 
     entry.DeleteProperties(5); // none to delete: an empty transaction, committed
     EXPECT_THAT(messages.Texts(), IsEmpty());
-    Exec(L"INSERT INTO ActualMaterialProperty (MaterialID, MaterialPropertyID) VALUES (5, 3)");
+    Exec(L"INSERT INTO \"ActualMaterialProperty\" (\"MaterialID\", \"MaterialPropertyID\") VALUES "
+         L"(5, 3)");
 }
 
-TEST_F(MaterialEntryTest, FindByCriteriaLoadsTheFirstMatch) {
+TEST_P(MaterialEntryTest, FindByCriteriaLoadsTheFirstMatch) {
     AddMaterial(1, L"WATER");
     AddMaterial(2, L"ETHANOL");
     AddTextProperty(2, 30, L"C2H6O");
@@ -216,5 +233,7 @@ TEST_F(MaterialEntryTest, FindByCriteriaLoadsTheFirstMatch) {
     EXPECT_EQ(blank.FindByCriteria(L"[MaterialName] = \"NONE\"").MaterialID, 0);
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
+
+INSTANTIATE_ON_EACH_ENGINE(MaterialEntryTest);
 
 } // namespace

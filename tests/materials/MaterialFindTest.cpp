@@ -1,25 +1,29 @@
 #include "MaterialsFixture.h"
 #include "materials/MaterialCommonSet.h"
 
+#include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <gmock/gmock.h>
 #include <optional>
 #include <string>
+#include <tuple>
 
 using ::testing::IsEmpty;
 
 namespace {
 
 // FindFirst looks up the rows its criteria names where it can; what it finds must be what the
-// common record set finds by walking every material, in every locale the folding of letters
-// depends on.
+// common record set finds by walking every material, on each engine and in every locale the
+// folding of letters depends on.
 class MaterialFindTest : public MaterialsFixture,
-                         public ::testing::WithParamInterface<const char*> {
+                         public ::testing::WithParamInterface<std::tuple<CEngine, const char*>> {
 protected:
+    CEngine Engine() const override { return std::get<0>(GetParam()); }
     void SetUp() override {
-        MaterialsFixture::SetUp();
         m_locale = std::setlocale(LC_ALL, nullptr);
-        std::setlocale(LC_ALL, GetParam());
+        MaterialsFixture::SetUp();
+        std::setlocale(LC_ALL, std::get<1>(GetParam()));
     }
     void TearDown() override {
         std::setlocale(LC_ALL, m_locale.c_str());
@@ -115,6 +119,15 @@ TEST_P(MaterialFindTest, ACriteriaItCannotUseIsShownAsTheRecordSetShowsIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, MaterialFindTest, ::testing::Values("C", "C.UTF-8"));
+INSTANTIATE_TEST_SUITE_P(
+    EnginesAndLocales, MaterialFindTest,
+    ::testing::Combine(::testing::Values(CEngine::File, CEngine::Server),
+                       ::testing::Values("C", "C.UTF-8")),
+    [](const ::testing::TestParamInfo<std::tuple<CEngine, const char*>>& info) {
+        std::string locale = std::get<1>(info.param);
+        std::replace_if(
+            locale.begin(), locale.end(), [](char c) { return !std::isalnum(c); }, '_');
+        return EngineName(std::get<0>(info.param)) + "_" + locale;
+    });
 
 } // namespace

@@ -11,7 +11,7 @@ using ::testing::IsEmpty;
 
 namespace {
 
-class MaterialLoadTest : public MaterialsFixture {
+class MaterialLoadTest : public MaterialsOnEachEngine {
 protected:
     CMaterialSet& Service() { return *CMaterialSet::Instance(); }
 
@@ -22,12 +22,17 @@ protected:
         Exec(L"BEGIN;"
              L"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
              n +
-             L") INSERT INTO KZMaterial (MaterialID, MaterialName, MaterialTypeID, Alias, "
-             L"Description, Cost, CostUOM) SELECT i, 'MATERIAL ' || i, 1 + i % 5, 'M' || i, "
+             L") INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\", \"MaterialTypeID\", "
+             L"\"Alias\", "
+             L"\"Description\", \"Cost\", \"CostUOM\") SELECT i, 'MATERIAL ' || i, 1 + i % 5, 'M' "
+             L"|| i, "
              L"'Material number ' || i, i * 0.01, 'USD/kg' FROM n;"
-             L"INSERT INTO ActualMaterialProperty (MaterialID, MaterialPropertyID, DoubleValue, "
-             L"ValueUOM, TextValue) SELECT MaterialID, p.id, p.id + MaterialID, 'u', 't' || p.id "
-             L"FROM KZMaterial, (SELECT 30 AS id UNION SELECT 467 UNION SELECT 466 UNION SELECT 4 "
+             L"INSERT INTO \"ActualMaterialProperty\" (\"MaterialID\", \"MaterialPropertyID\", "
+             L"\"DoubleValue\", "
+             L"\"ValueUOM\", \"TextValue\") SELECT \"MaterialID\", p.id, p.id + \"MaterialID\", "
+             L"'u', 't' || p.id "
+             L"FROM \"KZMaterial\", (SELECT 30 AS id UNION SELECT 467 UNION SELECT 466 UNION "
+             L"SELECT 4 "
              L"UNION SELECT 5 UNION SELECT 6 UNION SELECT 7 UNION SELECT 8 UNION SELECT 3 UNION "
              L"SELECT 22 UNION SELECT 468 UNION SELECT 13 UNION SELECT 9 UNION SELECT 10 UNION "
              L"SELECT 11 UNION SELECT 12 UNION SELECT 100 UNION SELECT 101 UNION SELECT 102 "
@@ -99,11 +104,14 @@ protected:
     }
 };
 
-TEST_F(MaterialLoadTest, TheLoadGivesWhatTheRecordSetsReadForEachMaterial) {
-    Exec(L"INSERT INTO KZMaterial (MaterialID, MaterialName, MaterialTypeID, Alias, "
-         L"AvailablePressure, AvailablePressureUOM, AvailableTemperature, "
-         L"AvailableTemperatureUOM, CASCode, Class, Comments, CompanyCode, Cost, CostUOM, "
-         L"DataSource, Description, MSDSCode, PurchasingCode, SafetyNote, SAPCode, WhoEntered) "
+TEST_P(MaterialLoadTest, TheLoadGivesWhatTheRecordSetsReadForEachMaterial) {
+    Exec(L"INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\", \"MaterialTypeID\", "
+         L"\"Alias\", "
+         L"\"AvailablePressure\", \"AvailablePressureUOM\", \"AvailableTemperature\", "
+         L"\"AvailableTemperatureUOM\", \"CASCode\", \"Class\", \"Comments\", \"CompanyCode\", "
+         L"\"Cost\", \"CostUOM\", "
+         L"\"DataSource\", \"Description\", \"MSDSCode\", \"PurchasingCode\", \"SafetyNote\", "
+         L"\"SAPCode\", \"WhoEntered\") "
          L"VALUES (7, 'WATER', 1, 'H2O', 1, 'atm', 25, 'C', '7732-18-5', 'Solvent', 'c', 'CC', "
          L"0.5, 'USD/kg', 'Lab', 'd', 'MS', 'PC', 'wet', 'SAP', 'me'), "
          L"(3, 'ÉTHANOL', 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
@@ -139,7 +147,7 @@ TEST_F(MaterialLoadTest, TheLoadGivesWhatTheRecordSetsReadForEachMaterial) {
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
-TEST_F(MaterialLoadTest, AFilterAndSortLeftOnTheSharedSetDecideWhatIsLoaded) {
+TEST_P(MaterialLoadTest, AFilterAndSortLeftOnTheSharedSetDecideWhatIsLoaded) {
     AddMaterial(1, L"WATER", 1);
     AddMaterial(2, L"BRINE", 2);
     AddMaterial(3, L"ACETONE", 1);
@@ -155,10 +163,16 @@ TEST_F(MaterialLoadTest, AFilterAndSortLeftOnTheSharedSetDecideWhatIsLoaded) {
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
-TEST_F(MaterialLoadTest, AStoredQueryOfItsOwnOrderLoadsInThatOrder) {
+TEST_P(MaterialLoadTest, AStoredQueryOfItsOwnOrderLoadsInThatOrder) {
     Generate(3000);
-    Exec(L"UPDATE StoredQuery SET Sql = replace(Sql, 'ORDER BY MaterialID', 'ORDER BY "
-         L"MaterialTypeID, MaterialID DESC') WHERE Name = 'QryMaterialCommonSet'");
+    // The query's text as each engine stores it.
+    Exec(OnServer()
+             ? LR"(UPDATE "StoredQuery" SET "Sql" = replace("Sql", 'ORDER BY "MaterialID"', )"
+               LR"('ORDER BY "MaterialTypeID" NULLS FIRST, "MaterialID" DESC') )"
+               LR"(WHERE "Name" = 'QryMaterialCommonSet')"
+             : LR"(UPDATE "StoredQuery" SET "Sql" = replace("Sql", 'ORDER BY MaterialID', )"
+               LR"('ORDER BY MaterialTypeID, MaterialID DESC') )"
+               LR"(WHERE "Name" = 'QryMaterialCommonSet')");
     ASSERT_TRUE(Service().OpenSet(-1, L""));
     ASSERT_EQ(Service().Entries().Count(), 3000);
     EXPECT_EQ(Service().Entries().At(0)->MaterialID, 3000); // type 1, the highest first
@@ -173,7 +187,7 @@ TEST_F(MaterialLoadTest, AStoredQueryOfItsOwnOrderLoadsInThatOrder) {
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
-TEST_F(MaterialLoadTest, ASaveByAnotherProgramWhileTheLoadRunsSucceeds) {
+TEST_P(MaterialLoadTest, ASaveByAnotherProgramWhileTheLoadRunsSucceeds) {
     Generate(20000);
     std::atomic<bool> loading = false;
     std::atomic<bool> loaded = false;
@@ -184,17 +198,18 @@ TEST_F(MaterialLoadTest, ASaveByAnotherProgramWhileTheLoadRunsSucceeds) {
         other.OpenFile(path, intake::DatabasePassword());
         // A program that waits a tenth of a second for a lock: longer than any one read of
         // the load, much shorter than the load.
-        other.Execute(L"PRAGMA busy_timeout = 60");
+        other.Execute(OnServer() ? L"SET lock_timeout = 60" : L"PRAGMA busy_timeout = 60");
         while (!loading) {
             std::this_thread::yield();
         }
         for (int i = 0; !loaded; ++i) {
             try {
-                other.Execute(L"BEGIN; UPDATE KZMaterial SET Description = 'saved " +
-                              std::to_wstring(i) +
-                              L"' WHERE MaterialID = 1; UPDATE ActualMaterialProperty SET "
-                              L"TextValue = 'saved' WHERE MaterialID = 1 AND MaterialPropertyID "
-                              L"= 30; COMMIT;");
+                other.Execute(
+                    L"BEGIN; UPDATE \"KZMaterial\" SET \"Description\" = 'saved " +
+                    std::to_wstring(i) +
+                    L"' WHERE \"MaterialID\" = 1; UPDATE \"ActualMaterialProperty\" SET "
+                    L"\"TextValue\" = 'saved' WHERE \"MaterialID\" = 1 AND \"MaterialPropertyID\" "
+                    L"= 30; COMMIT;");
                 if (!loaded) {
                     ++savedDuringTheLoad;
                 }
@@ -216,5 +231,7 @@ TEST_F(MaterialLoadTest, ASaveByAnotherProgramWhileTheLoadRunsSucceeds) {
     EXPECT_GT(savedDuringTheLoad.load(), 0);
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
+
+INSTANTIATE_ON_EACH_ENGINE(MaterialLoadTest);
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "MaterialsFixture.h"
+#include "platform/db/ServerUri.h"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -9,20 +10,22 @@ using ::testing::IsEmpty;
 
 namespace {
 
-class MaterialSaveTest : public MaterialsFixture {
+class MaterialSaveTest : public MaterialsOnEachEngine {
 protected:
     CMaterialSet& Service() { return *CMaterialSet::Instance(); }
 
     // WATER at 25 C and 1 atm, costing 2 USD/lb, with its density (property 468).
     void AddWater() {
-        Exec(L"INSERT INTO KZMaterial (MaterialID, MaterialName, AvailableTemperature, "
-             L"AvailableTemperatureUOM, AvailablePressure, AvailablePressureUOM, Cost, CostUOM) "
+        Exec(L"INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\", "
+             L"\"AvailableTemperature\", "
+             L"\"AvailableTemperatureUOM\", \"AvailablePressure\", \"AvailablePressureUOM\", "
+             L"\"Cost\", \"CostUOM\") "
              L"VALUES (1, 'WATER', 25, 'C', 1, 'atm', 2, 'USD/lb')");
         AddNumberProperty(1, 468, 1.0, L"g/cc");
     }
 };
 
-TEST_F(MaterialSaveTest, AConvertedMaterialIsNotSavedUnderTheUnitsItNames) {
+TEST_P(MaterialSaveTest, AConvertedMaterialIsNotSavedUnderTheUnitsItNames) {
     AddWater();
     for (const bool both : {false, true}) {
         SCOPED_TRACE(both);
@@ -38,10 +41,11 @@ TEST_F(MaterialSaveTest, AConvertedMaterialIsNotSavedUnderTheUnitsItNames) {
         Service().Update();
         ASSERT_EQ(messages.Texts().size(), 1u);
         EXPECT_THAT(intake::ToUtf8(messages.Texts()[0]), HasSubstr("converted to internal units"));
-        EXPECT_EQ(Value(L"SELECT MaterialName || ' ' || AvailableTemperature || ' ' || "
-                        L"AvailableTemperatureUOM || ' ' || Cost FROM KZMaterial"),
-                  intake::CDbValue{L"WATER 25.0 C 2.0"});
-        EXPECT_EQ(Value(L"SELECT DoubleValue FROM ActualMaterialProperty"), intake::CDbValue{1.0});
+        EXPECT_EQ(Row(L"SELECT \"MaterialName\", \"AvailableTemperature\", "
+                      L"\"AvailableTemperatureUOM\", \"Cost\" FROM \"KZMaterial\""),
+                  (std::vector<intake::CDbValue>{L"WATER", 25.0, L"C", 2.0}));
+        EXPECT_EQ(Value(L"SELECT \"DoubleValue\" FROM \"ActualMaterialProperty\""),
+                  intake::CDbValue{1.0});
     }
 
     // A new material after a conversion holds what the host gives it; loaded again, the
@@ -59,15 +63,20 @@ TEST_F(MaterialSaveTest, AConvertedMaterialIsNotSavedUnderTheUnitsItNames) {
     Service().MaterialName = L"RENAMED";
     Service().Update();
     EXPECT_THAT(messages.Texts(), IsEmpty());
-    EXPECT_EQ(Value(L"SELECT group_concat(MaterialName || ' ' || AvailableTemperature, '/') "
-                    L"FROM KZMaterial"),
-              intake::CDbValue{L"RENAMED 25.0/STEAM 120.0"});
+    for (const auto& [id, row] : {std::pair{1, std::vector<intake::CDbValue>{L"RENAMED", 25.0}},
+                                  std::pair{2, std::vector<intake::CDbValue>{L"STEAM", 120.0}}}) {
+        EXPECT_EQ(Row(L"SELECT \"MaterialName\", \"AvailableTemperature\" FROM \"KZMaterial\" "
+                      L"WHERE \"MaterialID\" = " +
+                      std::to_wstring(id)),
+                  row);
+    }
 }
 
-TEST_F(MaterialSaveTest, UnknownUnitsAreReportedOncePerConversionWithTheirList) {
+TEST_P(MaterialSaveTest, UnknownUnitsAreReportedOncePerConversionWithTheirList) {
     Exec(L"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
-         L"INSERT INTO KZMaterial (MaterialID, MaterialName, AvailableTemperature, "
-         L"AvailableTemperatureUOM, AvailablePressure, AvailablePressureUOM, Cost, CostUOM) "
+         L"INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\", \"AvailableTemperature\", "
+         L"\"AvailableTemperatureUOM\", \"AvailablePressure\", \"AvailablePressureUOM\", \"Cost\", "
+         L"\"CostUOM\") "
          L"SELECT i, 'M' || i, 25, 'degC', 1, CASE WHEN i = 7 THEN 'furlong' ELSE 'atm' END, "
          L"CASE WHEN i = 9 THEN 1 END, 'USD/lb' FROM n");
     AddNumberProperty(3, 468, 1.0, L"stone/pint");
@@ -83,7 +92,7 @@ TEST_F(MaterialSaveTest, UnknownUnitsAreReportedOncePerConversionWithTheirList) 
                                               L"Unit String = \"stone/pint\""));
 }
 
-TEST_F(MaterialSaveTest, ANullProperty22NumberStaysNullOnAnEditSave) {
+TEST_P(MaterialSaveTest, ANullProperty22NumberStaysNullOnAnEditSave) {
     const struct {
         intake::CDbValue stored;
         int32_t assigned; // 0: left as loaded
@@ -108,21 +117,26 @@ TEST_F(MaterialSaveTest, ANullProperty22NumberStaysNullOnAnEditSave) {
             Service().Prop22Integer = c.assigned;
         }
         Service().Update();
-        EXPECT_EQ(Value(L"SELECT DoubleValue FROM ActualMaterialProperty WHERE MaterialID = " +
-                        std::to_wstring(Service().MaterialID)),
-                  c.saved);
+        EXPECT_EQ(
+            Value(
+                L"SELECT \"DoubleValue\" FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = " +
+                std::to_wstring(Service().MaterialID)),
+            c.saved);
         Service().MoveNext();
     }
     EXPECT_THAT(messages.Texts(), IsEmpty());
-    EXPECT_EQ(Count(L"SELECT count(*) FROM KZMaterial WHERE Description = 'edited'"), 4);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"KZMaterial\" WHERE \"Description\" = 'edited'"), 4);
 }
 
-TEST_F(MaterialSaveTest, ASaveThatCannotOpenTheDatabaseShowsOneMessage) {
+TEST_P(MaterialSaveTest, ASaveThatCannotOpenTheDatabaseShowsOneMessage) {
     AddWater();
     ASSERT_TRUE(Service().OpenSet(-1, L""));
     Service().CloseSet();
     CMaterialSet::Instance()->Destroy();
-    host.MaterialsDBFile = dir.WFile("Missing.db");
+    // A file that is not there, or a database the server does not have.
+    host.MaterialsDBFile =
+        OnServer() ? intake::FromUtf8(intake::WithDatabase(intake::ToUtf8(path), "intake_missing"))
+                   : dir.WFile("Missing.db");
 
     CMaterialSetSubClass entry;
     entry.MaterialID = 1;
@@ -135,10 +149,12 @@ TEST_F(MaterialSaveTest, ASaveThatCannotOpenTheDatabaseShowsOneMessage) {
     Service().MaterialName = L"NEW";
     Service().Update();
     EXPECT_EQ(messages.Texts().size(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(intake::ToUtf8(host.MaterialsDBFile)));
+    if (!OnServer()) {
+        EXPECT_FALSE(std::filesystem::exists(intake::ToUtf8(host.MaterialsDBFile)));
+    }
 }
 
-TEST_F(MaterialSaveTest, AFailedSaveWritesNothingAtAll) {
+TEST_P(MaterialSaveTest, AFailedSaveWritesNothingAtAll) {
     AddWater();
     CMaterialSetSubClass entry;
     entry.Load(1, L"");
@@ -148,24 +164,34 @@ TEST_F(MaterialSaveTest, AFailedSaveWritesNothingAtAll) {
     entry.Prop30Text = L"H2O";
     EXPECT_FALSE(entry.Save(L"Edit"));
     EXPECT_THAT(messages.Texts(), ElementsAre(L"No current record."));
-    EXPECT_EQ(Count(L"SELECT count(*) FROM ActualMaterialProperty WHERE MaterialID = 8"), 0);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = 8"),
+              0);
 
     // The common row is written first; a property that cannot be stored takes it back.
     messages.Clear();
-    Exec(L"CREATE TRIGGER NoDensity BEFORE INSERT ON ActualMaterialProperty WHEN "
-         L"NEW.MaterialPropertyID = 468 BEGIN SELECT RAISE(ABORT, 'no density here'); END");
+    Exec(
+        OnServer()
+            ? LR"(CREATE FUNCTION "NoDensity"() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN )"
+              LR"(IF NEW."MaterialPropertyID" = 468 THEN RAISE EXCEPTION ''no density here''; )"
+              LR"(END IF; RETURN NEW; END'; CREATE TRIGGER "NoDensity" BEFORE INSERT ON )"
+              LR"("ActualMaterialProperty" FOR EACH ROW EXECUTE FUNCTION "NoDensity"())"
+            : LR"(CREATE TRIGGER "NoDensity" BEFORE INSERT ON "ActualMaterialProperty" WHEN )"
+              LR"(NEW."MaterialPropertyID" = 468 BEGIN SELECT RAISE(ABORT, 'no density here'); END)");
     entry.MaterialID = 9;
     entry.MaterialName = L"HEAVY WATER";
     EXPECT_FALSE(entry.Save(L"Intake"));
     EXPECT_THAT(messages.Texts(), ElementsAre(L"no density here"));
-    EXPECT_EQ(Count(L"SELECT count(*) FROM KZMaterial"), 1);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM ActualMaterialProperty"), 1);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"KZMaterial\""), 1);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\""), 1);
 
     messages.Clear();
     entry.Prop468UOM.clear();
     EXPECT_TRUE(entry.Save(L"Intake"));
     EXPECT_THAT(messages.Texts(), IsEmpty());
-    EXPECT_EQ(Count(L"SELECT count(*) FROM ActualMaterialProperty WHERE MaterialID = 9"), 1);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = 9"),
+              1);
 }
+
+INSTANTIATE_ON_EACH_ENGINE(MaterialSaveTest);
 
 } // namespace

@@ -12,14 +12,14 @@ namespace {
 
 constexpr wchar_t kOutOfBounds[] = L"Attempted to access array member out-of-bounds";
 
-class MaterialSetTest : public MaterialsFixture {
+template <class Fixture> class CMaterialSetFixture : public Fixture {
 protected:
     // Five materials, each with its formula (property 30).
     void AddFive() {
         const wchar_t* names[] = {L"N2", L"O2", L"H2O", L"CO2", L"CH4"};
         for (int32_t id = 1; id <= 5; ++id) {
-            AddMaterial(id * 10, std::wstring(L"MATERIAL ") + names[id - 1]);
-            AddTextProperty(id * 10, 30, names[id - 1]);
+            this->AddMaterial(id * 10, std::wstring(L"MATERIAL ") + names[id - 1]);
+            this->AddTextProperty(id * 10, 30, names[id - 1]);
         }
     }
 
@@ -34,6 +34,9 @@ protected:
     CMaterialSet& Service() { return *CMaterialSet::Instance(); }
 };
 
+using MaterialSetTest = CMaterialSetFixture<MaterialsFixture>;
+using MaterialSetOnEachEngine = CMaterialSetFixture<MaterialsOnEachEngine>;
+
 TEST_F(MaterialSetTest, ANewServiceIsBlank) {
     CMaterialSet& service = Service();
     EXPECT_EQ(service.Entries().Count(), 0);
@@ -47,7 +50,7 @@ TEST_F(MaterialSetTest, ANewServiceIsBlank) {
     EXPECT_EQ(&service, CMaterialSet::Instance());
 }
 
-TEST_F(MaterialSetTest, OpenSetOnAnEmptyDatabaseLoadsNothing) {
+TEST_P(MaterialSetOnEachEngine, OpenSetOnAnEmptyDatabaseLoadsNothing) {
     EXPECT_FALSE(Service().OpenSet(-1, L""));
     EXPECT_TRUE(Service().IsBOF());
     EXPECT_TRUE(Service().IsEOF());
@@ -55,7 +58,7 @@ TEST_F(MaterialSetTest, OpenSetOnAnEmptyDatabaseLoadsNothing) {
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
-TEST_F(MaterialSetTest, OpenSetLoadsEveryMaterialAndTheCursorWalksThem) {
+TEST_P(MaterialSetOnEachEngine, OpenSetLoadsEveryMaterialAndTheCursorWalksThem) {
     AddFive();
     ASSERT_TRUE(Service().OpenSet(-1, L""));
     EXPECT_EQ(Service().Entries().Count(), 5);
@@ -93,7 +96,7 @@ TEST_F(MaterialSetTest, MoveNextAtTheEndStaysThereAndBlanksTheMembers) {
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
-TEST_F(MaterialSetTest, IntakeAndUpdateInTheMiddleReplaceThatEntry) {
+TEST_P(MaterialSetOnEachEngine, IntakeAndUpdateInTheMiddleReplaceThatEntry) {
     AddFive();
     ASSERT_TRUE(Service().OpenSet(-1, L""));
     Service().MoveNext();
@@ -109,11 +112,11 @@ TEST_F(MaterialSetTest, IntakeAndUpdateInTheMiddleReplaceThatEntry) {
     EXPECT_THAT(messages.Texts(), IsEmpty());
     EXPECT_EQ(Service().Entries().Count(), 5);
     EXPECT_THAT(Walk(), ElementsAre(L"N2", L"O2", L"NH3", L"CO2", L"CH4"));
-    EXPECT_EQ(Count(L"SELECT count(*) FROM KZMaterial"), 6);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM KZMaterial WHERE MaterialID = 30"), 1);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"KZMaterial\""), 6);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"KZMaterial\" WHERE \"MaterialID\" = 30"), 1);
 }
 
-TEST_F(MaterialSetTest, IntakeAtTheEndAppendsAndTheModeStaysForTheNextUpdate) {
+TEST_P(MaterialSetOnEachEngine, IntakeAtTheEndAppendsAndTheModeStaysForTheNextUpdate) {
     AddFive();
     ASSERT_TRUE(Service().OpenSet(-1, L""));
     while (!Service().IsEOF()) {
@@ -133,22 +136,22 @@ TEST_F(MaterialSetTest, IntakeAtTheEndAppendsAndTheModeStaysForTheNextUpdate) {
     Service().Description = L"Ammonia, anhydrous"; // still "Edit"
     Service().Update();
     EXPECT_THAT(messages.Texts(), IsEmpty());
-    EXPECT_EQ(Value(L"SELECT Description FROM KZMaterial WHERE MaterialID = 60"),
+    EXPECT_EQ(Value(L"SELECT \"Description\" FROM \"KZMaterial\" WHERE \"MaterialID\" = 60"),
               intake::CDbValue{L"Ammonia, anhydrous"});
     EXPECT_EQ(Service().Entries().At(5)->Description, L"Ammonia, anhydrous");
 }
 
-TEST_F(MaterialSetTest, UpdateWithoutAModeWritesNothingAndIsShown) {
+TEST_P(MaterialSetOnEachEngine, UpdateWithoutAModeWritesNothingAndIsShown) {
     AddFive();
     ASSERT_TRUE(Service().OpenSet(-1, L""));
     Service().MaterialName = L"RENAMED";
     Service().Update();
     EXPECT_EQ(messages.Texts().size(), 1u);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM KZMaterial WHERE MaterialName = 'RENAMED'"), 0);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"KZMaterial\" WHERE \"MaterialName\" = 'RENAMED'"), 0);
     EXPECT_EQ(Service().Entries().At(0)->MaterialName, L"RENAMED"); // memory keeps it
 }
 
-TEST_F(MaterialSetTest, FindFirstPositionsOnTheMatchOrStaysWhereItWas) {
+TEST_P(MaterialSetOnEachEngine, FindFirstPositionsOnTheMatchOrStaysWhereItWas) {
     AddFive();
     ASSERT_TRUE(Service().OpenSet(-1, L""));
     Service().MoveNext();
@@ -168,21 +171,23 @@ TEST_F(MaterialSetTest, FindFirstPositionsOnTheMatchOrStaysWhereItWas) {
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
-TEST_F(MaterialSetTest, DeleteRemovesThePropertiesOfTheCurrentMaterialOnly) {
+TEST_P(MaterialSetOnEachEngine, DeleteRemovesThePropertiesOfTheCurrentMaterialOnly) {
     AddFive();
     ASSERT_TRUE(Service().OpenSet(-1, L""));
     Service().MoveNext();
     Service().Delete();
-    EXPECT_EQ(Count(L"SELECT count(*) FROM ActualMaterialProperty WHERE MaterialID = 20"), 0);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM ActualMaterialProperty"), 4);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM KZMaterial"), 5);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = 20"),
+              0);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\""), 4);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"KZMaterial\""), 5);
     EXPECT_EQ(Service().Cursor, 1);
     EXPECT_EQ(Service().Prop30Text, L"O2"); // memory is not touched
 }
 
-TEST_F(MaterialSetTest, ConversionsChangeTheNumbersInMemoryOnly) {
-    Exec(L"INSERT INTO KZMaterial (MaterialID, MaterialName, AvailableTemperature, "
-         L"AvailableTemperatureUOM, AvailablePressure, AvailablePressureUOM, Cost, CostUOM) "
+TEST_P(MaterialSetOnEachEngine, ConversionsChangeTheNumbersInMemoryOnly) {
+    Exec(L"INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\", \"AvailableTemperature\", "
+         L"\"AvailableTemperatureUOM\", \"AvailablePressure\", \"AvailablePressureUOM\", \"Cost\", "
+         L"\"CostUOM\") "
          L"VALUES (1, 'WATER', 25, 'C', 1, 'atm', 2, 'USD/lb'), (2, 'UNSET', NULL, 'C', NULL, "
          L"'atm', NULL, 'USD/lb')");
     AddNumberProperty(1, 468, 1.0, L"g/cc");
@@ -200,8 +205,9 @@ TEST_F(MaterialSetTest, ConversionsChangeTheNumbersInMemoryOnly) {
     EXPECT_EQ(Service().AvailableTemperature, NullDouble);
     EXPECT_EQ(Service().Cost, NullDouble);
     EXPECT_THAT(messages.Texts(), IsEmpty());
-    EXPECT_EQ(Value(L"SELECT AvailableTemperature FROM KZMaterial WHERE MaterialID = 1"),
-              intake::CDbValue{25.0});
+    EXPECT_EQ(
+        Value(L"SELECT \"AvailableTemperature\" FROM \"KZMaterial\" WHERE \"MaterialID\" = 1"),
+        intake::CDbValue{25.0});
 
     // At the end there is no current material to show.
     Service().MoveNext();
@@ -290,7 +296,8 @@ TEST_F(MaterialSetTest, AProtectedDatabaseOpensWithTheConfiguredPassword) {
     ::setenv("INTAKE_DATABASE_PASSWORD", "Secret0042", 1);
     intake::CDatabase protectedDb;
     const std::wstring protectedPath = CreateMaterials("Protected.db", protectedDb);
-    protectedDb.Execute(L"INSERT INTO KZMaterial (MaterialID, MaterialName) VALUES (1, 'KEPT')");
+    protectedDb.Execute(
+        L"INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\") VALUES (1, 'KEPT')");
     host.MaterialsDBFile = protectedPath;
     const bool opened = Service().OpenSet(-1, L"");
     ::unsetenv("INTAKE_DATABASE_PASSWORD");
@@ -298,5 +305,7 @@ TEST_F(MaterialSetTest, AProtectedDatabaseOpensWithTheConfiguredPassword) {
     EXPECT_EQ(Service().MaterialName, L"KEPT");
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
+
+INSTANTIATE_ON_EACH_ENGINE(MaterialSetOnEachEngine);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ServerSchema.h"
 
+#include "CommitNotices.h"
 #include "ServerQuery.h"
 #include "SqlTokens.h"
 #include "StepSchemaCopy.h"
@@ -426,6 +427,10 @@ CServerSchema ServerSchema(SchemaKind kind) {
     CServerSchema schema = TranslateSchema(SchemaScript(kind), ServerSchemaName(kind));
     if (kind == SchemaKind::StepTemplate) {
         schema.ddl += StepSchemaFunction(schema.name);
+    }
+    // The tree of every host on the project shows what another saves: processes and steps.
+    if (kind == SchemaKind::Project || kind == SchemaKind::StepTemplate) {
+        schema.ddl += CommitNotices(schema);
     }
     return schema;
 }

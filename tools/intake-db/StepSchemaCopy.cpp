@@ -1,5 +1,6 @@
 #include "StepSchemaCopy.h"
 
+#include "CommitNotices.h"
 #include "SqlTokens.h"
 
 namespace intake {
@@ -25,6 +26,10 @@ BEGIN
     target := 'step_' || step_id;
     EXECUTE format('CREATE SCHEMA %I', target);
     EXECUTE format('CREATE COLLATION %I.nocase FROM %I.nocase', target, source);
+    -- The step tells its commits as the template does, by a function of its own.
+    EXECUTE format('CREATE FUNCTION %I.notify_commit() RETURNS trigger LANGUAGE plpgsql '
+                   'SET search_path = pg_catalog, pg_temp AS %L', target, )" +
+           QuotedString(CommitNoticeBody()) + R"();
     FOR source_table IN
         SELECT c.oid, c.relname FROM pg_class c
         WHERE c.relnamespace = source::regnamespace AND c.relkind = 'r' ORDER BY c.oid
@@ -42,6 +47,9 @@ BEGIN
         END LOOP;
         EXECUTE format('INSERT INTO %I.%I OVERRIDING SYSTEM VALUE SELECT * FROM %I.%I',
                        target, source_table.relname, source, source_table.relname);
+        EXECUTE format('CREATE TRIGGER notify_commit AFTER INSERT OR UPDATE OR DELETE OR '
+                       'TRUNCATE ON %I.%I FOR EACH STATEMENT EXECUTE FUNCTION %I.notify_commit()',
+                       target, source_table.relname, target);
         FOR item IN
             SELECT attname FROM pg_attribute
             WHERE attrelid = source_table.oid AND attidentity <> '' AND NOT attisdropped
