@@ -410,7 +410,7 @@ bool CMainWindow::OpenSession(const QString& folder, QString& failure) {
 }
 
 bool CMainWindow::OpenProject(const QString& given, QString* error) {
-    const bool onServer = IsServerAddress(given.toStdWString());
+    const bool onServer = CConnectString::IsServer(given.toStdWString());
     if (onServer) {
         // Said without the address: a refused one may hold a password.
         if (const QString refusal = CServerProjectDialog::Refusal(given); !refusal.isEmpty()) {
@@ -849,7 +849,7 @@ void CMainWindow::OpenProjectFolder() {
 void CMainWindow::OpenServerProject() {
     QStringList servers;
     for (const QString& recent : RecentProjects()) {
-        if (IsServerAddress(recent.toStdWString())) {
+        if (CConnectString::IsServer(recent.toStdWString())) {
             servers << recent;
         }
     }

@@ -1,9 +1,9 @@
 #include "ProjectSession.h"
 
 #include "SampleProject.h"
-#include "ServerAddress.h"
 #include "intake/Files.h"
 #include "intake/Statement.h"
+#include "intake/StepStorage.h"
 #include "intake/Text.h"
 #include "intake/UiBackend.h"
 
@@ -16,21 +16,18 @@ void CHostApplication::OnBusyCursor(bool busy) {
 }
 
 std::wstring CProjectFiles::StepFile(int32_t stepID) const {
-    if (OnServer) {
-        return SchemaAddress(Folder, L"step_" + std::to_wstring(stepID));
-    }
-    return Folder + L"/STEP_" + std::to_wstring(stepID) + L".WC";
+    return StepStorageFor(OnServer ? Folder : Folder + L"/")->StepAddress(stepID);
 }
 
 CProjectFiles CProjectFiles::In(const std::wstring& folder) {
-    if (IsServerAddress(folder)) {
+    if (CConnectString::IsServer(folder)) {
         CProjectFiles schemas;
         schemas.OnServer = true;
-        schemas.Folder = SchemaAddress(folder, L"");
-        schemas.Project = SchemaAddress(folder, L"project");
-        schemas.Materials = SchemaAddress(folder, L"materials");
-        schemas.Equipment = SchemaAddress(folder, L"equipment");
-        schemas.StepTemplate = SchemaAddress(folder, L"step_template");
+        schemas.Folder = CConnectString::WithSchema(folder, L"");
+        schemas.Project = CConnectString::WithSchema(folder, L"project");
+        schemas.Materials = CConnectString::WithSchema(folder, L"materials");
+        schemas.Equipment = CConnectString::WithSchema(folder, L"equipment");
+        schemas.StepTemplate = CConnectString::WithSchema(folder, L"step_template");
         return schemas;
     }
     std::wstring base = folder;

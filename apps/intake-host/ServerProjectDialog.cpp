@@ -1,6 +1,6 @@
 #include "ServerProjectDialog.h"
 
-#include "ServerAddress.h"
+#include "intake/Database.h"
 #include "intake/DbError.h"
 
 #include <QComboBox>
@@ -16,6 +16,8 @@ CServerProjectDialog::CServerProjectDialog(const QStringList& recent, QWidget* p
     : QDialog(parent), m_address(new QComboBox(this)), m_refusal(new QLabel(this)) {
     setWindowTitle(tr("Open Server Project"));
     auto* layout = new QVBoxLayout(this);
+    // As tall as its texts need, the refusal included when it shows.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* form = new QFormLayout;
     layout->addLayout(form);
 
@@ -28,16 +30,16 @@ CServerProjectDialog::CServerProjectDialog(const QStringList& recent, QWidget* p
     m_address->lineEdit()->setPlaceholderText(QStringLiteral("postgresql://user@host/database"));
     form->addRow(tr("Server &address:"), m_address);
 
-    auto* hint = new QLabel(
-        tr("The project's database on a PostgreSQL server, as a URI: "
-           "postgresql://[user@]host[:port]/database[?sslmode=...]. The password is not part "
-           "of it: the server's client reads it from PGPASSWORD, ~/.pgpass or a service file."),
-        this);
-    hint->setWordWrap(true);
+    auto* hint = new QLabel(tr("The project's database on a PostgreSQL server, as a URI:\n"
+                               "postgresql://[user@]host[:port]/database[?sslmode=...]\n"
+                               "The password is not part of it: the server's client reads it from\n"
+                               "PGPASSWORD, ~/.pgpass or a service file."),
+                            this);
     layout->addWidget(hint);
 
     m_refusal->setObjectName(QStringLiteral("serverAddressRefusal"));
     m_refusal->setWordWrap(true);
+    m_refusal->setMaximumWidth(hint->sizeHint().width());
     m_refusal->setStyleSheet(QStringLiteral("color: #a00"));
     m_refusal->hide();
     layout->addWidget(m_refusal);
@@ -57,11 +59,11 @@ QString CServerProjectDialog::Refusal(const QString& address) {
     if (address.trimmed().isEmpty()) {
         return tr("Type the server address of the project's database.");
     }
-    if (!IsServerAddress(address.trimmed().toStdWString())) {
+    if (!CConnectString::IsServer(address.trimmed().toStdWString())) {
         return tr("A server address begins with postgresql:// or postgres://.");
     }
     try {
-        SchemaAddress(address.trimmed().toStdWString(), L"");
+        CConnectString::WithSchema(address.trimmed().toStdWString(), L"");
     } catch (const CDbError& e) {
         return QString::fromStdWString(e.Text());
     }

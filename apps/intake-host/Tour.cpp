@@ -2,7 +2,7 @@
 
 #include "FormDriver.h"
 #include "HelpViewer.h"
-#include "ServerAddress.h"
+#include "intake/Database.h"
 #include "intake/Text.h"
 
 #include <QApplication>
@@ -73,7 +73,7 @@ int32_t TourStep(const CMainWindow& window, int32_t processID, const CCallOutcom
 int RunTour(CHostApplication& host, const CHostConfig& config, const CTourOptions& options) {
     QString folder = options.ProjectFolder;
     // A server project is used as it is: intake-db makes one (sample, import).
-    const bool onServer = IsServerAddress(folder.toStdWString());
+    const bool onServer = CConnectString::IsServer(folder.toStdWString());
     QString shots = options.ScreenshotFolder;
     if (folder.isEmpty() || (onServer && shots.isEmpty())) {
         QTemporaryDir temporary(

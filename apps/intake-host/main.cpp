@@ -5,8 +5,8 @@
 #include "HelpViewer.h"
 #include "HostPaths.h"
 #include "MainWindow.h"
-#include "ServerAddress.h"
 #include "Tour.h"
+#include "intake/Database.h"
 #include "intake/QtUi.h"
 #include "intake/Secrets.h"
 
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
         // The project of the last run, while it is still there.
         const QString last = LastProjectFolder(config.StatePath);
         if (!last.isEmpty() &&
-            (IsServerAddress(last.toStdWString()) ||
+            (intake::CConnectString::IsServer(last.toStdWString()) ||
              QFileInfo::exists(QDir(last).filePath(QStringLiteral("Project.db"))))) {
             folder = last;
         }
@@ -158,8 +158,9 @@ int main(int argc, char** argv) {
     }
     // Shown first, so that "intake-host: opened ..." comes once the tree is in the window.
     window.show();
-    const QString project =
-        IsServerAddress(folder.toStdWString()) ? folder : QDir(folder).absolutePath();
+    const QString project = intake::CConnectString::IsServer(folder.toStdWString())
+                                ? folder
+                                : QDir(folder).absolutePath();
     if (window.OpenProject(project)) {
         std::printf("intake-host: the project in %s\n", project.toLocal8Bit().constData());
         std::fflush(stdout);

@@ -145,7 +145,8 @@ void CNewStepRequired::FillExistingStepLists() {
     // only for the columns the lists need.
     std::vector<std::pair<int32_t, int32_t>> links; // step, process
     if (!QueryStoredColumns(m_ctx, SessionProjectDB(m_ctx), L"[QryStepInProject]",
-                            L"StepID, ProcessID", {}, {}, [&](const intake::CStatement& row) {
+                            L"\"StepID\", \"ProcessID\"", {}, {},
+                            [&](const intake::CStatement& row) {
                                 links.emplace_back(ColumnId(row, 0), ColumnId(row, 1));
                             })) {
         ShowMessage(m_ctx, L"Can't open ProjectStep table to set up existing step list!");
@@ -177,7 +178,7 @@ void CNewStepRequired::FillExistingStepLists() {
             if (!inProcessRead) {
                 inProcessRead = true;
                 QueryStoredColumns(
-                    m_ctx, SessionProjectDB(m_ctx), L"[QryStepInProcessVersion]", L"StepID", {},
+                    m_ctx, SessionProjectDB(m_ctx), L"[QryStepInProcessVersion]", L"\"StepID\"", {},
                     {{L"pProcessID", intake::CDbValue{int64_t{m_ProcessID}}}},
                     [&](const intake::CStatement& row) { inProcess.insert(ColumnId(row, 0)); });
             }

@@ -2,6 +2,7 @@
 #include "forms/ValueQuery.h"
 #include "intake/Database.h"
 #include "intake/HostSession.h"
+#include "intake/Statement.h"
 #include "intake/Text.h"
 #include "intake/ui/MessageBox.h"
 #include "records/IntakeRecordset.h"
@@ -22,7 +23,7 @@ namespace {
 
 // A table of the materials database as the save's connection names it.
 std::wstring Table(const intake::CDatabase& materials, const wchar_t* table) {
-    return intake::FromUtf8(materials.SchemaPrefix()) + table;
+    return intake::FromUtf8(materials.SchemaPrefix() + intake::QuoteIdentifier(table));
 }
 
 // The first material of the host's materials database with exactly this name (the column
@@ -32,10 +33,11 @@ std::optional<int32_t> FindMixtureNamed(const std::wstring& name, intake::CDatab
         return std::nullopt;
     }
     // A failed read raises, which ends the save: the mixture's fate would be a guess.
-    const auto row = QueryRow(*materials,
-                              L"SELECT MaterialID FROM " + Table(*materials, L"KZMaterial") +
-                                  L" WHERE MaterialName = :name ORDER BY MaterialID LIMIT 1",
-                              {{L"name", name}});
+    const auto row =
+        QueryRow(*materials,
+                 L"SELECT \"MaterialID\" FROM " + Table(*materials, L"KZMaterial") +
+                     L" WHERE \"MaterialName\" = :name ORDER BY \"MaterialID\" LIMIT 1",
+                 {{L"name", name}});
     if (!row) {
         return std::nullopt;
     }
@@ -135,10 +137,11 @@ void CStepSave::DeleteOutputMixture(int32_t mixtureID) {
     intake::CDatabase& materials = *m_materials;
     const CQueryParams id{{L"id", int64_t{mixtureID}}};
     materials.Execute(
-        L"DELETE FROM " + Table(materials, L"KZMaterial") + L" WHERE MaterialID = :id", id);
+        L"DELETE FROM " + Table(materials, L"KZMaterial") + L" WHERE \"MaterialID\" = :id", id);
     materials.Execute(L"DELETE FROM " + Table(materials, L"ActualMaterialProperty") +
-                          L" WHERE MaterialID = :id",
+                          L" WHERE \"MaterialID\" = :id",
                       id);
-    materials.Execute(
-        L"DELETE FROM " + Table(materials, L"MixtureComponent") + L" WHERE MaterialID = :id", id);
+    materials.Execute(L"DELETE FROM " + Table(materials, L"MixtureComponent") +
+                          L" WHERE \"MaterialID\" = :id",
+                      id);
 }

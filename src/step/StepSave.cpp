@@ -151,12 +151,15 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
             stepInSave.emplace(m_ctx, m_stepID, &step, address);
         }
         // A removed second or third output may take its mixture along: the materials database
-        // joins the unit of work (a project without the file has no mixture to delete).
+        // joins the unit of work (a project without the file has no mixture to delete; on a
+        // server it is a schema of the project's database).
         const CStepOptionalValues& optional = m_value.Optional;
+        const std::wstring materials = SessionMaterialsDBFile(m_ctx);
         if (!copied && !linked && !optional.CleaningStep &&
             (optional.OutputIntermediate2ID == -1 || optional.OutputIntermediate3ID == -1) &&
-            intake::IsRegularFile(SessionMaterialsDBFile(m_ctx)) && HasOutputMixtureToConsider()) {
-            m_materials = &unit.Attach(SessionMaterialsDBFile(m_ctx), "materials");
+            (intake::CConnectString::IsServer(materials) || intake::IsRegularFile(materials)) &&
+            HasOutputMixtureToConsider()) {
+            m_materials = &unit.Attach(materials, "materials");
         }
         if (!unit.Begin()) {
             ShowMessage(m_ctx, kProjectBusyText);

@@ -234,6 +234,6 @@ TEST_P(MaterialEntryTest, FindByCriteriaLoadsTheFirstMatch) {
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
-INSTANTIATE_ON_EACH_ENGINE(MaterialEntryTest);
+INTAKE_ON_BOTH_ENGINES(MaterialEntryTest);
 
 } // namespace

@@ -127,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         std::string locale = std::get<1>(info.param);
         std::replace_if(
             locale.begin(), locale.end(), [](char c) { return !std::isalnum(c); }, '_');
-        return EngineName(std::get<0>(info.param)) + "_" + locale;
+        return std::string(std::get<0>(info.param) == CEngine::File ? "File" : "Server") + "_" +
+               locale;
     });
 
 } // namespace

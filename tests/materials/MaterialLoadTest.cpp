@@ -232,6 +232,6 @@ TEST_P(MaterialLoadTest, ASaveByAnotherProgramWhileTheLoadRunsSucceeds) {
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
-INSTANTIATE_ON_EACH_ENGINE(MaterialLoadTest);
+INTAKE_ON_BOTH_ENGINES(MaterialLoadTest);
 
 } // namespace

@@ -192,6 +192,6 @@ TEST_P(MaterialSaveTest, AFailedSaveWritesNothingAtAll) {
               1);
 }
 
-INSTANTIATE_ON_EACH_ENGINE(MaterialSaveTest);
+INTAKE_ON_BOTH_ENGINES(MaterialSaveTest);
 
 } // namespace

@@ -306,6 +306,6 @@ TEST_F(MaterialSetTest, AProtectedDatabaseOpensWithTheConfiguredPassword) {
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
-INSTANTIATE_ON_EACH_ENGINE(MaterialSetOnEachEngine);
+INTAKE_ON_BOTH_ENGINES(MaterialSetOnEachEngine);
 
 } // namespace

@@ -1,32 +1,21 @@
 #pragma once
 
 #include "IntakeSchema.h"
-#include "ServerDatabase.h"
 #include "ServerSchema.h"
 #include "intake/Database.h"
 #include "intake/HostSession.h"
 #include "intake/MaterialSet.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
+#include "support/Engine.h"
 #include "support/RecordingMessages.h"
+#include "support/ServerDatabase.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
-
-// The engines a materials database lives on: a file, or the schema "materials" of a project's
-// database on a server.
-enum class CEngine { File, Server };
-
-inline std::string EngineName(CEngine engine) {
-    return engine == CEngine::File ? "File" : "Server";
-}
-inline void PrintTo(CEngine engine, std::ostream* out) {
-    *out << EngineName(engine);
-}
 
 // A host in main-host mode whose materials database is a blank one made from the schema: a file,
 // or the schema "materials" in its server form on a database of its own on the test server (the
@@ -141,14 +130,9 @@ private:
     bool m_installed = false;
 };
 
-// A suite of the fixture run on each engine: TEST_P, and INSTANTIATE_ON_EACH_ENGINE(Suite).
+// A suite of the fixture run on each engine: TEST_P, and INTAKE_ON_BOTH_ENGINES(Suite).
 class MaterialsOnEachEngine : public MaterialsFixture,
                               public ::testing::WithParamInterface<CEngine> {
 protected:
     CEngine Engine() const override { return GetParam(); }
 };
-
-#define INSTANTIATE_ON_EACH_ENGINE(suite)                                                          \
-    INSTANTIATE_TEST_SUITE_P(                                                                      \
-        Engines, suite, ::testing::Values(CEngine::File, CEngine::Server),                         \
-        [](const ::testing::TestParamInfo<CEngine>& info) { return EngineName(info.param); })

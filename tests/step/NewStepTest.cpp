@@ -201,11 +201,8 @@ TEST_P(StepEditorTest, TemplateWithoutStartUnitProcedureWritesNothing) {
     EXPECT_EQ(ui.MessageTexts(), (std::vector<std::wstring>{
                                      L"Can't find START Unit Procedure in Unit Procedure table!"}));
     // The save is all or nothing: no project step, step database, link or counter change.
-    EXPECT_EQ(Number(project.ProjectDB(), LR"(SELECT COUNT(*) FROM "ProjectStep")"), 1);
-    EXPECT_EQ(Order(process), (Placed{{L"START", 0}}));
-    EXPECT_FALSE(StepDatabaseExists(2));
+    ExpectNoNewStep(2);
     EXPECT_FALSE(intake::FileExists(StepFile(2) + L".part"));
-    EXPECT_EQ(Number(project.ProjectDB(), LR"(SELECT "StepCounter" FROM "Project")"), 1);
 }
 
 TEST_P(StepEditorTest, StartTimeWithoutDateGetsTodaysDate) {

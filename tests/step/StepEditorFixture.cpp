@@ -113,6 +113,14 @@ bool CStepEditorTest::StepDatabaseExists(int32_t stepID) {
                       std::to_wstring(stepID) + L"'") == 1;
 }
 
+void CStepEditorTest::ExpectNoNewStep(int32_t stepID) {
+    EXPECT_EQ(Number(project.ProjectDB(), LR"(SELECT count(*) FROM "ProjectStep")"), 1);
+    EXPECT_EQ(Order(process), (std::vector<std::pair<std::wstring, int64_t>>{{L"START", 0}}));
+    EXPECT_FALSE(StepDatabaseExists(stepID));
+    EXPECT_EQ(project.StepDB(stepID), nullptr);
+    EXPECT_EQ(Number(project.ProjectDB(), LR"(SELECT "StepCounter" FROM "Project")"), 1);
+}
+
 intake::CDatabase& CStepEditorTest::Other(const std::wstring& address) {
     others.push_back(std::make_unique<intake::CDatabase>());
     others.back()->OpenFile(address, L"");

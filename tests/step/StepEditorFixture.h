@@ -48,6 +48,9 @@ protected:
     std::wstring StepFile(int32_t stepID) const;
     // Whether the step's database exists at all: its file, or its schema.
     bool StepDatabaseExists(int32_t stepID);
+    // Nothing of a new step `stepID` is there: no project step but the sample's, no link but
+    // START's in the process, no database, nothing registered, the step counter as it was.
+    void ExpectNoNewStep(int32_t stepID);
     // Another host's connection to the database at `address` (a file's path or a server URI).
     intake::CDatabase& Other(const std::wstring& address);
 

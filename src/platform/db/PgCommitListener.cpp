@@ -5,6 +5,7 @@
 #include "intake/Text.h"
 #include "platform/db/PgSession.h"
 
+#include <cctype>
 #include <libpq-fe.h>
 
 namespace intake {
@@ -52,10 +53,15 @@ std::vector<CCommitNotice> CPgCommitListener::Take() {
         throw CDbError(L"The listener of \"" + m_shown + L"\" is closed.");
     }
     if (PQconsumeInput(m_conn) == 0 || PQstatus(m_conn) != CONNECTION_OK) {
-        const std::wstring why = FromUtf8(PQerrorMessage(m_conn));
+        std::string why = PQerrorMessage(m_conn);
         PQfinish(m_conn);
         m_conn = nullptr;
-        throw CDbError(L"The listener of \"" + m_shown + L"\" lost its connection: " + why, 14);
+        while (!why.empty() && std::isspace(static_cast<unsigned char>(why.back()))) {
+            why.pop_back();
+        }
+        throw CDbError(L"The listener of \"" + m_shown + L"\" lost its connection: " +
+                           FromUtf8(why) + L".",
+                       14);
     }
     std::vector<CCommitNotice> notices;
     while (PGnotify* notice = PQnotifies(m_conn)) {
