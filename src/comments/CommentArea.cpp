@@ -60,8 +60,9 @@ std::optional<std::vector<CCommentEntry>> ReadComments(const intake::CIntakeCont
     const bool read =
         process
             ? QueryRows(ctx, SessionProjectDB(ctx),
-                        L"SELECT CommentTypeID, CommentRTF, CommentText FROM "
-                        L"TblProcessCommentData WHERE ProcessID = :pProcessID ORDER BY rowid",
+                        LR"(SELECT "CommentTypeID", "CommentRTF", "CommentText" FROM )"
+                        LR"("TblProcessCommentData" WHERE "ProcessID" = :pProcessID )"
+                        LR"(ORDER BY _rowid_)",
                         {{L"pProcessID", intake::CDbValue{int64_t{ownerID}}}}, take)
             : QueryRows(ctx, SessionStepDB(ctx, ownerID), L"[QryTblCommentDataForCommentTypeID]",
                         {{L"pCommentTypeID", intake::CDbValue{int64_t{-1}}}}, take);

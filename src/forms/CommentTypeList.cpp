@@ -8,8 +8,8 @@ bool ReadCommentTypes(const intake::CIntakeContext& ctx, std::vector<CCommentTyp
     types.clear();
     return QueryRows(
         ctx, SessionProjectDB(ctx),
-        L"SELECT CommentTypeID, Description, \"Default\" FROM TblCommentLibrary "
-        L"ORDER BY rowid",
+        LR"(SELECT "CommentTypeID", "Description", "Default" FROM "TblCommentLibrary" )"
+        LR"(ORDER BY _rowid_)",
         {}, [&](const intake::CStatement& row) {
             types.push_back({ColumnId(row, 0), ColumnText(row, 1), row.ColumnInt(2) != 0});
         });

@@ -37,19 +37,19 @@ bool ReadListing(const intake::CIntakeContext& ctx, int32_t materialID, std::opt
     std::wstring where;
     if (type) {
         params.emplace(L"intakeListType", intake::CDbValue{int64_t{*type}});
-        where = L"MaterialTypeID = :intakeListType";
+        where = LR"("MaterialTypeID" = :intakeListType)";
     }
     if (names) {
         params.emplace(L"intakeNameFrom", intake::CDbValue{names->first});
         params.emplace(L"intakeNameTo", intake::CDbValue{names->second});
         where += std::wstring(where.empty() ? L"" : L" AND ") +
-                 L"MaterialID IN (SELECT MaterialID FROM KZMaterial WHERE MaterialName >= "
-                 L":intakeNameFrom AND MaterialName < :intakeNameTo)";
+                 LR"("MaterialID" IN (SELECT "MaterialID" FROM "KZMaterial" WHERE )"
+                 LR"("MaterialName" >= :intakeNameFrom AND "MaterialName" < :intakeNameTo))";
     }
     return OnMaterialsDatabase(ctx, [&](intake::CDatabase* materials) {
         return QueryStoredColumns(ctx, materials, query,
-                                  L"MaterialID, MaterialName, MaterialTypeID", where, params, take,
-                                  checked);
+                                  LR"("MaterialID", "MaterialName", "MaterialTypeID")", where,
+                                  params, take, checked);
     });
 }
 

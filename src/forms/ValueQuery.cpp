@@ -163,7 +163,8 @@ bool ReadMaterialNames(const intake::CIntakeContext& ctx, const std::vector<int3
     return OnMaterialsDatabase(ctx, [&](intake::CDatabase* materials) {
         return QueryRows(
             ctx, materials,
-            L"SELECT MaterialID, MaterialName FROM KZMaterial WHERE MaterialID IN (" + in + L")",
+            LR"(SELECT "MaterialID", "MaterialName" FROM "KZMaterial" WHERE "MaterialID" IN ()" +
+                in + L")",
             params,
             [&](const intake::CStatement& row) { names[ColumnId(row, 0)] = ColumnText(row, 1); });
     });

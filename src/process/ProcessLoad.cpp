@@ -47,8 +47,9 @@ bool CProcessDialog::LoadProcess(int32_t processID) {
     bool found = false;
     const bool read = QueryRows(
         m_ctx, SessionProjectDB(m_ctx),
-        L"SELECT ProcessName, ProcessVersionName, KeyRawMaterialID, FinalProductMaterialID, "
-        L"OutputUOMSetID, StartDateTime FROM Process WHERE ProcessID = :id ORDER BY rowid LIMIT 1",
+        LR"(SELECT "ProcessName", "ProcessVersionName", "KeyRawMaterialID", )"
+        LR"("FinalProductMaterialID", "OutputUOMSetID", "StartDateTime" FROM "Process" )"
+        LR"(WHERE "ProcessID" = :id ORDER BY _rowid_ LIMIT 1)",
         {{L"id", intake::CDbValue{int64_t{processID}}}},
         [&](const intake::CStatement& row) {
             found = true;

@@ -125,8 +125,8 @@ bool CProcessRequired::NameAndVersionAreFree() {
     std::wstring clash;
     const bool read = QueryRows(
         m_ctx, SessionProjectDB(m_ctx),
-        L"SELECT ProcessID, ProcessName, ProcessVersionName FROM \"Process-To-Project\" "
-        L"ORDER BY rowid",
+        LR"(SELECT "ProcessID", "ProcessName", "ProcessVersionName" FROM "Process-To-Project" )"
+        LR"(ORDER BY _rowid_)",
         {},
         [&](const intake::CStatement& row) {
             if (!taken &&

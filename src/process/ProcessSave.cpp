@@ -49,9 +49,9 @@ std::wstring ConflictWith(const CProcessRow& loaded, const std::optional<CProces
 
 std::optional<CProcessRow> StoredProcess(intake::CDatabase& db, int32_t processID) {
     const auto row = QueryRow(db,
-                              L"SELECT ProcessName, ProcessVersionName, KeyRawMaterialID, "
-                              L"FinalProductMaterialID, OutputUOMSetID, StartDateTime "
-                              L"FROM Process WHERE ProcessID = :id",
+                              LR"(SELECT "ProcessName", "ProcessVersionName", "KeyRawMaterialID", )"
+                              LR"("FinalProductMaterialID", "OutputUOMSetID", "StartDateTime" )"
+                              LR"(FROM "Process" WHERE "ProcessID" = :id)",
                               {{L"id", int64_t{processID}}});
     if (!row) {
         return std::nullopt;
@@ -73,15 +73,19 @@ std::optional<CProcessRow> StoredProcess(intake::CDatabase& db, int32_t processI
 // The project's preferred output set, read inside the save: an engine error aborts the save. A
 // project without the table falls back as the set's own open does (its message, then none).
 int32_t DefaultOutputUOMSetID(const intake::CIntakeContext& ctx, intake::CDatabase& db) {
-    if (!QueryRow(db, L"SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND "
-                      L"name = 'PREFER-UnitsOfMeasureSet' COLLATE NOCASE")) {
+    const wchar_t* const probe =
+        db.OnServer() ? L"SELECT 1 FROM information_schema.tables WHERE table_schema = "
+                        L"current_schema() AND lower(table_name) = 'prefer-unitsofmeasureset'"
+                      : L"SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND "
+                        L"name = 'PREFER-UnitsOfMeasureSet' COLLATE NOCASE";
+    if (!QueryRow(db, probe)) {
         std::optional<CRecordsetFailure> failure;
         const int32_t id = DefaultProcessUOMSetID(ctx, -1, failure);
         ShowFailure(ctx, failure);
         return id;
     }
-    const auto row = QueryRow(db, L"SELECT OutputUOMSetID FROM \"PREFER-UnitsOfMeasureSet\" "
-                                  L"LIMIT 1");
+    const auto row =
+        QueryRow(db, LR"(SELECT "OutputUOMSetID" FROM "PREFER-UnitsOfMeasureSet" LIMIT 1)");
     return row ? IdValue((*row)[0]) : -1;
 }
 
@@ -101,13 +105,25 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
         ShowMessage(m_ctx, L"Can't open Process table for update!");
         return CSaveOutcome::Failed;
     }
-    const bool isNew = value.ProcessID == -1;
     // A time of day typed without a date is meant for the day the process is saved.
     m_startDateTime = value.StartDateTime;
     if (value.OptionalShown && m_startDateTime.m_dt < 1.0) {
         m_startDateTime = m_startDateTime.WithDateOf(COleDateTime::GetCurrentTime());
     }
     try {
+        // A save the server ended for a clash with another user's runs once more.
+        return RunSave(*db, [&] { return SaveOnce(*db, value); });
+    } catch (const intake::CDbError& error) {
+        ShowMessage(m_ctx, IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text());
+        return CSaveOutcome::Failed;
+    }
+}
+
+CSaveOutcome CProcessSave::SaveOnce(intake::CDatabase& database, const CProcessValue& value) {
+    const HostApp* app = m_ctx.Host();
+    intake::CDatabase* db = &database;
+    const bool isNew = value.ProcessID == -1;
+    {
         CSaveUnit unit(*db);
         if (!unit.Begin()) {
             ShowMessage(m_ctx, kProjectBusyText);
@@ -126,28 +142,38 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
             row[L"start"] = m_startDateTime.m_dt;
         }
         if (isNew) {
-            db->Execute(L"INSERT INTO Process (ProcessName, ProcessVersionName, "
-                        L"FinalProductMaterialID, KeyRawMaterialID, StartDateTime, "
-                        L"OutputUOMSetID) VALUES (:name, :version, :product, :raw, :start, :uom)",
-                        row);
-            m_processID = static_cast<int32_t>(db->LastInsertRowid());
-            db->Execute(L"INSERT INTO \"Process-To-Project\" (ProjectID, ProcessID, ProcessName, "
-                        L"ProcessVersionName) VALUES (:project, :process, :name, :version)",
+            const std::wstring insert =
+                LR"(INSERT INTO "Process" ("ProcessName", "ProcessVersionName", )"
+                LR"("FinalProductMaterialID", "KeyRawMaterialID", "StartDateTime", )"
+                LR"("OutputUOMSetID") VALUES (:name, :version, :product, :raw, :start, :uom))";
+            if (db->OnServer()) {
+                // The server's row key is a column of its own, not the process's identifier.
+                const auto added = QueryRow(*db, insert + LR"( RETURNING "ProcessID")", row);
+                m_processID = added ? IdValue((*added)[0]) : -1;
+            } else {
+                db->Execute(insert, row);
+                m_processID = static_cast<int32_t>(db->LastInsertRowid());
+            }
+            db->Execute(LR"(INSERT INTO "Process-To-Project" ("ProjectID", "ProcessID", )"
+                        LR"("ProcessName", "ProcessVersionName") )"
+                        LR"(VALUES (:project, :process, :name, :version))",
                         {{L"project", IdOrNull(app->CurrentProjectID)},
                          {L"process", int64_t{m_processID}},
                          {L"name", value.Name},
                          {L"version", value.Version}});
             const auto startStep = QueryRow(*db,
-                                            L"SELECT StepID, StepName FROM ProjectStep WHERE "
-                                            L"StepName = :start ORDER BY rowid LIMIT 1",
+                                            LR"(SELECT "StepID", "StepName" FROM "ProjectStep" )"
+                                            LR"(WHERE "StepName" = :start ORDER BY _rowid_ )"
+                                            LR"(LIMIT 1)",
                                             {{L"start", std::wstring(kStartStepName)}});
             if (!startStep) {
                 ShowMessage(m_ctx, L"Can't find START Step in Step table!");
                 return CSaveOutcome::Failed;
             }
-            db->Execute(L"INSERT INTO \"Step-To-Process\" (ProcessID, ProcessName, "
-                        L"ProcessVersionName, StepID, StepName, StepVersionName, StepOrder) "
-                        L"VALUES (:process, :name, :version, :step, :stepName, NULL, 0)",
+            db->Execute(LR"(INSERT INTO "Step-To-Process" ("ProcessID", "ProcessName", )"
+                        LR"("ProcessVersionName", "StepID", "StepName", "StepVersionName", )"
+                        LR"("StepOrder") VALUES (:process, :name, :version, :step, :stepName, )"
+                        LR"(NULL, 0))",
                         {{L"process", int64_t{m_processID}},
                          {L"name", value.Name},
                          {L"version", value.Version},
@@ -155,15 +181,15 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
                          {L"stepName", (*startStep)[1]}});
             // The next proposed name moves on once the proposed one was taken.
             if (const auto counter =
-                    QueryRow(*db, L"SELECT rowid, ProcessCounter FROM Project ORDER BY rowid "
-                                  L"LIMIT 1")) {
+                    QueryRow(*db, LR"(SELECT _rowid_, "ProcessCounter" FROM "Project" )"
+                                  LR"(ORDER BY _rowid_ LIMIT 1)")) {
                 const int64_t current =
                     std::get_if<int64_t>(&(*counter)[1]) ? std::get<int64_t>((*counter)[1]) : 0;
                 if (NameUsesCounter(value.Name, static_cast<int32_t>(current))) {
                     RequireRoomAbove(current, L"The project's process counter is at its largest "
                                               L"value; the process was not saved.");
-                    db->Execute(L"UPDATE Project SET ProcessCounter = ProcessCounter + 1 "
-                                L"WHERE rowid = :row",
+                    db->Execute(LR"(UPDATE "Project" SET "ProcessCounter" = "ProcessCounter" + 1 )"
+                                LR"(WHERE _rowid_ = :row)",
                                 {{L"row", (*counter)[0]}});
                 }
             }
@@ -181,38 +207,37 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
                 throw intake::CDbError(L"No current record.");
             }
             row[L"id"] = int64_t{value.ProcessID};
-            db->Execute(L"UPDATE Process SET ProcessName = :name, ProcessVersionName = :version, "
-                        L"FinalProductMaterialID = :product, KeyRawMaterialID = :raw, "
-                        L"StartDateTime = :start, OutputUOMSetID = :uom WHERE ProcessID = :id",
+            db->Execute(LR"(UPDATE "Process" SET "ProcessName" = :name, )"
+                        LR"("ProcessVersionName" = :version, "FinalProductMaterialID" = :product, )"
+                        LR"("KeyRawMaterialID" = :raw, "StartDateTime" = :start, )"
+                        LR"("OutputUOMSetID" = :uom WHERE "ProcessID" = :id)",
                         row);
             const CQueryParams renamed{{L"name", value.Name},
                                        {L"version", value.Version},
                                        {L"id", int64_t{value.ProcessID}}};
             if (QueryRows(*db,
-                          L"SELECT 1 FROM \"Process-To-Project\" WHERE ProcessID = :id LIMIT 1",
+                          LR"(SELECT 1 FROM "Process-To-Project" WHERE "ProcessID" = :id LIMIT 1)",
                           {{L"id", int64_t{value.ProcessID}}})
                     .empty()) {
                 throw intake::CDbError(L"No current record.");
             }
             // Every copy of the name: each project link and each step link.
-            db->Execute(L"UPDATE \"Process-To-Project\" SET ProcessName = :name, "
-                        L"ProcessVersionName = :version WHERE ProcessID = :id",
+            db->Execute(LR"(UPDATE "Process-To-Project" SET "ProcessName" = :name, )"
+                        LR"("ProcessVersionName" = :version WHERE "ProcessID" = :id)",
                         renamed);
-            db->Execute(L"UPDATE \"Step-To-Process\" SET ProcessName = :name, "
-                        L"ProcessVersionName = :version WHERE ProcessID = :id",
+            db->Execute(LR"(UPDATE "Step-To-Process" SET "ProcessName" = :name, )"
+                        LR"("ProcessVersionName" = :version WHERE "ProcessID" = :id)",
                         renamed);
         }
         std::optional<CRecordsetFailure> failure;
         if (!WriteComments(m_ctx, CommentOwner::Process, m_processID, value.Comments, failure)) {
+            RaiseServerClash(*db, failure);
             ShowFailure(m_ctx, failure);
             return CSaveOutcome::Failed; // the unit rolls back
         }
         if (!unit.Commit()) {
             return CSaveOutcome::Failed;
         }
-    } catch (const intake::CDbError& error) {
-        ShowMessage(m_ctx, IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text());
-        return CSaveOutcome::Failed;
     }
     return CSaveOutcome::Saved;
 }

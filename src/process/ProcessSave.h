@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/Database.h"
 #include "intake/IntakeContext.h"
 #include "process/ProcessValue.h"
 #include "records/SaveOutcome.h"
@@ -22,6 +23,9 @@ public:
     const intake::COleDateTime& StartDateTime() const { return m_startDateTime; }
 
 private:
+    // One run of the save's unit of work; raises CDbError.
+    CSaveOutcome SaveOnce(intake::CDatabase& db, const CProcessValue& value);
+
     int32_t m_processID = -1;
     int32_t m_outputUOMSetID = -1;
     intake::COleDateTime m_startDateTime;

@@ -11,11 +11,12 @@ bool CProcessCommentDataSet::OpenSet(int32_t processID, int32_t commentTypeID) {
 
 std::wstring CProcessCommentDataSet::GetDefaultSQL() {
     return L"PARAMETERS pProcessID Long, pCommentTypeID Long;"
-           L"SELECT TblProcessCommentData.rowid AS _rowid_, TblProcessCommentData.* "
-           L"FROM TblProcessCommentData "
-           L"WHERE ((TblProcessCommentData.ProcessID = :pProcessID) AND "
-           L"(TblProcessCommentData.CommentTypeID = :pCommentTypeID OR :pCommentTypeID = -1)) "
-           L"ORDER BY TblProcessCommentData.rowid";
+           LR"(SELECT "TblProcessCommentData"._rowid_ AS _rowid_, "TblProcessCommentData"."ProcessID", )"
+           LR"("TblProcessCommentData"."CommentTypeID", "TblProcessCommentData"."CommentRTF", )"
+           LR"("TblProcessCommentData"."CommentText" FROM "TblProcessCommentData" )"
+           LR"(WHERE (("TblProcessCommentData"."ProcessID" = :pProcessID) AND )"
+           LR"(("TblProcessCommentData"."CommentTypeID" = :pCommentTypeID OR :pCommentTypeID = -1)) )"
+           LR"(ORDER BY "TblProcessCommentData"._rowid_)";
 }
 
 std::wstring CProcessCommentDataSet::GetUpdateTable() {

@@ -1,11 +1,15 @@
 #include "records/SaveUnit.h"
 
+#include "intake/Text.h"
+
 #include <sqlcipher/sqlite3.h>
 
 const wchar_t* const kProjectBusyText =
     L"Another user is saving in this project. Nothing was saved; try again.";
 const wchar_t* const kSaveEndedText =
     L"The database ended the save after an error. Nothing was saved; try again.";
+const wchar_t* const kSaveClashText =
+    L"Another user changed the same data while you were saving. Nothing was saved; try again.";
 
 CSaveUnit::CSaveUnit(intake::CDatabase& connection) : m_connection(connection) {}
 
@@ -20,6 +24,9 @@ CSaveUnit::~CSaveUnit() {
     // The views' statements go before their schema does.
     for (auto at = m_attached.rbegin(); at != m_attached.rend(); ++at) {
         at->second.reset();
+        if (at->first.empty()) {
+            continue; // a server schema's view: nothing was attached
+        }
         try {
             m_connection.Detach(at->first);
         } catch (const intake::CDbError&) {
@@ -29,6 +36,19 @@ CSaveUnit::~CSaveUnit() {
 }
 
 intake::CDatabase& CSaveUnit::Attach(const std::wstring& path, const std::string& schema) {
+    if (m_connection.OnServer()) {
+        using intake::CConnectString;
+        if (!CConnectString::IsServer(path) ||
+            CConnectString::WithSchema(path, L"") !=
+                CConnectString::WithSchema(m_connection.GetName(), L"")) {
+            throw intake::CDbError(L"\"" + path +
+                                   L"\" is not a schema of this project's server database, so it "
+                                   L"cannot be saved together with the project.");
+        }
+        const std::string own = intake::ToUtf8(CConnectString::SchemaOf(path));
+        m_attached.emplace_back(std::string(), m_connection.SchemaView(own));
+        return *m_attached.back().second;
+    }
     try {
         // A file an earlier save could not detach (the engine refuses while a read is open)
         // would hold the name: it goes first.
@@ -76,4 +96,18 @@ void CSaveUnit::Rollback() {
 
 bool IsBusyError(const intake::CDbError& error) {
     return error.Code() == SQLITE_BUSY || error.Code() == SQLITE_LOCKED;
+}
+
+void RaiseServerClash(const intake::CDatabase& connection,
+                      const std::optional<CRecordsetFailure>& failure) {
+    if (failure) {
+        const intake::CDbError error(failure->text, failure->code);
+        if (IsServerClash(connection, error)) {
+            throw error;
+        }
+    }
+}
+
+bool IsServerClash(const intake::CDatabase& connection, const intake::CDbError& error) {
+    return connection.OnServer() && IsBusyError(error);
 }

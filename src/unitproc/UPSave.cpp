@@ -74,8 +74,8 @@ std::wstring CUPSave::ConflictWithStored(intake::CDatabase& step) {
         return {};
     }
     const auto row = QueryRow(step,
-                              L"SELECT UnitProcedureName, PrimaryEquipmentID FROM UnitProcedure "
-                              L"WHERE UnitProcedureID = :id",
+                              LR"(SELECT "UnitProcedureName", "PrimaryEquipmentID" )"
+                              LR"(FROM "UnitProcedure" WHERE "UnitProcedureID" = :id)",
                               {{L"id", int64_t{m_value.UnitProcedureID}}});
     if (!row) {
         return {}; // the save reports a missing row as it always did

@@ -12,6 +12,9 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
+struct pg_result;
+using Oid = unsigned int;
 
 namespace {
 
@@ -224,4 +227,39 @@ extern "C" int ftruncate64(int fd, off_t size) noexcept {
     using Truncate = int (*)(int, off_t);
     static const Truncate real = Real<Truncate>("ftruncate64");
     return CountFile(fd) ? Failed(EIO) : real(fd, size);
+}
+
+// Each request a server connection sends counts as one statement; a failed one is a request the
+// client library could not send (it answers no result).
+
+extern "C" pg_result* PQexec(pg_conn* conn, const char* query) {
+    using Exec = pg_result* (*)(pg_conn*, const char*);
+    static const Exec real = Real<Exec>("PQexec");
+    return Count() ? nullptr : real(conn, query);
+}
+
+extern "C" pg_result* PQprepare(pg_conn* conn, const char* name, const char* query, int count,
+                                const Oid* types) {
+    using Prepare = pg_result* (*)(pg_conn*, const char*, const char*, int, const Oid*);
+    static const Prepare real = Real<Prepare>("PQprepare");
+    return Count() ? nullptr : real(conn, name, query, count, types);
+}
+
+extern "C" pg_result* PQexecParams(pg_conn* conn, const char* command, int count, const Oid* types,
+                                   const char* const* values, const int* lengths,
+                                   const int* formats, int resultFormat) {
+    using Exec = pg_result* (*)(pg_conn*, const char*, int, const Oid*, const char* const*,
+                                const int*, const int*, int);
+    static const Exec real = Real<Exec>("PQexecParams");
+    return Count() ? nullptr
+                   : real(conn, command, count, types, values, lengths, formats, resultFormat);
+}
+
+extern "C" pg_result* PQexecPrepared(pg_conn* conn, const char* name, int count,
+                                     const char* const* values, const int* lengths,
+                                     const int* formats, int resultFormat) {
+    using Exec =
+        pg_result* (*)(pg_conn*, const char*, int, const char* const*, const int*, const int*, int);
+    static const Exec real = Real<Exec>("PQexecPrepared");
+    return Count() ? nullptr : real(conn, name, count, values, lengths, formats, resultFormat);
 }

@@ -3,7 +3,7 @@
 // each, the project, as the next host finds it, must hold either nothing of the save or all of
 // it, and be sound.
 
-#include "KillSwitch.h"
+#include "ChildRun.h"
 #include "ProjectOnDisk.h"
 #include "SampleProject.h"
 #include "intake/IntakeExport.h"
@@ -19,7 +19,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <regex>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -99,36 +98,14 @@ void SettleJournals(const std::string& folder) {
 // counted when it was not killed, -1 when it was.
 int64_t RunChild(const std::string& folder, const CSave& save, int64_t at,
                  CFault fault = CFault::Kill) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) {
-        ADD_FAILURE() << "pipe";
-        return -2;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        {
+    return RunInChild(
+        [&](const CArm& arm) {
             CProjectOnDisk project(folder);
             CScriptedUi ui;
             CIntakeExport exporter;
-            save(ui, exporter, [at, fault](CScriptedUi&) { ArmFaultAt(at, fault); });
-            Disarm();
-            const int64_t counted = CountedSinceArm();
-            [[maybe_unused]] const auto written = ::write(pipeEnds[1], &counted, sizeof counted);
-        }
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
-    int64_t counted = -1;
-    const bool read = ::read(pipeEnds[0], &counted, sizeof counted) == sizeof counted;
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
-        return -1;
-    }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && read);
-    return counted;
+            save(ui, exporter, arm);
+        },
+        at, fault);
 }
 
 // The project as the next host finds it once it has opened it.

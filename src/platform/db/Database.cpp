@@ -266,8 +266,8 @@ CQueryDefinition CDatabase::GetQueryDef(const std::wstring& name) {
     IDbConnection& db = Connection();
     const std::wstring bare = StripBrackets(name);
     const std::string sql =
-        OnServer() ? "SELECT \"Sql\", \"BaseTable\" FROM \"StoredQuery\" "
-                     "WHERE lower(\"Name\") = lower(?)"
+        OnServer() ? "SELECT \"Sql\", \"BaseTable\" FROM " + SchemaPrefix() +
+                         "\"StoredQuery\" WHERE lower(\"Name\") = lower(?)"
                    : "SELECT Sql, BaseTable FROM " + SchemaPrefix() + "StoredQuery WHERE Name = ?";
     std::unique_ptr<CStatement> statement;
     try {

@@ -1,13 +1,16 @@
 #include "platform/db/PgConnection.h"
 
+#include "intake/Database.h"
 #include "intake/DbError.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
+#include "platform/db/PgSchemaNames.h"
 #include "platform/db/PgSession.h"
 #include "platform/db/PgStatement.h"
 
 #include <cstring>
 #include <libpq-fe.h>
+#include <set>
 
 namespace intake {
 namespace {
@@ -33,9 +36,37 @@ void Run(pg_conn* conn, const std::string& sql, CPgSession* session = nullptr) {
     PQclear(result);
 }
 
+// As long as the file engine waits for another connection's write lock.
+constexpr const char* kLockTimeout = "2000ms";
+
+// The write lock of a database: one advisory lock (the server keeps advisory locks per
+// database), named by two numbers of the component's own.
+constexpr const char* kWriteLockKey = "1231975531, 1";
+
+// The schema a record layer's prefix ("\"name\".") names, as a literal of the server; the
+// connection's own schema for an empty prefix.
+std::string SchemaLiteral(const std::string& prefix) {
+    if (prefix.size() < 3) {
+        return "current_schema()";
+    }
+    std::string literal = "'";
+    for (size_t i = 1; i + 2 < prefix.size(); ++i) {
+        if (prefix[i] == '"') {
+            ++i; // a doubled quote of the identifier
+            literal += '"';
+        } else if (prefix[i] == '\'') {
+            literal += "''";
+        } else {
+            literal += prefix[i];
+        }
+    }
+    return literal + "'";
+}
+
 } // namespace
 
-CPgConnection::CPgConnection(const CServerUri& uri) : m_session(std::make_shared<CPgSession>()) {
+CPgConnection::CPgConnection(const CServerUri& uri)
+    : m_session(std::make_shared<CPgSession>()), m_shown(uri.shown) {
     pg_conn* conn = PQconnectdb(uri.conninfo.c_str());
     if (conn == nullptr || PQstatus(conn) != CONNECTION_OK) {
         std::string text = conn ? PQerrorMessage(conn) : "out of memory";
@@ -85,10 +116,24 @@ std::unique_ptr<IDbStatement> CPgConnection::Prepare(const std::string& sql) {
 
 std::unique_ptr<IDbStatement> CPgConnection::PrepareFromFile(const std::string& sql,
                                                              const CFileTextOrigin& origin,
-                                                             const std::string&) {
+                                                             const std::string& schema) {
+    // A stored query names its tables unqualified, for its own schema's search path: the text
+    // of another schema than the connection's gets its tables' names qualified with it.
+    std::string text = sql;
+    if (!schema.empty()) {
+        CPgStatement names(m_session, "SELECT c.relname FROM pg_catalog.pg_class c "
+                                      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                      "WHERE n.nspname = $1 AND c.relkind IN ('r', 'p', 'v', 'm')");
+        names.BindText(1, schema);
+        std::set<std::string> tables;
+        while (names.Step()) {
+            tables.emplace(names.ColumnText(0));
+        }
+        text = QualifiedForSchema(sql, schema, tables);
+    }
     // The server's own parse refuses a text of several statements; what is left to see is
     // that it gives rows.
-    auto statement = std::make_unique<CPgStatement>(m_session, sql);
+    auto statement = std::make_unique<CPgStatement>(m_session, text);
     if (statement->ColumnCount() == 0) {
         throw CDbError(L"The stored query \"" + origin.query + L"\" of the database \"" +
                        origin.file + L"\" is not run: it does not only read rows.");
@@ -108,9 +153,38 @@ void CPgConnection::Begin() {
     ++m_session->transactions;
 }
 
+// Writers of one database take its write lock first, as the file engine's writers take the
+// file's, waiting for it up to the busy timeout (a lock not granted is busy). The lock is the
+// session's and is taken before the transaction begins: a repeatable-read snapshot is taken at
+// the first statement, so this transaction sees every commit made before it held the lock. The
+// lock goes when the transaction ends (or the connection does).
 void CPgConnection::BeginWrite() {
-    // The server locks rows as they are written (or read FOR UPDATE): a begin waits for nothing.
-    Begin();
+    pg_conn* conn = m_session->conn;
+    // One implicit transaction: a lock not granted undoes the timeout's setting too.
+    Run(conn, std::string("SET lock_timeout = '") + kLockTimeout +
+                  "'; SELECT pg_catalog.pg_advisory_lock(" + kWriteLockKey +
+                  "); RESET lock_timeout");
+    m_writeLock = true;
+    try {
+        Begin();
+    } catch (const CDbError&) {
+        ReleaseWriteLock();
+        throw;
+    }
+}
+
+void CPgConnection::ReleaseWriteLock() {
+    if (!m_writeLock) {
+        return;
+    }
+    m_writeLock = false;
+    try {
+        Run(m_session->conn,
+            std::string("SELECT pg_catalog.pg_advisory_unlock(") + kWriteLockKey + ")");
+    } catch (const CDbError&) {
+        // The connection is gone, and the server released the lock with it; the transaction
+        // ended already, so its outcome stands.
+    }
 }
 
 void CPgConnection::Commit() {
@@ -118,9 +192,18 @@ void CPgConnection::Commit() {
     if (conn != nullptr && PQtransactionStatus(conn) == PQTRANS_INERROR) {
         // The server ends a failed transaction with a rollback whatever it is told: say so.
         Run(conn, "ROLLBACK");
+        ReleaseWriteLock();
         throw CDbError(L"The transaction failed and was rolled back.", 1);
     }
-    Run(conn, "COMMIT");
+    try {
+        Run(conn, "COMMIT");
+    } catch (const CDbError&) {
+        if (conn != nullptr && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+            ReleaseWriteLock();
+        }
+        throw;
+    }
+    ReleaseWriteLock();
 }
 
 void CPgConnection::Rollback() {
@@ -128,6 +211,7 @@ void CPgConnection::Rollback() {
     if (conn != nullptr && PQtransactionStatus(conn) != PQTRANS_IDLE) {
         Run(conn, "ROLLBACK");
     }
+    ReleaseWriteLock();
 }
 
 bool CPgConnection::InTransaction() const {
@@ -177,18 +261,21 @@ std::optional<CCommitMark> CPgConnection::CommitMark() {
 
 void CPgConnection::WatchCommits() {}
 
-std::string CPgConnection::TableProbeSql(const std::string&) const {
+std::string CPgConnection::TableProbeSql(const std::string& prefix) const {
     return "SELECT c.relname FROM pg_catalog.pg_class c "
            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-           "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') "
+           "WHERE n.nspname = " +
+           SchemaLiteral(prefix) +
+           " AND c.relkind IN ('r', 'p') "
            "AND lower(c.relname) = lower(:intake_table::text) "
            "ORDER BY c.relname = :intake_table::text DESC LIMIT 1";
 }
 
-std::string CPgConnection::TableColumnsSql(const std::string&, const std::string& table) const {
+std::string CPgConnection::TableColumnsSql(const std::string& prefix,
+                                           const std::string& table) const {
     // The table's name is the component's quoted identifier, given to the server as a literal.
     std::string literal = "'";
-    for (const char c : table) {
+    for (const char c : prefix + table) {
         literal += c == '\'' ? std::string("''") : std::string(1, c);
     }
     literal += "'";
@@ -218,8 +305,9 @@ void CPgConnection::Attach(const std::wstring&, const CSecretText&, const std::s
 
 void CPgConnection::Detach(const std::string&) {}
 
-std::wstring CPgConnection::SchemaFile(const std::string&) const {
-    return {};
+std::wstring CPgConnection::SchemaFile(const std::string& schema) const {
+    // The address of that schema of this database: what a schema view is named by.
+    return CConnectString::WithSchema(m_shown, FromUtf8(schema));
 }
 
 } // namespace intake

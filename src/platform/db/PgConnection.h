@@ -45,7 +45,12 @@ public:
     std::wstring SchemaFile(const std::string& schema) const override;
 
 private:
+    // Ends the write lock BeginWrite took, if any.
+    void ReleaseWriteLock();
+
     std::shared_ptr<CPgSession> m_session;
+    std::wstring m_shown;                     // the connection's address, as titles show it
+    bool m_writeLock = false;                 // BeginWrite holds the database's write lock
     std::unique_ptr<IDbStatement> m_snapshot; // reads the server's snapshot, for CommitMark
 };
 

@@ -1,0 +1,182 @@
+// A child process runs one save on a project on the test server and is killed at its first,
+// second, ... request to the server. The server rolls back a dead connection's transaction: the
+// project, as the next host finds it, holds either nothing of the save or all of it (a new
+// step's schema included), and is sound.
+
+#include "ChildRun.h"
+#include "ProjectOnServer.h"
+#include "ServerImport.h"
+#include "intake/IntakeExport.h"
+#include "intake/Text.h"
+#include "support/ServerDatabase.h"
+#include "support/TempDir.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <tuple>
+
+using intake::ui::CScriptedUi;
+
+namespace {
+
+constexpr int32_t kProcess = 1;
+constexpr int32_t kStepA = 2;
+
+// The server's maintenance database, where databases are made and dropped.
+void Maintain(const std::wstring& sql) {
+    intake::CDatabase db;
+    db.OpenFile(intake::FromUtf8(std::getenv("INTAKE_TEST_PG_URI")), L"");
+    db.Execute(sql);
+}
+
+int32_t NewStep(CScriptedUi& ui, CIntakeExport& exporter, const std::wstring& name,
+                const CArm& arm) {
+    ui.Type(L"Step Name:", name).Then(arm).Ok();
+    int32_t id = -1;
+    std::wstring stepName;
+    std::wstring version;
+    return exporter.NewOrEditStep(kProcess, L"P", L"1.0", -1, &id, &stepName, &version, L"", 2, -1);
+}
+
+// The sample project on the server with the process P (1) holding the step A (2).
+void PrepareProject(const std::wstring& uri, const std::wstring& folder) {
+    intake::CreateServerProject(uri, false);
+    CProjectOnServer project(uri, folder);
+    CScriptedUi ui;
+    CIntakeExport exporter;
+    ui.Type(1047, L"P").Ok();
+    int32_t id = -1;
+    std::wstring name;
+    std::wstring version;
+    ASSERT_EQ(exporter.NewOrEditProcess(-1, &id, &name, &version, L""), 1);
+    ASSERT_EQ(id, kProcess);
+    ASSERT_EQ(NewStep(ui, exporter, L"A", [](CScriptedUi&) {}), 2);
+    ASSERT_TRUE(ui.MessageTexts().empty()) << testing::PrintToString(ui.MessageTexts());
+}
+
+using CServerSave = std::function<void(CScriptedUi& ui, CIntakeExport& exporter, const CArm& arm)>;
+
+struct CServerKillCase {
+    const char* title;
+    CServerSave save;
+};
+
+const CServerKillCase kServerKillCases[] = {
+    {"NewStep",
+     [](CScriptedUi& ui, CIntakeExport& e, const CArm& arm) { NewStep(ui, e, L"N", arm); }},
+    {"CopyStep",
+     [](CScriptedUi& ui, CIntakeExport& e, const CArm& arm) {
+         ui.Click(L"Copy an Existing Step").Choose(1011, L"A (1.0)").Then(arm).Ok();
+         int32_t id = -1;
+         std::wstring name;
+         std::wstring version;
+         e.NewOrEditStep(kProcess, L"P", L"1.0", -1, &id, &name, &version, L"", 2, -1);
+     }},
+    {"StepRename",
+     [](CScriptedUi& ui, CIntakeExport& e, const CArm& arm) {
+         ui.Type(L"Step Name :", L"A renamed").Then(arm).Ok();
+         int32_t id = -1;
+         std::wstring name;
+         std::wstring version;
+         e.NewOrEditStep(kProcess, L"P", L"1.0", kStepA, &id, &name, &version, L"", 2, -1);
+     }},
+};
+
+void PrintTo(const CServerKillCase& c, std::ostream* out) {
+    *out << c.title;
+}
+
+// Kill points are dealt round to shards, so that the shards of one save run side by side.
+constexpr int kShards = 4;
+
+class ServerKillTest : public ::testing::TestWithParam<std::tuple<CServerKillCase, int>> {
+protected:
+    void SetUp() override {
+        if (!pristine.Available()) {
+            GTEST_SKIP() << CServerDatabase::kSkipReason;
+        }
+        PrepareProject(pristine.Uri(), folder);
+    }
+    void TearDown() override { DropWork(); }
+
+    // A fresh copy of the prepared project, made from it as a template.
+    void MakeWork() {
+        DropWork();
+        Maintain(L"CREATE DATABASE " + WorkName() + L" TEMPLATE " + Name(pristine.Uri()));
+        m_workMade = true;
+    }
+    void DropWork() {
+        if (m_workMade) {
+            Maintain(L"DROP DATABASE " + WorkName() + L" WITH (FORCE)");
+            m_workMade = false;
+        }
+    }
+    std::wstring WorkUri() const {
+        const std::wstring uri = pristine.Uri();
+        const std::wstring name = Name(uri);
+        return uri.substr(0, uri.find(name)) + WorkName() +
+               uri.substr(uri.find(name) + name.size());
+    }
+    int64_t Run(int64_t at) {
+        const std::wstring uri = WorkUri();
+        return RunInChild(
+            [&](const CArm& arm) {
+                CProjectOnServer project(uri, folder);
+                CScriptedUi ui;
+                CIntakeExport exporter;
+                std::get<0>(GetParam()).save(ui, exporter, arm);
+            },
+            at, CFault::Kill);
+    }
+
+    CServerDatabase pristine;
+    CTempDir dir;
+    std::wstring folder = dir.WFile("");
+
+private:
+    // The database a URI names: what follows the host part up to the parameters.
+    static std::wstring Name(const std::wstring& uri) {
+        const size_t from = uri.find(L'/', uri.find(L"//") + 2) + 1;
+        return uri.substr(from, uri.find(L'?', from) - from);
+    }
+    std::wstring WorkName() const { return Name(pristine.Uri()) + L"_work"; }
+
+    bool m_workMade = false;
+};
+
+} // namespace
+
+TEST_P(ServerKillTest, AKilledSaveLeavesNothingOrEverything) {
+    MakeWork();
+    const std::string before = ServerProjectContent(WorkUri());
+    const int64_t operations = Run(0);
+    ASSERT_GT(operations, 0);
+    const std::string after = ServerProjectContent(WorkUri());
+    ASSERT_NE(after, before) << "the save wrote nothing";
+    ASSERT_EQ(ServerProjectFaults(WorkUri()), std::vector<std::string>{});
+
+    int kills = 0;
+    int tried = 0;
+    for (int64_t at = 1 + std::get<1>(GetParam()); at <= operations; at += kShards) {
+        ++tried;
+        SCOPED_TRACE("killed at request " + std::to_string(at) + " of " +
+                     std::to_string(operations));
+        MakeWork();
+        kills += Run(at) == -1 ? 1 : 0;
+        const std::string found = ServerProjectContent(WorkUri());
+        EXPECT_TRUE(found == before || found == after) << found;
+        EXPECT_EQ(ServerProjectFaults(WorkUri()), std::vector<std::string>{});
+        if (::testing::Test::HasFailure()) {
+            return;
+        }
+    }
+    EXPECT_EQ(kills, tried);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, ServerKillTest,
+                         ::testing::Combine(::testing::ValuesIn(kServerKillCases),
+                                            ::testing::Range(0, kShards)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).title) + "_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
