@@ -176,7 +176,7 @@ protected:
             m_materials->OpenFile(GetParam() == CEngine::Server
                                       ? intake::CConnectString::WithSchema(m_address, L"materials")
                                       : m_address + L"/Materials.db",
-                                  L"");
+                                  intake::DatabasePassword());
         }
         return *m_materials;
     }

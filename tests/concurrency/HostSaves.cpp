@@ -123,7 +123,7 @@ CSaveRecord CHostSaves::NewStep(CSaveRecord record, int32_t processID, int32_t p
     record.kind = CSaveKind::NewStep;
     record.owner = processID;
     const std::wstring processName = ProcessName(processID);
-    m_session.User().Type(L"Step Name:", record.value).Ok();
+    m_session.NewUser().Type(L"Step Name:", record.value).Ok();
     int32_t stepID = -1;
     std::wstring name;
     std::wstring version;
@@ -144,7 +144,7 @@ CSaveRecord CHostSaves::RenameStep(CSaveRecord record, int32_t processID, int32_
     record.owner = processID;
     record.row = stepID;
     const std::wstring processName = ProcessName(processID);
-    m_session.User().Type(L"Step Name :", record.value).Ok();
+    m_session.NewUser().Type(L"Step Name :", record.value).Ok();
     std::wstring name;
     std::wstring version;
     return Run(record, [&] {
@@ -157,7 +157,7 @@ CSaveRecord CHostSaves::RenameStep(CSaveRecord record, int32_t processID, int32_
 CSaveRecord CHostSaves::NewUnitProcedure(CSaveRecord record, int32_t stepID) {
     record.kind = CSaveKind::NewUnitProcedure;
     record.owner = stepID;
-    m_session.User()
+    m_session.NewUser()
         .Type(L"Name :", record.value)
         .Choose(L"Primary Equipment Unit :", kEquipment)
         .Ok();
@@ -177,7 +177,7 @@ CSaveRecord CHostSaves::EditUnitProcedure(CSaveRecord record, int32_t stepID, in
     record.kind = CSaveKind::EditUnitProcedure;
     record.owner = stepID;
     record.row = procedureID;
-    m_session.User().Type(L"Name :", record.value).Ok();
+    m_session.NewUser().Type(L"Name :", record.value).Ok();
     std::wstring name;
     return Run(record, [&] {
         return m_session.Entry().NewOrEditUnitProcedure(stepID, procedureID, nullptr, &name) == 1;
@@ -186,7 +186,7 @@ CSaveRecord CHostSaves::EditUnitProcedure(CSaveRecord record, int32_t stepID, in
 
 CSaveRecord CHostSaves::NewProcess(CSaveRecord record) {
     record.kind = CSaveKind::NewProcess;
-    m_session.User().Type(L"Process Name :", record.value).Ok();
+    m_session.NewUser().Type(L"Process Name :", record.value).Ok();
     int32_t processID = -1;
     std::wstring name;
     std::wstring version;
@@ -204,7 +204,7 @@ CSaveRecord CHostSaves::NewProcess(CSaveRecord record) {
 CSaveRecord CHostSaves::RenameProcess(CSaveRecord record, int32_t processID) {
     record.kind = CSaveKind::RenameProcess;
     record.row = processID;
-    m_session.User().Type(L"Process Name :", record.value).Ok();
+    m_session.NewUser().Type(L"Process Name :", record.value).Ok();
     int32_t newID = -1;
     std::wstring name;
     std::wstring version;
@@ -218,6 +218,7 @@ CSaveRecord CHostSaves::NewMaterial(CSaveRecord record) {
     record.kind = CSaveKind::NewMaterial;
     // The host numbers its new materials; each host has its own range.
     record.row = (m_host + 1) * 100000 + record.index;
+    m_session.NewUser();
     return Run(record, [&] {
         CMaterialSet& materials = *CMaterialSet::Instance();
         materials.OpenSet(m_shared.material, L"");
@@ -239,6 +240,7 @@ CSaveRecord CHostSaves::NewMaterial(CSaveRecord record) {
 CSaveRecord CHostSaves::EditMaterial(CSaveRecord record) {
     record.kind = CSaveKind::EditMaterial;
     record.row = m_shared.material;
+    m_session.NewUser();
     return Run(record, [&] {
         CMaterialSet& materials = *CMaterialSet::Instance();
         if (!materials.OpenSet(m_shared.material, L"")) {

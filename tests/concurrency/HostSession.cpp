@@ -12,21 +12,13 @@ std::wstring SchemaOrFile(const std::wstring& address, bool onServer, const wcha
     return onServer ? intake::CConnectString::WithSchema(address, schema) : address + L"/" + file;
 }
 
-// The session's context: its forms run on the session's scripted user.
-std::shared_ptr<intake::CIntakeContext> ContextOf(HostApp& host, CSessionHubMngr& manager,
-                                                  intake::ui::CScriptedUi& user) {
-    auto context = std::make_shared<intake::CIntakeContext>(&host, &manager);
-    context->UseBackend(&user);
-    context->UseMessageHandler(&user);
-    return context;
-}
-
 } // namespace
 
 CHostSession::CHostSession(const std::wstring& address)
     : m_address(address), m_onServer(intake::CConnectString::IsServer(address)),
       m_storage(intake::StepStorageFor(CommentFolder())),
-      m_context(ContextOf(m_host, m_manager, m_user)), m_entry(m_context) {
+      m_context(std::make_shared<intake::CIntakeContext>(&m_host, &m_manager)), m_entry(m_context) {
+    NewUser();
     m_previousHost = HostApp::Install(&m_host);
     m_previousManager = CSessionHubMngr::Install(&m_manager);
     m_project.OpenFile(SchemaOrFile(address, m_onServer, L"project", L"Project.db"),
@@ -46,8 +38,17 @@ CHostSession::CHostSession(const std::wstring& address)
 
 CHostSession::~CHostSession() {
     CMaterialSet::Instance()->Destroy();
+    m_user.reset();
     HostApp::Install(m_previousHost);
     CSessionHubMngr::Install(m_previousManager);
+}
+
+intake::ui::CScriptedUi& CHostSession::NewUser() {
+    m_user.reset(); // restores the backend it replaced before the next one installs itself
+    m_user.emplace();
+    m_context->UseBackend(&*m_user);
+    m_context->UseMessageHandler(&*m_user);
+    return *m_user;
 }
 
 std::wstring CHostSession::CommentFolder() const {

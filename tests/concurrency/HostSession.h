@@ -8,6 +8,7 @@
 #include "intake/StepStorage.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@ public:
     CHostSession& operator=(const CHostSession&) = delete;
 
     CIntakeExport& Entry() { return m_entry; }
-    intake::ui::CScriptedUi& User() { return m_user; }
+    intake::ui::CScriptedUi& User() { return *m_user; }
+    // A new scripted user in place of the last one, for the next save.
+    intake::ui::CScriptedUi& NewUser();
     intake::CDatabase& Project() { return m_project; }
     const std::wstring& Address() const { return m_address; }
     // The project's folder with its separator (the host's ProjectDirectory on files), or the URI.
@@ -49,7 +52,8 @@ private:
     std::vector<std::unique_ptr<intake::CDatabase>> m_steps;
     HostApp m_host;
     CManager m_manager;
-    intake::ui::CScriptedUi m_user; // installed: the material service's messages reach it
+    std::optional<intake::ui::CScriptedUi> m_user; // installed: the material service's
+                                                   // messages reach it
     std::shared_ptr<intake::CIntakeContext> m_context;
     CIntakeExport m_entry;
     HostApp* m_previousHost = nullptr;
