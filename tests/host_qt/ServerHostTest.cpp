@@ -316,8 +316,8 @@ CRun RunProgram(const QString& program, const QStringList& arguments, const QStr
 
 } // namespace
 
-// Disabled while the process and step editors cannot save on a server yet (their material and
-// comment lists are read with file-only SQL): the tour's process and step are not made there.
+// Disabled until the material browser saves on a server: the tour adds a material there, which
+// the export must bring back.
 TEST(ServerRoundTripTest, DISABLED_TheToursSavesOnTheServerComeBackInTheExportedFolder) {
     TestApplication();
     CServerDatabase server;
