@@ -22,9 +22,14 @@ namespace {
 constexpr wchar_t kStartOperationType[] = L"START";
 
 // Runs `write` (start a row, fill it, commit it) on the set; a database error is shown, the set
-// closed, and the answer is false.
-template <class Set, class Write> bool WriteRow(Set& set, Write write) {
+// closed, and the answer is false. A clash of the server on the save's connection is raised for
+// the save to run again.
+template <class Set, class Write>
+bool WriteRow(const intake::CDatabase* connection, Set& set, Write write) {
     if (!set.Guard(write)) {
+        if (connection != nullptr) {
+            RaiseServerClash(*connection, set.Failure());
+        }
         ShowFailure(set.Context(), set);
         set.CloseSet();
         return false;
@@ -43,30 +48,37 @@ CSaveOutcome CUPSave::Save(const CUPValue& value) {
         return WriteRows() ? CSaveOutcome::Saved : CSaveOutcome::Failed;
     }
     try {
-        CSaveUnit unit(*step);
-        if (!unit.Begin()) {
-            ShowMessage(m_ctx, kProjectBusyText);
-            return CSaveOutcome::Failed;
-        }
-        const std::wstring conflict = ConflictWithStored(*step);
-        if (!conflict.empty()) {
-            ShowMessage(m_ctx, conflict, intake::ui::MessageStyle::Error);
-            return CSaveOutcome::Conflict;
-        }
-        if (!WriteRows()) {
-            m_savedID = -1;
-            return CSaveOutcome::Failed;
-        }
-        if (!unit.Commit()) {
-            m_savedID = -1;
-            return CSaveOutcome::Failed;
-        }
-        return CSaveOutcome::Saved;
+        // A save the server ended for a clash with another user's runs once more.
+        return RunSave(*step, [&] { return SaveOnce(*step, value); });
     } catch (const intake::CDbError& error) {
         ShowMessage(m_ctx, IsBusyError(error) ? std::wstring(kProjectBusyText) : error.Text());
         m_savedID = -1;
         return CSaveOutcome::Failed;
     }
+}
+
+CSaveOutcome CUPSave::SaveOnce(intake::CDatabase& step, const CUPValue& value) {
+    m_value = value;
+    m_savedID = -1;
+    CSaveUnit unit(step);
+    if (!unit.Begin()) {
+        ShowMessage(m_ctx, kProjectBusyText);
+        return CSaveOutcome::Failed;
+    }
+    const std::wstring conflict = ConflictWithStored(step);
+    if (!conflict.empty()) {
+        ShowMessage(m_ctx, conflict, intake::ui::MessageStyle::Error);
+        return CSaveOutcome::Conflict;
+    }
+    if (!WriteRows()) {
+        m_savedID = -1;
+        return CSaveOutcome::Failed;
+    }
+    if (!unit.Commit()) {
+        m_savedID = -1;
+        return CSaveOutcome::Failed;
+    }
+    return CSaveOutcome::Saved;
 }
 
 std::wstring CUPSave::ConflictWithStored(intake::CDatabase& step) {
@@ -109,6 +121,7 @@ bool CUPDialog::Save() {
 }
 
 bool CUPSave::WriteRows() {
+    const intake::CDatabase* connection = SessionStepDB(m_ctx, m_value.StepID);
     CUnitProcedureSet procedures(m_ctx);
     if (!procedures.OpenSet(m_value.StepID)) {
         ShowFailure(m_ctx, procedures);
@@ -118,7 +131,7 @@ bool CUPSave::WriteRows() {
     if (!m_value.IsNew()) {
         WalkTo(procedures, [&] { return procedures.m_UnitProcedureID == m_value.UnitProcedureID; });
     }
-    const bool written = WriteRow(procedures, [&] {
+    const bool written = WriteRow(connection, procedures, [&] {
         if (m_value.IsNew()) {
             procedures.AddNew();
         } else {
@@ -151,7 +164,7 @@ bool CUPSave::WriteRows() {
         ShowMessage(m_ctx, L"Can't open UnitProcedure-To-Step table for update!");
         return false;
     }
-    if (!WriteRow(stepLinks, [&] {
+    if (!WriteRow(connection, stepLinks, [&] {
             stepLinks.AddNew();
             stepLinks.m_StepID = m_value.StepID;
             stepLinks.m_UnitProcedureID = m_savedID;
@@ -171,7 +184,7 @@ bool CUPSave::WriteRows() {
         ShowMessage(m_ctx, L"Can't open Operation-To-UnitProcedure table for update!");
         return false;
     }
-    if (!WriteRow(operationLinks, [&] {
+    if (!WriteRow(connection, operationLinks, [&] {
             operationLinks.AddNew();
             operationLinks.m_StepID = m_value.StepID;
             operationLinks.m_UnitProcedureID = m_savedID;

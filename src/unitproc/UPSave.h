@@ -39,6 +39,8 @@ public:
     int32_t StartOperationID() const { return m_value.StartOperationID; }
 
 private:
+    // One run of the save's unit of work on the step's connection; raises CDbError.
+    CSaveOutcome SaveOnce(intake::CDatabase& step, const CUPValue& value);
     bool WriteRows();
     // Empty while the stored row is as loaded; else the message naming what changed.
     std::wstring ConflictWithStored(intake::CDatabase& step);

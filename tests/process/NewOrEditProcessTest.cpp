@@ -22,7 +22,7 @@ using MessageList = std::vector<std::pair<std::wstring, MessageStyle>>;
 constexpr wchar_t kDuplicate[] = L"The current process name and version already exists in the "
                                  L"database. Please enter a unique process name and version!";
 
-TEST_F(ProcessEditorTest, ANewProcessIsSavedWithItsLinksAndDefaults) {
+TEST_P(ProcessEditorTest, ANewProcessIsSavedWithItsLinksAndDefaults) {
     const double before = COleDateTime::GetCurrentTime().m_dt;
     ui.Then([](CScriptedUi& scripted) {
           const CFormState page = scripted.Current();
@@ -42,36 +42,38 @@ TEST_F(ProcessEditorTest, ANewProcessIsSavedWithItsLinksAndDefaults) {
     EXPECT_EQ(ui.LastRun().title, L"Add a new Process/Version");
     EXPECT_FALSE(ui.LastRun().Page(1).shown);
 
-    EXPECT_EQ(newID, Int(L"SELECT ProcessID FROM Process"));
+    EXPECT_EQ(newID, Int(L"SELECT \"ProcessID\" FROM \"Process\""));
     EXPECT_EQ(name, L"Process1");
     EXPECT_EQ(version, L"1.0");
     EXPECT_EQ(Count(L"Process"), 1);
-    EXPECT_EQ(Text(L"SELECT ProcessName || '/' || ProcessVersionName FROM Process"),
+    EXPECT_EQ(Text(L"SELECT \"ProcessName\" || '/' || \"ProcessVersionName\" FROM \"Process\""),
               L"Process1/1.0");
-    EXPECT_EQ(Int(L"SELECT KeyRawMaterialID FROM Process"), kNitrogen);
-    EXPECT_EQ(Int(L"SELECT FinalProductMaterialID FROM Process"), kNitrogen);
-    EXPECT_EQ(Int(L"SELECT OutputUOMSetID FROM Process"), 1); // the project's preferred set
-    const double start = Real(L"SELECT StartDateTime FROM Process");
+    EXPECT_EQ(Int(L"SELECT \"KeyRawMaterialID\" FROM \"Process\""), kNitrogen);
+    EXPECT_EQ(Int(L"SELECT \"FinalProductMaterialID\" FROM \"Process\""), kNitrogen);
+    EXPECT_EQ(Int(L"SELECT \"OutputUOMSetID\" FROM \"Process\""), 1); // the project's preferred set
+    const double start = Real(L"SELECT \"StartDateTime\" FROM \"Process\"");
     EXPECT_GE(start, before - 1.0 / 86400);
     EXPECT_LE(start, COleDateTime::GetCurrentTime().m_dt + 1.0 / 86400);
 
     const auto projectLinks = project.Rows(
-        project.ProjectDB(), L"SELECT ProjectID, ProcessID, ProcessName, ProcessVersionName "
-                             L"FROM \"Process-To-Project\"");
+        project.ProjectDB(),
+        L"SELECT \"ProjectID\", \"ProcessID\", \"ProcessName\", \"ProcessVersionName\" "
+        L"FROM \"Process-To-Project\"");
     ASSERT_EQ(projectLinks.size(), 1u);
     EXPECT_EQ(projectLinks[0],
               (std::vector<intake::CDbValue>{int64_t{1}, int64_t{newID}, L"Process1", L"1.0"}));
-    const auto stepLinks = project.Rows(
-        project.ProjectDB(), L"SELECT ProcessID, ProcessName, ProcessVersionName, StepID, "
-                             L"StepName, StepVersionName, StepOrder FROM \"Step-To-Process\"");
+    const auto stepLinks =
+        project.Rows(project.ProjectDB(),
+                     L"SELECT \"ProcessID\", \"ProcessName\", \"ProcessVersionName\", \"StepID\", "
+                     L"\"StepName\", \"StepVersionName\", \"StepOrder\" FROM \"Step-To-Process\"");
     ASSERT_EQ(stepLinks.size(), 1u);
     EXPECT_EQ(stepLinks[0],
               (std::vector<intake::CDbValue>{int64_t{newID}, L"Process1", L"1.0", int64_t{1},
                                              L"START", std::monostate{}, int64_t{0}}));
-    EXPECT_EQ(Int(L"SELECT ProcessCounter FROM Project"), 2);
+    EXPECT_EQ(Int(L"SELECT \"ProcessCounter\" FROM \"Project\""), 2);
 }
 
-TEST_F(ProcessEditorTest, TheBusyCursorShowsForTheWholeCall) {
+TEST_P(ProcessEditorTest, TheBusyCursorShowsForTheWholeCall) {
     bool busyWhileOpen = false;
     ui.Then([&](CScriptedUi& scripted) { busyWhileOpen = scripted.BusyCursorShown(); }).Cancel();
     Run();
@@ -80,15 +82,15 @@ TEST_F(ProcessEditorTest, TheBusyCursorShowsForTheWholeCall) {
     EXPECT_EQ(project.Host().WaitCursorCount(), 0);
 }
 
-TEST_F(ProcessEditorTest, TheProposalFollowsTheProjectCounter) {
+TEST_P(ProcessEditorTest, TheProposalFollowsTheProjectCounter) {
     struct Case {
         const wchar_t* what;
         const wchar_t* setup;
         std::wstring name, version;
     };
     const Case cases[] = {
-        {L"counter 12", L"UPDATE Project SET ProcessCounter = 12", L"Process12", L"1.0"},
-        {L"no project row", L"DELETE FROM Project", L"", L""},
+        {L"counter 12", L"UPDATE \"Project\" SET \"ProcessCounter\" = 12", L"Process12", L"1.0"},
+        {L"no project row", L"DELETE FROM \"Project\"", L"", L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,7 +103,7 @@ TEST_F(ProcessEditorTest, TheProposalFollowsTheProjectCounter) {
     EXPECT_EQ(Count(L"Process"), 0);
 }
 
-TEST_F(ProcessEditorTest, EachEntryIsRefusedWithItsMessageAndFocus) {
+TEST_P(ProcessEditorTest, EachEntryIsRefusedWithItsMessageAndFocus) {
     const int32_t existing = AddProcess(L"Dryer", L"1.0");
     struct Case {
         const wchar_t* what;
@@ -171,27 +173,27 @@ TEST_F(ProcessEditorTest, EachEntryIsRefusedWithItsMessageAndFocus) {
     }
     EXPECT_TRUE(ui.Problems().empty());
     EXPECT_EQ(Count(L"Process"), 1);
-    EXPECT_EQ(Int(L"SELECT ProcessID FROM Process"), existing);
+    EXPECT_EQ(Int(L"SELECT \"ProcessID\" FROM \"Process\""), existing);
     EXPECT_EQ(Count(L"Step-To-Process"), 1);
-    EXPECT_EQ(Int(L"SELECT ProcessCounter FROM Project"), 1);
+    EXPECT_EQ(Int(L"SELECT \"ProcessCounter\" FROM \"Project\""), 1);
 }
 
-TEST_F(ProcessEditorTest, ACleanedEntryCanBeConfirmedAgain) {
+TEST_P(ProcessEditorTest, ACleanedEntryCanBeConfirmedAgain) {
     ui.Type(1001, L"1:0").Ok().Ok();
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{InvalidNameMessage()});
     EXPECT_EQ(version, L"10");
-    EXPECT_EQ(Text(L"SELECT ProcessVersionName FROM Process"), L"10");
+    EXPECT_EQ(Text(L"SELECT \"ProcessVersionName\" FROM \"Process\""), L"10");
 }
 
-TEST_F(ProcessEditorTest, TheNameIsCheckedTrimmedButSavedAsTyped) {
+TEST_P(ProcessEditorTest, TheNameIsCheckedTrimmedButSavedAsTyped) {
     ui.Type(1047, L"  Dryer ").Ok();
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(name, L"  Dryer ");
-    EXPECT_EQ(Text(L"SELECT ProcessName FROM Process"), L"  Dryer ");
+    EXPECT_EQ(Text(L"SELECT \"ProcessName\" FROM \"Process\""), L"  Dryer ");
 }
 
-TEST_F(ProcessEditorTest, AnEditedProcessKeepsItsOwnNameAndVersion) {
+TEST_P(ProcessEditorTest, AnEditedProcessKeepsItsOwnNameAndVersion) {
     const int32_t dryer = AddProcess(L"Dryer", L"1.0");
     AddProcess(L"Mixer", L"1.0");
     ui.Type(1047, L"dryer").Ok();
@@ -203,16 +205,18 @@ TEST_F(ProcessEditorTest, AnEditedProcessKeepsItsOwnNameAndVersion) {
     EXPECT_EQ(Run(dryer), 0);
     EXPECT_EQ(ui.MessageTexts(),
               std::vector<std::wstring>{kDuplicate + std::wstring(L"\nIn use: \"Mixer\" 1.0")});
-    EXPECT_EQ(Text(L"SELECT ProcessName FROM Process WHERE ProcessID = " + std::to_wstring(dryer)),
+    EXPECT_EQ(Text(L"SELECT \"ProcessName\" FROM \"Process\" WHERE \"ProcessID\" = " +
+                   std::to_wstring(dryer)),
               L"dryer");
 }
 
-TEST_F(ProcessEditorTest, AnEditedProcessIsLoadedAndRenamedEverywhere) {
+TEST_P(ProcessEditorTest, AnEditedProcessIsLoadedAndRenamedEverywhere) {
     const int32_t dryer = AddProcess(L"Dryer", L"1.0", kWater, kEthanol);
-    Execute(L"UPDATE Process SET OutputUOMSetID = 3, StartDateTime = 45000.5");
-    Execute(L"INSERT INTO \"Step-To-Process\" (ProcessID, ProcessName, ProcessVersionName, "
-            L"StepID, StepName, StepOrder) VALUES (" +
-            std::to_wstring(dryer) + L", 'Dryer', '1.0', 2, 'Wash', 1)");
+    Execute(L"UPDATE \"Process\" SET \"OutputUOMSetID\" = 3, \"StartDateTime\" = 45000.5");
+    Execute(
+        L"INSERT INTO \"Step-To-Process\" (\"ProcessID\", \"ProcessName\", \"ProcessVersionName\", "
+        L"\"StepID\", \"StepName\", \"StepOrder\") VALUES (" +
+        std::to_wstring(dryer) + L", 'Dryer', '1.0', 2, 'Wash', 1)");
     const int32_t other = AddProcess(L"Mixer", L"2.0");
 
     ui.SwitchPage(L"Optional")
@@ -235,37 +239,38 @@ TEST_F(ProcessEditorTest, AnEditedProcessIsLoadedAndRenamedEverywhere) {
     EXPECT_EQ(name, L"Dryer B");
     EXPECT_EQ(version, L"1.1");
 
-    const std::wstring ofDryer = L" WHERE ProcessID = " + std::to_wstring(dryer);
-    EXPECT_EQ(Text(L"SELECT ProcessName || '/' || ProcessVersionName FROM Process" + ofDryer),
-              L"Dryer B/1.1");
-    EXPECT_EQ(Int(L"SELECT KeyRawMaterialID FROM Process" + ofDryer), kWater);
-    EXPECT_EQ(Int(L"SELECT FinalProductMaterialID FROM Process" + ofDryer), 6);
-    EXPECT_EQ(Int(L"SELECT OutputUOMSetID FROM Process" + ofDryer), 3);
-    EXPECT_DOUBLE_EQ(Real(L"SELECT StartDateTime FROM Process" + ofDryer), 45000.5);
-    EXPECT_EQ(Text(L"SELECT ProcessName || '/' || ProcessVersionName FROM "
+    const std::wstring ofDryer = LR"( WHERE "ProcessID" = )" + std::to_wstring(dryer);
+    EXPECT_EQ(
+        Text(L"SELECT \"ProcessName\" || '/' || \"ProcessVersionName\" FROM \"Process\"" + ofDryer),
+        L"Dryer B/1.1");
+    EXPECT_EQ(Int(L"SELECT \"KeyRawMaterialID\" FROM \"Process\"" + ofDryer), kWater);
+    EXPECT_EQ(Int(L"SELECT \"FinalProductMaterialID\" FROM \"Process\"" + ofDryer), 6);
+    EXPECT_EQ(Int(L"SELECT \"OutputUOMSetID\" FROM \"Process\"" + ofDryer), 3);
+    EXPECT_DOUBLE_EQ(Real(L"SELECT \"StartDateTime\" FROM \"Process\"" + ofDryer), 45000.5);
+    EXPECT_EQ(Text(L"SELECT \"ProcessName\" || '/' || \"ProcessVersionName\" FROM "
                    L"\"Process-To-Project\"" +
                    ofDryer),
               L"Dryer B/1.1");
     EXPECT_EQ(Int(L"SELECT COUNT(*) FROM \"Step-To-Process\"" + ofDryer +
-                  L" AND ProcessName = 'Dryer B' AND ProcessVersionName = '1.1'"),
+                  L" AND \"ProcessName\" = 'Dryer B' AND \"ProcessVersionName\" = '1.1'"),
               2);
     // Another process's rows and the counter stay as they were.
-    EXPECT_EQ(Int(L"SELECT COUNT(*) FROM \"Step-To-Process\" WHERE ProcessID = " +
-                  std::to_wstring(other) + L" AND ProcessName = 'Mixer'"),
+    EXPECT_EQ(Int(L"SELECT COUNT(*) FROM \"Step-To-Process\" WHERE \"ProcessID\" = " +
+                  std::to_wstring(other) + LR"( AND "ProcessName" = 'Mixer')"),
               1);
-    EXPECT_EQ(Int(L"SELECT ProcessCounter FROM Project"), 1);
+    EXPECT_EQ(Int(L"SELECT \"ProcessCounter\" FROM \"Project\""), 1);
     EXPECT_EQ(Count(L"Step-To-Process"), 3);
 }
 
-TEST_F(ProcessEditorTest, AStoredProcessWithoutOutputSetOffersThePreferredOne) {
+TEST_P(ProcessEditorTest, AStoredProcessWithoutOutputSetOffersThePreferredOne) {
     const int32_t dryer = AddProcess(L"Dryer", L"1.0");
     ui.SwitchPage(L"Optional").Ok();
     EXPECT_EQ(Run(dryer), 1);
     EXPECT_EQ(ui.LastRun().Page(1).Control(1056).text, L"SI");
-    EXPECT_EQ(Int(L"SELECT OutputUOMSetID FROM Process"), 1);
+    EXPECT_EQ(Int(L"SELECT \"OutputUOMSetID\" FROM \"Process\""), 1);
 }
 
-TEST_F(ProcessEditorTest, TheProcessCounterMovesOnOnlyForTheProposedName) {
+TEST_P(ProcessEditorTest, TheProcessCounterMovesOnOnlyForTheProposedName) {
     struct Case {
         std::wstring name;
         int64_t counterAfter;
@@ -274,15 +279,15 @@ TEST_F(ProcessEditorTest, TheProcessCounterMovesOnOnlyForTheProposedName) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(intake::ToUtf8(c.name));
-        Execute(L"UPDATE Project SET ProcessCounter = 4");
+        Execute(L"UPDATE \"Project\" SET \"ProcessCounter\" = 4");
         ui.Type(1047, c.name).Type(1001, std::to_wstring(++n)).Ok();
         EXPECT_EQ(Run(), 1);
-        EXPECT_EQ(Int(L"SELECT ProcessCounter FROM Project"), c.counterAfter);
+        EXPECT_EQ(Int(L"SELECT \"ProcessCounter\" FROM \"Project\""), c.counterAfter);
     }
 }
 
-TEST_F(ProcessEditorTest, WithoutAStartStepNothingIsWritten) {
-    Execute(L"UPDATE ProjectStep SET StepName = 'start'");
+TEST_P(ProcessEditorTest, WithoutAStartStepNothingIsWritten) {
+    Execute(L"UPDATE \"ProjectStep\" SET \"StepName\" = 'start'");
     ui.Type(1047, L"Process1").Ok();
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(ui.MessageTexts(),
@@ -292,10 +297,10 @@ TEST_F(ProcessEditorTest, WithoutAStartStepNothingIsWritten) {
     EXPECT_EQ(Count(L"Process"), 0);
     EXPECT_EQ(Count(L"Process-To-Project"), 0);
     EXPECT_EQ(Count(L"Step-To-Process"), 0);
-    EXPECT_EQ(Int(L"SELECT ProcessCounter FROM Project"), 1);
+    EXPECT_EQ(Int(L"SELECT \"ProcessCounter\" FROM \"Project\""), 1);
 }
 
-TEST_F(ProcessEditorTest, ADatabaseErrorStopsTheSaveAndIsShown) {
+TEST_P(ProcessEditorTest, ADatabaseErrorStopsTheSaveAndIsShown) {
     // An edited process whose project link is gone: there is no row to edit.
     const int32_t dryer = AddProcess(L"Dryer", L"1.0");
     Execute(L"DELETE FROM \"Process-To-Project\"");
@@ -305,11 +310,11 @@ TEST_F(ProcessEditorTest, ADatabaseErrorStopsTheSaveAndIsShown) {
     EXPECT_EQ(ui.Messages()[0].style, MessageStyle::Plain);
     EXPECT_FALSE(ui.Messages()[0].text.empty());
     EXPECT_EQ(name, L"unset");
-    EXPECT_EQ(Text(L"SELECT ProcessName FROM Process"), L"Dryer");
-    EXPECT_EQ(Text(L"SELECT ProcessName FROM \"Step-To-Process\""), L"Dryer");
+    EXPECT_EQ(Text(L"SELECT \"ProcessName\" FROM \"Process\""), L"Dryer");
+    EXPECT_EQ(Text(L"SELECT \"ProcessName\" FROM \"Step-To-Process\""), L"Dryer");
 }
 
-TEST_F(ProcessEditorTest, OutArgumentsAreWrittenInOrderUntilOneIsMissing) {
+TEST_P(ProcessEditorTest, OutArgumentsAreWrittenInOrderUntilOneIsMissing) {
     struct Case {
         const wchar_t* what;
         bool edit, withID, withName, withVersion;
@@ -341,11 +346,12 @@ TEST_F(ProcessEditorTest, OutArgumentsAreWrittenInOrderUntilOneIsMissing) {
         EXPECT_EQ(outName == typed, c.nameWritten);
         EXPECT_EQ(outVersion != L"unset", c.versionWritten);
         // The save ran in every case.
-        EXPECT_EQ(Int(L"SELECT COUNT(*) FROM Process WHERE ProcessName = '" + typed + L"'"), 1);
+        EXPECT_EQ(Int(L"SELECT COUNT(*) FROM \"Process\" WHERE \"ProcessName\" = '" + typed + L"'"),
+                  1);
     }
 }
 
-TEST_F(ProcessEditorTest, CancelWritesNothing) {
+TEST_P(ProcessEditorTest, CancelWritesNothing) {
     const int32_t dryer = AddProcess(L"Dryer", L"1.0");
     ui.Type(1047, L"Other").SwitchPage(L"Optional").Choose(1056, L"English").Cancel();
     EXPECT_EQ(Run(), 0);
@@ -353,10 +359,10 @@ TEST_F(ProcessEditorTest, CancelWritesNothing) {
     EXPECT_EQ(Run(dryer), 0);
     EXPECT_EQ((std::tuple{newID, name, version}), (std::tuple{-7, L"unset", L"unset"}));
     EXPECT_EQ(Count(L"Process"), 1);
-    EXPECT_EQ(Text(L"SELECT ProcessName FROM Process"), L"Dryer");
+    EXPECT_EQ(Text(L"SELECT \"ProcessName\" FROM \"Process\""), L"Dryer");
     EXPECT_EQ(Count(L"Process-To-Project"), 1);
     EXPECT_EQ(Count(L"Step-To-Process"), 1);
-    EXPECT_EQ(Int(L"SELECT ProcessCounter FROM Project"), 1);
+    EXPECT_EQ(Int(L"SELECT \"ProcessCounter\" FROM \"Project\""), 1);
     EXPECT_TRUE(ui.Messages().empty());
 }
 
@@ -364,7 +370,7 @@ double Today() {
     return std::floor(COleDateTime::GetCurrentTime().m_dt);
 }
 
-TEST_F(ProcessEditorTest, AStartTimeWithoutADateIsSavedOnTheDayOfSaving) {
+TEST_P(ProcessEditorTest, AStartTimeWithoutADateIsSavedOnTheDayOfSaving) {
     const COleDateTime dated(2024, 3, 9, 8, 30, 0);
     struct Case {
         const wchar_t* what;
@@ -378,15 +384,15 @@ TEST_F(ProcessEditorTest, AStartTimeWithoutADateIsSavedOnTheDayOfSaving) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Execute(L"DELETE FROM Process");
+        Execute(L"DELETE FROM \"Process\"");
         ui.SwitchPage(L"Optional").Type(1052, c.typed).SwitchPage(0).Ok();
         EXPECT_EQ(Run(), 1);
-        EXPECT_NEAR(Real(L"SELECT StartDateTime FROM Process"), c.expected, 0.5 / 86400);
+        EXPECT_NEAR(Real(L"SELECT \"StartDateTime\" FROM \"Process\""), c.expected, 0.5 / 86400);
     }
     EXPECT_TRUE(ui.Messages().empty());
 }
 
-TEST_F(ProcessEditorTest, AStartDateTimeThatIsNoneIsRefusedOnThePage) {
+TEST_P(ProcessEditorTest, AStartDateTimeThatIsNoneIsRefusedOnThePage) {
     ui.SwitchPage(L"Optional").Type(1052, L"soon").SwitchPage(0).Cancel();
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(Shown(), (MessageList{{intake::ui::NotADateTimeMessage(), MessageStyle::Error}}));
@@ -394,7 +400,7 @@ TEST_F(ProcessEditorTest, AStartDateTimeThatIsNoneIsRefusedOnThePage) {
     EXPECT_EQ(ui.LastRun().Page(1).Focus().id, 1052);
 }
 
-TEST_F(ProcessEditorTest, TheOutputSetIsTheChosenOneOrThePreferredOrNone) {
+TEST_P(ProcessEditorTest, TheOutputSetIsTheChosenOneOrThePreferredOrNone) {
     ui.SwitchPage(L"Optional")
         .Then([](CScriptedUi& scripted) {
             const CControlState& list = scripted.Current().Control(L"Output Unit of Measure Set :");
@@ -404,16 +410,17 @@ TEST_F(ProcessEditorTest, TheOutputSetIsTheChosenOneOrThePreferredOrNone) {
         .Choose(1056, L"Metric")
         .Ok();
     EXPECT_EQ(Run(), 1);
-    EXPECT_EQ(Int(L"SELECT OutputUOMSetID FROM Process"), 2);
+    EXPECT_EQ(Int(L"SELECT \"OutputUOMSetID\" FROM \"Process\""), 2);
 
     // No set chosen and none preferred: -1 is written.
     Execute(L"DELETE FROM \"PREFER-UnitsOfMeasureSet\"");
     ui.Type(1047, L"Second").Ok();
     EXPECT_EQ(Run(), 1);
-    EXPECT_EQ(Int(L"SELECT OutputUOMSetID FROM Process WHERE ProcessName = 'Second'"), -1);
+    EXPECT_EQ(Int(L"SELECT \"OutputUOMSetID\" FROM \"Process\" WHERE \"ProcessName\" = 'Second'"),
+              -1);
 }
 
-TEST_F(ProcessEditorTest, HelpShowsThePageTopicOfTheMode) {
+TEST_P(ProcessEditorTest, HelpShowsThePageTopicOfTheMode) {
     std::vector<int32_t> topics;
     std::wstring file;
     const HelpPortal::Viewer previous =
@@ -445,14 +452,15 @@ public:
     }
 };
 
-TEST_F(ProcessEditorTest, TheBrowseButtonsAskTheHostAndRefillBothLists) {
+TEST_P(ProcessEditorTest, TheBrowseButtonsAskTheHostAndRefillBothLists) {
     CHostWindowLog host;
     project.Host().MainWindow = &host;
     host.whilePicking = [&] {
         intake::CDatabase materials;
         materials.OpenFile(project.Host().MaterialsDBFile, L"");
-        materials.Execute(L"INSERT INTO KZMaterial (MaterialID, MaterialName, MaterialTypeID) "
-                          L"VALUES (40, 'ACETIC ACID', 1)");
+        materials.Execute(
+            L"INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\", \"MaterialTypeID\") "
+            L"VALUES (40, 'ACETIC ACID', 1)");
     };
     ui.Choose(1024, L"WATER")
         .Choose(1023, L"ETHANOL")
@@ -476,7 +484,7 @@ TEST_F(ProcessEditorTest, TheBrowseButtonsAskTheHostAndRefillBothLists) {
     project.Host().MainWindow = nullptr;
 }
 
-TEST_F(ProcessEditorTest, TheFinalProductButtonSendsMinusOneWithoutASelection) {
+TEST_P(ProcessEditorTest, TheFinalProductButtonSendsMinusOneWithoutASelection) {
     CHostWindowLog host;
     project.Host().MainWindow = &host;
     ui.PressDelete(1023).Click(1178).Then([](CScriptedUi& scripted) {
@@ -496,17 +504,18 @@ TEST_F(ProcessEditorTest, TheFinalProductButtonSendsMinusOneWithoutASelection) {
 
 namespace {
 
-TEST_F(ProcessEditorTest, WithoutANitrogenEntryBothListsStartEmpty) {
+TEST_P(ProcessEditorTest, WithoutANitrogenEntryBothListsStartEmpty) {
     intake::CDatabase materials;
     materials.OpenFile(project.Host().MaterialsDBFile, L"");
-    materials.Execute(L"UPDATE KZMaterial SET MaterialName = 'DINITROGEN' WHERE MaterialID = 1");
+    materials.Execute(
+        L"UPDATE \"KZMaterial\" SET \"MaterialName\" = 'DINITROGEN' WHERE \"MaterialID\" = 1");
     ui.Ok().Cancel();
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{L"Please select Key Raw Material!"});
     EXPECT_EQ(ui.LastRun().Page(0).Control(1023).selection, -1);
 }
 
-TEST_F(ProcessEditorTest, LoadAndSaveReportWhatTheyCannotReach) {
+TEST_P(ProcessEditorTest, LoadAndSaveReportWhatTheyCannotReach) {
     const int32_t dryer = AddProcess(L"Dryer", L"1.0");
     struct Case {
         const wchar_t* what;
@@ -560,7 +569,7 @@ TEST_F(ProcessEditorTest, LoadAndSaveReportWhatTheyCannotReach) {
 
 namespace {
 
-TEST_F(ProcessEditorTest, ABrowseButtonReportsMaterialsItCannotRead) {
+TEST_P(ProcessEditorTest, ABrowseButtonReportsMaterialsItCannotRead) {
     struct Case {
         int32_t button;
         std::wstring message;
@@ -583,5 +592,7 @@ TEST_F(ProcessEditorTest, ABrowseButtonReportsMaterialsItCannotRead) {
         EXPECT_TRUE(ui.Problems().empty());
     }
 }
+
+INTAKE_ON_BOTH_ENGINES(ProcessEditorTest);
 
 } // namespace

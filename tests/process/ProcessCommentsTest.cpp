@@ -31,23 +31,24 @@ protected:
         std::wstring stored = rtf;
         CompressComment(stored);
         project.ProjectDB().Execute(
-            L"INSERT INTO TblProcessCommentData (ProcessID, CommentTypeID, CommentRTF, "
-            L"CommentText) VALUES (:p, :t, :r, :x)",
+            L"INSERT INTO \"TblProcessCommentData\" (\"ProcessID\", \"CommentTypeID\", "
+            L"\"CommentRTF\", "
+            L"\"CommentText\") VALUES (:p, :t, :r, :x)",
             {{L"p", int64_t{processID}}, {L"t", int64_t{type}}, {L"r", stored}, {L"x", text}});
     }
 
     std::wstring StoredRtf(int32_t processID, int32_t type) {
-        std::wstring rtf = Text(Of(L"CommentRTF", processID, type));
+        std::wstring rtf = Text(Of(L"\"CommentRTF\"", processID, type));
         EXPECT_TRUE(IsCompressedComment(rtf));
         DecompressComment(rtf);
         return rtf;
     }
     std::wstring StoredText(int32_t processID, int32_t type) {
-        return Text(Of(L"CommentText", processID, type));
+        return Text(Of(L"\"CommentText\"", processID, type));
     }
     std::wstring Of(const std::wstring& column, int32_t processID, int32_t type) {
-        return L"SELECT " + column + L" FROM TblProcessCommentData WHERE ProcessID = " +
-               std::to_wstring(processID) + L" AND CommentTypeID = " + std::to_wstring(type);
+        return L"SELECT " + column + L" FROM \"TblProcessCommentData\" WHERE \"ProcessID\" = " +
+               std::to_wstring(processID) + LR"( AND "CommentTypeID" = )" + std::to_wstring(type);
     }
 
     std::string editorScript;
@@ -57,7 +58,7 @@ constexpr int32_t kGeneral = 1;
 constexpr int32_t kSafety = 2;
 constexpr int32_t kEnvironmental = 3;
 
-TEST_F(ProcessCommentsTest, ANewProcessKeepsTheCommentEditedForItCompressed) {
+TEST_P(ProcessCommentsTest, ANewProcessKeepsTheCommentEditedForItCompressed) {
     EditorSaves("{\\rtf1 Dry at 60 C.}");
     ui.Then([](CScriptedUi& scripted) {
           const CControlState& types = scripted.Current().Control(L"Comment Type :");
@@ -78,7 +79,7 @@ TEST_F(ProcessCommentsTest, ANewProcessKeepsTheCommentEditedForItCompressed) {
     EXPECT_EQ(StoredText(newID, kGeneral), L"Dry at 60 C.");
 }
 
-TEST_F(ProcessCommentsTest, OnlyTheCommentTypesLookedAtAreWrittenBack) {
+TEST_P(ProcessCommentsTest, OnlyTheCommentTypesLookedAtAreWrittenBack) {
     const int32_t dryer = AddProcess(L"Dryer", L"1.0");
     StoreComment(dryer, kGeneral, L"{\\rtf1 Keep dry.}", L"stale general text");
     StoreComment(dryer, kSafety, L"{\\rtf1 Wear gloves.}", L"Wear gloves.");
@@ -101,12 +102,13 @@ TEST_F(ProcessCommentsTest, OnlyTheCommentTypesLookedAtAreWrittenBack) {
     EXPECT_EQ(StoredRtf(dryer, kGeneral), L"{\\rtf1 Keep dry.}");
     EXPECT_EQ(StoredText(dryer, kGeneral), L"Keep dry.");
     // Safety was emptied: its row is gone.
-    EXPECT_EQ(Int(L"SELECT COUNT(*) FROM TblProcessCommentData WHERE CommentTypeID = 2"), 0);
+    EXPECT_EQ(Int(L"SELECT COUNT(*) FROM \"TblProcessCommentData\" WHERE \"CommentTypeID\" = 2"),
+              0);
     // Environmental was never shown: untouched.
     EXPECT_EQ(StoredText(dryer, kEnvironmental), L"stale environmental text");
 }
 
-TEST_F(ProcessCommentsTest, TypingChangesThePlainTextButNotTheRtf) {
+TEST_P(ProcessCommentsTest, TypingChangesThePlainTextButNotTheRtf) {
     const int32_t dryer = AddProcess(L"Dryer", L"1.0");
     StoreComment(dryer, kGeneral, L"{\\rtf1 Keep dry.}", L"Keep dry.");
     ui.Type(1022, L"Keep very dry.").Ok();
@@ -115,7 +117,7 @@ TEST_F(ProcessCommentsTest, TypingChangesThePlainTextButNotTheRtf) {
     EXPECT_EQ(StoredText(dryer, kGeneral), L"Keep very dry.");
 }
 
-TEST_F(ProcessCommentsTest, ACommentTooLargeKeepsThePageOpen) {
+TEST_P(ProcessCommentsTest, ACommentTooLargeKeepsThePageOpen) {
     // Random-looking text does not compress below the stored limit.
     std::string rtf = "{\\rtf1 ";
     uint32_t state = 12345;
@@ -132,5 +134,7 @@ TEST_F(ProcessCommentsTest, ACommentTooLargeKeepsThePageOpen) {
     EXPECT_EQ(ui.LastRun().activePage, 0);
     EXPECT_EQ(Count(L"Process"), 0);
 }
+
+INTAKE_ON_BOTH_ENGINES(ProcessCommentsTest);
 
 } // namespace

@@ -4,7 +4,15 @@
 
 #include <gtest/gtest.h>
 
-ProcessEditorTest::ProcessEditorTest() : commentFolder(intake::FromUtf8(project.Folder()) + L"/") {}
+ProcessEditorTest::ProcessEditorTest()
+    : project(CSampleProject::Available(GetParam()) ? GetParam() : CEngine::File),
+      commentFolder(intake::FromUtf8(project.Folder()) + L"/") {}
+
+void ProcessEditorTest::SetUp() {
+    if (!CSampleProject::Available(GetParam())) {
+        GTEST_SKIP() << CServerDatabase::kSkipReason;
+    }
+}
 
 int32_t ProcessEditorTest::Run(int32_t processID) {
     return exporter.NewOrEditProcess(processID, &newID, &name, &version, commentFolder);
@@ -14,19 +22,22 @@ int32_t ProcessEditorTest::AddProcess(const std::wstring& processName,
                                       const std::wstring& processVersion, int32_t keyRawMaterialID,
                                       int32_t finalProductID) {
     auto& db = project.ProjectDB();
-    db.Execute(L"INSERT INTO Process (ProcessName, ProcessVersionName, KeyRawMaterialID, "
-               L"FinalProductMaterialID) VALUES (:n, :v, :k, :f)",
-               {{L"n", processName},
-                {L"v", processVersion},
-                {L"k", int64_t{keyRawMaterialID}},
-                {L"f", int64_t{finalProductID}}});
-    const auto id = static_cast<int32_t>(db.LastInsertRowid());
-    db.Execute(L"INSERT INTO \"Process-To-Project\" (ProjectID, ProcessID, ProcessName, "
-               L"ProcessVersionName) VALUES (1, :id, :n, :v)",
-               {{L"id", int64_t{id}}, {L"n", processName}, {L"v", processVersion}});
-    db.Execute(L"INSERT INTO \"Step-To-Process\" (ProcessID, ProcessName, ProcessVersionName, "
-               L"StepID, StepName, StepOrder) VALUES (:id, :n, :v, 1, 'START', 0)",
-               {{L"id", int64_t{id}}, {L"n", processName}, {L"v", processVersion}});
+    db.Execute(
+        L"INSERT INTO \"Process\" (\"ProcessName\", \"ProcessVersionName\", \"KeyRawMaterialID\", "
+        L"\"FinalProductMaterialID\") VALUES (:n, :v, :k, :f)",
+        {{L"n", processName},
+         {L"v", processVersion},
+         {L"k", int64_t{keyRawMaterialID}},
+         {L"f", int64_t{finalProductID}}});
+    const auto id = static_cast<int32_t>(Int(LR"(SELECT max("ProcessID") FROM "Process")"));
+    db.Execute(
+        L"INSERT INTO \"Process-To-Project\" (\"ProjectID\", \"ProcessID\", \"ProcessName\", "
+        L"\"ProcessVersionName\") VALUES (1, :id, :n, :v)",
+        {{L"id", int64_t{id}}, {L"n", processName}, {L"v", processVersion}});
+    db.Execute(
+        L"INSERT INTO \"Step-To-Process\" (\"ProcessID\", \"ProcessName\", \"ProcessVersionName\", "
+        L"\"StepID\", \"StepName\", \"StepOrder\") VALUES (:id, :n, :v, 1, 'START', 0)",
+        {{L"id", int64_t{id}}, {L"n", processName}, {L"v", processVersion}});
     return id;
 }
 

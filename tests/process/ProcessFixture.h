@@ -9,11 +9,18 @@
 #include <string>
 #include <vector>
 
-// A sample project, the scripted form backend and an entry object: one call of the process
-// editor as the host makes it, and plain reads of what it wrote.
-class ProcessEditorTest : public ::testing::Test {
+// A sample project on either engine (the parameter), the scripted form backend and an entry
+// object: one call of the process editor as the host makes it, and plain reads of what it wrote.
+// On the server without a test server the test is skipped.
+class ProcessEditorTest : public ::testing::TestWithParam<CEngine> {
 protected:
     ProcessEditorTest();
+    void SetUp() override;
+    bool OnServer() const { return GetParam() == CEngine::Server; }
+    // The engine's form of a statement the other engine writes differently.
+    const std::wstring& OnEngine(const std::wstring& file, const std::wstring& server) const {
+        return OnServer() ? server : file;
+    }
 
     // NewOrEditProcess with the fixture's out-arguments and comment folder.
     int32_t Run(int32_t processID = -1);

@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST_F(ProcessEditorTest, LoadTakesTheStoredRowAsItIs) {
+TEST_P(ProcessEditorTest, LoadTakesTheStoredRowAsItIs) {
     struct Case {
         const char* what;
         const wchar_t* set; // columns of the stored row
@@ -17,20 +17,24 @@ TEST_F(ProcessEditorTest, LoadTakesTheStoredRowAsItIs) {
         intake::COleDateTime::Status startStatus;
     };
     const Case cases[] = {
-        {"all set", L"OutputUOMSetID = 3, StartDateTime = 45000.5", kWater, L"WATER", kWater, 3,
-         45000.5, intake::COleDateTime::valid},
-        {"nulls", L"KeyRawMaterialID = NULL, OutputUOMSetID = NULL, StartDateTime = NULL", 0, L"",
-         -1, -1, std::nullopt, intake::COleDateTime::valid},
-        {"a gone material", L"KeyRawMaterialID = 999", 999, L"", 999, -1, std::nullopt,
+        {"all set", LR"("OutputUOMSetID" = 3, "StartDateTime" = 45000.5)", kWater, L"WATER", kWater,
+         3, 45000.5, intake::COleDateTime::valid},
+        {"nulls", LR"("KeyRawMaterialID" = NULL, "OutputUOMSetID" = NULL, "StartDateTime" = NULL)",
+         0, L"", -1, -1, std::nullopt, intake::COleDateTime::valid},
+        {"a gone material", LR"("KeyRawMaterialID" = 999)", 999, L"", 999, -1, std::nullopt,
          intake::COleDateTime::valid},
-        {"a start that is no date", L"StartDateTime = 'soon'", kWater, L"WATER", kWater, -1, 0.0,
-         intake::COleDateTime::invalid},
+        // A file's column takes any value; the server's holds numbers only.
+        {"a start that is no date", LR"("StartDateTime" = 'soon')", kWater, L"WATER", kWater, -1,
+         0.0, intake::COleDateTime::invalid},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Execute(L"DELETE FROM Process");
+        if (OnServer() && c.startStatus == intake::COleDateTime::invalid) {
+            continue;
+        }
+        Execute(L"DELETE FROM \"Process\"");
         const int32_t id = AddProcess(L"Dryer", L"1.0", kWater, kEthanol);
-        Execute(std::wstring(L"UPDATE Process SET ") + c.set);
+        Execute(std::wstring(L"UPDATE \"Process\" SET ") + c.set);
         CProcessDialog sheet(ctx, commentFolder);
         ASSERT_TRUE(sheet.LoadProcess(id));
         EXPECT_EQ(sheet.Required().m_ProcessName, L"Dryer");
@@ -48,7 +52,7 @@ TEST_F(ProcessEditorTest, LoadTakesTheStoredRowAsItIs) {
     EXPECT_TRUE(ui.MessageTexts().empty()) << testing::PrintToString(ui.MessageTexts());
 }
 
-TEST_F(ProcessEditorTest, LoadOfAProcessThatIsGoneLoadsNothing) {
+TEST_P(ProcessEditorTest, LoadOfAProcessThatIsGoneLoadsNothing) {
     CProcessDialog sheet(ctx, commentFolder);
     EXPECT_TRUE(sheet.LoadProcess(4242));
     EXPECT_FALSE(sheet.LoadedRow().has_value());

@@ -16,10 +16,10 @@ namespace {
 
 class ProcessSaveTest : public ProcessEditorTest {
 protected:
-    // A second host on the same project: its own connection to the project file.
+    // A second host on the same project: its own connection to the project's database.
     intake::CDatabase& OtherHost() {
         if (!other.IsOpen()) {
-            other.OpenFile(project.WFile(intake::ToUtf8(intake::kSampleProjectFile)), L"");
+            project.OpenProjectAgain(other);
         }
         return other;
     }
@@ -27,18 +27,18 @@ protected:
     intake::CDatabase other;
 };
 
-TEST_F(ProcessSaveTest, ARenameReachesEveryCopyOfTheName) {
+TEST_P(ProcessSaveTest, ARenameReachesEveryCopyOfTheName) {
     const int32_t dryer = AddProcess(L"Dryer", L"1.0");
     // A second project link of the same process, and a step link.
-    Execute(L"INSERT INTO \"Process-To-Project\" (ProjectID, ProcessID, ProcessName, "
-            L"ProcessVersionName) VALUES (1, " +
+    Execute(L"INSERT INTO \"Process-To-Project\" (\"ProjectID\", \"ProcessID\", \"ProcessName\", "
+            L"\"ProcessVersionName\") VALUES (1, " +
             std::to_wstring(dryer) + L", 'Dryer', '1.0')");
     ui.Type(1047, L"Kiln").Type(1001, L"2.0").Ok();
     EXPECT_EQ(Run(dryer), 1);
     for (const wchar_t* table : {L"Process", L"Process-To-Project", L"Step-To-Process"}) {
         SCOPED_TRACE(intake::ToUtf8(table));
         EXPECT_EQ(Int(std::wstring(L"SELECT COUNT(*) FROM \"") + table +
-                      L"\" WHERE ProcessName = 'Kiln' AND ProcessVersionName = '2.0'"),
+                      LR"(" WHERE "ProcessName" = 'Kiln' AND "ProcessVersionName" = '2.0')"),
                   Count(table));
     }
     // The old name is free again for a new process.
@@ -47,7 +47,7 @@ TEST_F(ProcessSaveTest, ARenameReachesEveryCopyOfTheName) {
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{});
 }
 
-TEST_F(ProcessSaveTest, AChangeByAnotherHostIsKeptAndNamed) {
+TEST_P(ProcessSaveTest, AChangeByAnotherHostIsKeptAndNamed) {
     const int32_t dryer = AddProcess(L"Dryer", L"1.0");
     const std::wstring id = std::to_wstring(dryer);
     struct Case {
@@ -56,20 +56,22 @@ TEST_F(ProcessSaveTest, AChangeByAnotherHostIsKeptAndNamed) {
         std::wstring named; // part of the message
     };
     const Case cases[] = {
-        {L"renamed", L"UPDATE Process SET ProcessName = 'Kiln' WHERE ProcessID = " + id,
+        {L"renamed", L"UPDATE \"Process\" SET \"ProcessName\" = 'Kiln' WHERE \"ProcessID\" = " + id,
          L"its name and version are now \"Kiln\" \"1.0\""},
-        {L"new product", L"UPDATE Process SET FinalProductMaterialID = 7 WHERE ProcessID = " + id,
+        {L"new product",
+         L"UPDATE \"Process\" SET \"FinalProductMaterialID\" = 7 WHERE \"ProcessID\" = " + id,
          L"its final product"},
-        {L"deleted", L"DELETE FROM Process WHERE ProcessID = " + id, L"deleted by someone else"},
+        {L"deleted", L"DELETE FROM \"Process\" WHERE \"ProcessID\" = " + id,
+         L"deleted by someone else"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(intake::ToUtf8(c.what));
         ui.ClearMessages();
-        Execute(L"DELETE FROM Process");
-        Execute(L"INSERT INTO Process (ProcessID, ProcessName, ProcessVersionName, "
-                L"KeyRawMaterialID, FinalProductMaterialID) VALUES (" +
+        Execute(L"DELETE FROM \"Process\"");
+        Execute(L"INSERT INTO \"Process\" (\"ProcessID\", \"ProcessName\", \"ProcessVersionName\", "
+                L"\"KeyRawMaterialID\", \"FinalProductMaterialID\") VALUES (" +
                 id + L", 'Dryer', '1.0', 1, 5)");
-        Execute(L"UPDATE \"Step-To-Process\" SET ProcessName = 'Dryer'");
+        Execute(L"UPDATE \"Step-To-Process\" SET \"ProcessName\" = 'Dryer'");
         const std::wstring change = c.otherChange;
         ui.Type(1047, L"Dryer B")
             .Then([&](CScriptedUi&) { OtherHost().Execute(change); })
@@ -82,32 +84,35 @@ TEST_F(ProcessSaveTest, AChangeByAnotherHostIsKeptAndNamed) {
             << intake::ToUtf8(ui.Messages()[0].text);
         // The form stayed open after OK; the user left it with Cancel.
         EXPECT_EQ(ui.LastRun().result, IDCANCEL);
-        EXPECT_EQ(Int(L"SELECT COUNT(*) FROM Process WHERE ProcessName = 'Dryer B'"), 0);
-        EXPECT_EQ(Int(L"SELECT COUNT(*) FROM \"Step-To-Process\" WHERE ProcessName = 'Dryer B'"),
-                  0);
+        EXPECT_EQ(Int(L"SELECT COUNT(*) FROM \"Process\" WHERE \"ProcessName\" = 'Dryer B'"), 0);
+        EXPECT_EQ(
+            Int(L"SELECT COUNT(*) FROM \"Step-To-Process\" WHERE \"ProcessName\" = 'Dryer B'"), 0);
     }
     // The other host's rename stays as it made it.
-    Execute(L"DELETE FROM Process");
-    Execute(L"INSERT INTO Process (ProcessID, ProcessName, ProcessVersionName) VALUES (" + id +
-            L", 'Dryer', '1.0')");
+    Execute(L"DELETE FROM \"Process\"");
+    Execute(L"INSERT INTO \"Process\" (\"ProcessID\", \"ProcessName\", \"ProcessVersionName\") "
+            L"VALUES (" +
+            id + L", 'Dryer', '1.0')");
     ui.Type(1047, L"Dryer B")
         .Then([&](CScriptedUi&) {
-            OtherHost().Execute(L"UPDATE Process SET ProcessName = 'Kiln' WHERE ProcessID = " + id);
+            OtherHost().Execute(
+                L"UPDATE \"Process\" SET \"ProcessName\" = 'Kiln' WHERE \"ProcessID\" = " + id);
         })
         .Ok()
         .Cancel();
     Run(dryer);
-    EXPECT_EQ(Text(L"SELECT ProcessName FROM Process"), L"Kiln");
+    EXPECT_EQ(Text(L"SELECT \"ProcessName\" FROM \"Process\""), L"Kiln");
 }
 
-TEST_F(ProcessSaveTest, AnUntouchedRowSavesAsBefore) {
+TEST_P(ProcessSaveTest, AnUntouchedRowSavesAsBefore) {
     const int32_t dryer = AddProcess(L"Dryer", L"1.0");
     // Another host changes a different process meanwhile: no conflict.
     const int32_t kiln = AddProcess(L"Kiln", L"1.0");
     ui.Type(1047, L"Dryer B")
         .Then([&](CScriptedUi&) {
-            OtherHost().Execute(L"UPDATE Process SET ProcessName = 'Oven' WHERE ProcessID = " +
-                                std::to_wstring(kiln));
+            OtherHost().Execute(
+                L"UPDATE \"Process\" SET \"ProcessName\" = 'Oven' WHERE \"ProcessID\" = " +
+                std::to_wstring(kiln));
         })
         .Ok();
     EXPECT_EQ(Run(dryer), 1);
@@ -115,9 +120,9 @@ TEST_F(ProcessSaveTest, AnUntouchedRowSavesAsBefore) {
     EXPECT_EQ(name, L"Dryer B");
 }
 
-TEST_F(ProcessSaveTest, ACounterAtTheLimitRefusesAndWritesNothing) {
+TEST_P(ProcessSaveTest, ACounterAtTheLimitRefusesAndWritesNothing) {
     const auto limit = std::to_wstring(std::numeric_limits<int32_t>::max());
-    Execute(L"UPDATE Project SET ProcessCounter = " + limit);
+    Execute(L"UPDATE \"Project\" SET \"ProcessCounter\" = " + limit);
     ui.Type(1047, L"Process" + limit).Ok();
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{L"The project's process counter is at "
@@ -125,10 +130,11 @@ TEST_F(ProcessSaveTest, ACounterAtTheLimitRefusesAndWritesNothing) {
                                                            L"not saved."});
     EXPECT_EQ(Count(L"Process"), 0);
     EXPECT_EQ(Count(L"Step-To-Process"), 0);
-    EXPECT_EQ(Int(L"SELECT ProcessCounter FROM Project"), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(Int(L"SELECT \"ProcessCounter\" FROM \"Project\""),
+              std::numeric_limits<int32_t>::max());
 }
 
-TEST_F(ProcessSaveTest, TheServiceSavesAValueWithoutASheet) {
+TEST_P(ProcessSaveTest, TheServiceSavesAValueWithoutASheet) {
     CProcessValue value;
     value.Name = L"Process1";
     value.Version = L"1.0";
@@ -138,36 +144,42 @@ TEST_F(ProcessSaveTest, TheServiceSavesAValueWithoutASheet) {
     value.Comments.Entries.push_back({2, L"{\\rtf1 Untouched}", L"Untouched", 0});
     CProcessSave save(ctx);
     ASSERT_EQ(save.Save(value), CSaveOutcome::Saved);
-    EXPECT_EQ(Int(L"SELECT COUNT(*) FROM TblProcessCommentData WHERE CommentTypeID = 1 AND "
-                  L"CommentText = 'Dry first' AND ProcessID = " +
+    EXPECT_EQ(Int(L"SELECT COUNT(*) FROM \"TblProcessCommentData\" WHERE \"CommentTypeID\" = 1 AND "
+                  L"\"CommentText\" = 'Dry first' AND \"ProcessID\" = " +
                   std::to_wstring(save.SavedProcessID())),
               1);
     EXPECT_EQ(Count(L"TblProcessCommentData"), 1);
-    EXPECT_EQ(Int(L"SELECT COUNT(*) FROM \"Step-To-Process\" WHERE StepOrder = 0 AND ProcessID = " +
+    EXPECT_EQ(Int(L"SELECT COUNT(*) FROM \"Step-To-Process\" WHERE \"StepOrder\" = 0 AND "
+                  L"\"ProcessID\" = " +
                   std::to_wstring(save.SavedProcessID())),
               1);
-    EXPECT_EQ(Int(L"SELECT ProcessCounter FROM Project"), 2);
+    EXPECT_EQ(Int(L"SELECT \"ProcessCounter\" FROM \"Project\""), 2);
 }
 
-TEST_F(ProcessSaveTest, AFailedReadOfTheDefaultUnitSetAbortsTheSave) {
+TEST_P(ProcessSaveTest, AFailedReadOfTheDefaultUnitSetAbortsTheSave) {
     // The preferred sets cannot be read: the engine fails while the save reads them.
     Execute(L"DROP TABLE \"PREFER-UnitsOfMeasureSet\"");
-    Execute(L"CREATE VIEW \"PREFER-UnitsOfMeasureSet\" AS SELECT 1 AS InputUOMSetID, "
-            L"abs(-9223372036854775807 - 1) AS OutputUOMSetID");
+    Execute(LR"(CREATE VIEW "PREFER-UnitsOfMeasureSet" AS SELECT 1 AS "InputUOMSetID", )"
+            LR"(abs(-9223372036854775807 - 1) AS "OutputUOMSetID")");
     ui.Type(1047, L"Mixer").Ok();
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{L"integer overflow"});
+    EXPECT_EQ(ui.MessageTexts(),
+              std::vector<std::wstring>{OnEngine(L"integer overflow", L"bigint out of range")});
     EXPECT_EQ(Count(L"Process"), 0);
     EXPECT_EQ(Count(L"Step-To-Process"), 0);
 }
 
-TEST_F(ProcessSaveTest, ARefusedCommentWriteRollsTheProcessBack) {
+TEST_P(ProcessSaveTest, ARefusedCommentWriteRollsTheProcessBack) {
     CProcessValue value;
     value.Name = L"Process1";
     value.Version = L"1.0";
     value.Comments.Entries.push_back({1, L"{\\rtf1 Refused}", L"Refused", 1});
-    Execute(L"CREATE TRIGGER NoComments BEFORE INSERT ON TblProcessCommentData "
-            L"BEGIN SELECT RAISE(ABORT, 'comments are refused'); END");
+    Execute(OnEngine(LR"(CREATE TRIGGER NoComments BEFORE INSERT ON "TblProcessCommentData" )"
+                     LR"(BEGIN SELECT RAISE(ABORT, 'comments are refused'); END)",
+                     LR"(CREATE FUNCTION "NoComments"() RETURNS trigger LANGUAGE plpgsql AS )"
+                     LR"($$BEGIN RAISE EXCEPTION 'comments are refused'; END$$; )"
+                     LR"(CREATE TRIGGER "NoComments" BEFORE INSERT ON "TblProcessCommentData" )"
+                     LR"(FOR EACH ROW EXECUTE FUNCTION "NoComments"())"));
     CProcessSave save(ctx);
     EXPECT_EQ(save.Save(value), CSaveOutcome::Failed);
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{L"comments are refused"});
@@ -175,15 +187,14 @@ TEST_F(ProcessSaveTest, ARefusedCommentWriteRollsTheProcessBack) {
     EXPECT_EQ(Count(L"Process-To-Project"), 0);
 }
 
-TEST_F(ProcessSaveTest, AProjectThatStaysLockedIsAnotherUsersSave) {
-    ui.Type(1047, L"Mixer")
-        .Then([&](CScriptedUi&) { OtherHost().Execute(L"BEGIN IMMEDIATE"); })
-        .Ok()
-        .Cancel();
+TEST_P(ProcessSaveTest, AProjectThatStaysLockedIsAnotherUsersSave) {
+    ui.Type(1047, L"Mixer").Then([&](CScriptedUi&) { OtherHost().BeginWrite(); }).Ok().Cancel();
     EXPECT_EQ(Run(), 0);
-    OtherHost().Execute(L"ROLLBACK");
+    OtherHost().Rollback();
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{kProjectBusyText});
     EXPECT_EQ(Count(L"Process"), 0);
 }
+
+INTAKE_ON_BOTH_ENGINES(ProcessSaveTest);
 
 } // namespace

@@ -20,8 +20,17 @@ constexpr int32_t kStep = 1; // the sample's step "START", whose database holds 
 constexpr wchar_t kName[] = L"Name :";
 constexpr wchar_t kEquipment[] = L"Primary Equipment Unit :";
 
-class UnitProcedureTest : public ::testing::Test {
+// The unit procedure editor on a sample project of either engine (the parameter); on the server
+// without a test server the test is skipped.
+class UnitProcedureTest : public ::testing::TestWithParam<CEngine> {
 protected:
+    UnitProcedureTest()
+        : sample(CSampleProject::Available(GetParam()) ? GetParam() : CEngine::File) {}
+    void SetUp() override {
+        if (!CSampleProject::Available(GetParam())) {
+            GTEST_SKIP() << CServerDatabase::kSkipReason;
+        }
+    }
     intake::CDatabase& Step() { return *sample.StepDB(kStep); }
 
     int64_t Count(const std::wstring& table) {
@@ -30,9 +39,10 @@ protected:
     // [UnitProcedure] rows as (id, name, equipment), equipment -1 for null.
     std::vector<std::tuple<int64_t, std::wstring, int64_t>> Procedures() {
         std::vector<std::tuple<int64_t, std::wstring, int64_t>> rows;
-        for (const auto& row : sample.Rows(Step(), L"SELECT UnitProcedureID, UnitProcedureName, "
-                                                   L"PrimaryEquipmentID FROM UnitProcedure "
-                                                   L"ORDER BY UnitProcedureID")) {
+        for (const auto& row :
+             sample.Rows(Step(), L"SELECT \"UnitProcedureID\", \"UnitProcedureName\", "
+                                 L"\"PrimaryEquipmentID\" FROM \"UnitProcedure\" "
+                                 L"ORDER BY \"UnitProcedureID\"")) {
             const int64_t equipment =
                 std::holds_alternative<int64_t>(row[2]) ? std::get<int64_t>(row[2]) : -1;
             rows.emplace_back(std::get<int64_t>(row[0]), std::get<std::wstring>(row[1]), equipment);
@@ -40,15 +50,16 @@ protected:
         return rows;
     }
     int64_t StartOperationID() {
-        return std::get<int64_t>(
-            sample.Value(Step(), L"SELECT OperationID FROM Operation WHERE OperationTypeID = 1"));
+        return std::get<int64_t>(sample.Value(
+            Step(), L"SELECT \"OperationID\" FROM \"Operation\" WHERE \"OperationTypeID\" = 1"));
     }
     void AddProcedure(int id, const std::wstring& name, int equipment) {
-        Step().Execute(L"INSERT INTO UnitProcedure (UnitProcedureID, UnitProcedureName, "
-                       L"PrimaryEquipmentID) VALUES (:id, :name, :equipment)",
-                       {{L"id", CDbValue{int64_t{id}}},
-                        {L"name", CDbValue{name}},
-                        {L"equipment", CDbValue{int64_t{equipment}}}});
+        Step().Execute(
+            L"INSERT INTO \"UnitProcedure\" (\"UnitProcedureID\", \"UnitProcedureName\", "
+            L"\"PrimaryEquipmentID\") VALUES (:id, :name, :equipment)",
+            {{L"id", CDbValue{int64_t{id}}},
+             {L"name", CDbValue{name}},
+             {L"equipment", CDbValue{int64_t{equipment}}}});
     }
     std::vector<std::pair<std::wstring, MessageStyle>> Shown() const {
         std::vector<std::pair<std::wstring, MessageStyle>> shown;
@@ -66,7 +77,7 @@ protected:
 
 } // namespace
 
-TEST_F(UnitProcedureTest, NewUnitProcedureIsLinkedToItsStepAndTheStartOperation) {
+TEST_P(UnitProcedureTest, NewUnitProcedureIsLinkedToItsStepAndTheStartOperation) {
     int busyWhileOpen = 0;
     ui.Then([&](CScriptedUi&) { busyWhileOpen = sample.Host().WaitCursorCount(); })
         .Type(kName, L"Charge reactor")
@@ -80,12 +91,12 @@ TEST_F(UnitProcedureTest, NewUnitProcedureIsLinkedToItsStepAndTheStartOperation)
     EXPECT_TRUE(ui.Messages().empty());
     EXPECT_EQ(name, L"Charge reactor");
     EXPECT_EQ(Procedures().back(), std::make_tuple(int64_t{id}, name, int64_t{2}));
-    EXPECT_EQ(sample.Rows(Step(), L"SELECT StepID FROM \"UnitProcedure-To-Step\" WHERE "
-                                  L"UnitProcedureID = " +
+    EXPECT_EQ(sample.Rows(Step(), L"SELECT \"StepID\" FROM \"UnitProcedure-To-Step\" WHERE "
+                                  L"\"UnitProcedureID\" = " +
                                       std::to_wstring(id)),
               (std::vector<std::vector<CDbValue>>{{int64_t{kStep}}}));
-    EXPECT_EQ(sample.Rows(Step(), L"SELECT StepID, OperationID FROM "
-                                  L"\"Operation-To-UnitProcedure\" WHERE UnitProcedureID = " +
+    EXPECT_EQ(sample.Rows(Step(), L"SELECT \"StepID\", \"OperationID\" FROM "
+                                  L"\"Operation-To-UnitProcedure\" WHERE \"UnitProcedureID\" = " +
                                       std::to_wstring(id)),
               (std::vector<std::vector<CDbValue>>{{int64_t{kStep}, StartOperationID()}}));
     EXPECT_GT(busyWhileOpen, 0);
@@ -101,7 +112,7 @@ TEST_F(UnitProcedureTest, NewUnitProcedureIsLinkedToItsStepAndTheStartOperation)
     EXPECT_TRUE(form.Control(IDC_UP_PICK_EQUIPMENT).visible);
 }
 
-TEST_F(UnitProcedureTest, EditingRewritesOnlyTheUnitProcedureRow) {
+TEST_P(UnitProcedureTest, EditingRewritesOnlyTheUnitProcedureRow) {
     AddProcedure(5, L"Heat", 2);
     const int64_t stepLinks = Count(L"\"UnitProcedure-To-Step\"");
     const int64_t operationLinks = Count(L"\"Operation-To-UnitProcedure\"");
@@ -126,7 +137,7 @@ TEST_F(UnitProcedureTest, EditingRewritesOnlyTheUnitProcedureRow) {
     EXPECT_TRUE(ui.Messages().empty());
 }
 
-TEST_F(UnitProcedureTest, AnotherHostsChangeOfWhatTheDialogLoadedIsAConflict) {
+TEST_P(UnitProcedureTest, AnotherHostsChangeOfWhatTheDialogLoadedIsAConflict) {
     struct Case {
         const char* title;
         const wchar_t* change;
@@ -134,17 +145,17 @@ TEST_F(UnitProcedureTest, AnotherHostsChangeOfWhatTheDialogLoadedIsAConflict) {
     };
     const Case cases[] = {
         {"renamed",
-         L"UPDATE UnitProcedure SET UnitProcedureName = 'Cool' WHERE "
-         L"UnitProcedureID = 5",
+         L"UPDATE \"UnitProcedure\" SET \"UnitProcedureName\" = 'Cool' WHERE "
+         L"\"UnitProcedureID\" = 5",
          L"its name is now \"Cool\""},
         {"other equipment",
-         L"UPDATE UnitProcedure SET PrimaryEquipmentID = 1 WHERE "
-         L"UnitProcedureID = 5",
+         L"UPDATE \"UnitProcedure\" SET \"PrimaryEquipmentID\" = 1 WHERE "
+         L"\"UnitProcedureID\" = 5",
          L"its primary equipment unit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        Step().Execute(L"DELETE FROM UnitProcedure WHERE UnitProcedureID = 5");
+        Step().Execute(L"DELETE FROM \"UnitProcedure\" WHERE \"UnitProcedureID\" = 5");
         AddProcedure(5, L"Heat", 2);
         ui.ClearMessages();
         intake::CDatabase other;
@@ -162,7 +173,7 @@ TEST_F(UnitProcedureTest, AnotherHostsChangeOfWhatTheDialogLoadedIsAConflict) {
     }
 }
 
-TEST_F(UnitProcedureTest, EquipmentOutsideTheListOpensWithNothingSelected) {
+TEST_P(UnitProcedureTest, EquipmentOutsideTheListOpensWithNothingSelected) {
     AddProcedure(5, L"Pump over", 7); // P-601 is not in "TransferList"
     CFormState opened;
     ui.Then([&](CScriptedUi& u) { opened = u.Current(); }).Ok().Cancel();
@@ -172,7 +183,7 @@ TEST_F(UnitProcedureTest, EquipmentOutsideTheListOpensWithNothingSelected) {
                            {L"Please select Primary Equipment!", MessageStyle::Error}}));
 }
 
-TEST_F(UnitProcedureTest, OkIsRefusedUntilNameAndEquipmentAreGiven) {
+TEST_P(UnitProcedureTest, OkIsRefusedUntilNameAndEquipmentAreGiven) {
     struct Case {
         const char* name;
         std::function<void(CScriptedUi&)> script;
@@ -212,7 +223,7 @@ TEST_F(UnitProcedureTest, OkIsRefusedUntilNameAndEquipmentAreGiven) {
 }
 
 // Names are stored without their outer blanks; one of blanks only is no name.
-TEST_F(UnitProcedureTest, ANameIsStoredWithoutItsOuterBlanks) {
+TEST_P(UnitProcedureTest, ANameIsStoredWithoutItsOuterBlanks) {
     ui.Type(kName, L"   ").Choose(kEquipment, L"R-101").Ok().Type(kName, L" Charge feed  ").Ok();
     int32_t id = -1;
     std::wstring name;
@@ -222,7 +233,7 @@ TEST_F(UnitProcedureTest, ANameIsStoredWithoutItsOuterBlanks) {
     EXPECT_EQ(name, L"Charge feed");
 }
 
-TEST_F(UnitProcedureTest, ANameLongerThanFiftyCharactersIsRefusedBeforeTheChecks) {
+TEST_P(UnitProcedureTest, ANameLongerThanFiftyCharactersIsRefusedBeforeTheChecks) {
     AddProcedure(5, std::wstring(51, L'x'), 1);
     ui.Ok().Cancel();
     std::wstring name;
@@ -233,7 +244,7 @@ TEST_F(UnitProcedureTest, ANameLongerThanFiftyCharactersIsRefusedBeforeTheChecks
     EXPECT_EQ(std::get<1>(Procedures().back()), std::wstring(51, L'x'));
 }
 
-TEST_F(UnitProcedureTest, ResultNeedsEveryOutArgumentOfItsMode) {
+TEST_P(UnitProcedureTest, ResultNeedsEveryOutArgumentOfItsMode) {
     // Adding with only the identifier: it is written, but the result is 0.
     ui.Type(kName, L"A").Choose(kEquipment, L"R-101").Ok();
     int32_t id = -1;
@@ -254,7 +265,7 @@ TEST_F(UnitProcedureTest, ResultNeedsEveryOutArgumentOfItsMode) {
     EXPECT_TRUE(ui.Messages().empty());
 }
 
-TEST_F(UnitProcedureTest, CancelWritesNothing) {
+TEST_P(UnitProcedureTest, CancelWritesNothing) {
     const auto before = Procedures();
     const int64_t stepLinks = Count(L"\"UnitProcedure-To-Step\"");
     ui.Type(kName, L"Filter").Choose(kEquipment, L"F-401").Cancel();
@@ -268,9 +279,9 @@ TEST_F(UnitProcedureTest, CancelWritesNothing) {
     EXPECT_EQ(sample.Host().WaitCursorCount(), 0);
 }
 
-TEST_F(UnitProcedureTest, AStartTypeSpelledInAnotherCaseIsNotFound) {
-    sample.ProjectDB().Execute(
-        L"UPDATE OperationsLibrary SET OperationTypeName = 'Start' WHERE OperationTypeID = 1");
+TEST_P(UnitProcedureTest, AStartTypeSpelledInAnotherCaseIsNotFound) {
+    sample.ProjectDB().Execute(L"UPDATE \"OperationsLibrary\" SET \"OperationTypeName\" = 'Start' "
+                               L"WHERE \"OperationTypeID\" = 1");
     const int64_t operationLinks = Count(L"\"Operation-To-UnitProcedure\"");
     const int64_t stepLinks = Count(L"\"UnitProcedure-To-Step\"");
     const auto procedures = Procedures();
@@ -288,15 +299,15 @@ TEST_F(UnitProcedureTest, AStartTypeSpelledInAnotherCaseIsNotFound) {
     EXPECT_EQ(id, -1);
 }
 
-TEST_F(UnitProcedureTest, AStepWithoutItsStartOperationIsReported) {
-    Step().Execute(L"DELETE FROM Operation WHERE OperationTypeID = 1");
+TEST_P(UnitProcedureTest, AStepWithoutItsStartOperationIsReported) {
+    Step().Execute(L"DELETE FROM \"Operation\" WHERE \"OperationTypeID\" = 1");
     ui.Type(kName, L"Charge").Choose(kEquipment, L"R-101").Ok();
     EXPECT_EQ(exporter.NewOrEditUnitProcedure(kStep, -1, nullptr, nullptr), 0);
     EXPECT_EQ(ui.MessageTexts(),
               std::vector<std::wstring>{L"Can't find Start Operation in Operation table!"});
 }
 
-TEST_F(UnitProcedureTest, AStepWithoutADatabaseShowsTheLoadAndSaveFailures) {
+TEST_P(UnitProcedureTest, AStepWithoutADatabaseShowsTheLoadAndSaveFailures) {
     ui.Type(kName, L"Orphan").Choose(kEquipment, L"R-101").Ok();
     std::wstring name;
     EXPECT_EQ(exporter.NewOrEditUnitProcedure(99, 5, nullptr, &name), 0);
@@ -306,7 +317,7 @@ TEST_F(UnitProcedureTest, AStepWithoutADatabaseShowsTheLoadAndSaveFailures) {
     EXPECT_EQ(name, L"");
 }
 
-TEST_F(UnitProcedureTest, AnEquipmentDatabaseThatCannotBeReadLeavesTheNameLoaded) {
+TEST_P(UnitProcedureTest, AnEquipmentDatabaseThatCannotBeReadLeavesTheNameLoaded) {
     AddProcedure(5, L"Heat", 2);
     sample.Host().EquipDBFile = sample.WFile("missing.db");
     CFormState opened;
@@ -320,7 +331,7 @@ TEST_F(UnitProcedureTest, AnEquipmentDatabaseThatCannotBeReadLeavesTheNameLoaded
               texts.end());
 }
 
-TEST_F(UnitProcedureTest, EditingAUnitProcedureThatIsGoneReportsTheDatabaseError) {
+TEST_P(UnitProcedureTest, EditingAUnitProcedureThatIsGoneReportsTheDatabaseError) {
     ui.Type(kName, L"Ghost").Choose(kEquipment, L"R-101").Ok();
     std::wstring name;
     const auto before = Procedures();
@@ -342,7 +353,7 @@ TEST(UnitProcedureChecks, NameFirstThenEquipment) {
 
 namespace {
 
-TEST_F(UnitProcedureTest, TheServiceSavesAValueWithoutADialog) {
+TEST_P(UnitProcedureTest, TheServiceSavesAValueWithoutADialog) {
     CUPSave save(ctx);
     ASSERT_EQ(save.Save({kStep, -1, L"Charge", 2, -1, {}}), CSaveOutcome::Saved);
     const int32_t id = save.SavedUnitProcedureID();
@@ -350,10 +361,12 @@ TEST_F(UnitProcedureTest, TheServiceSavesAValueWithoutADialog) {
               std::make_tuple(int64_t{id}, std::wstring(L"Charge"), int64_t{2}));
     EXPECT_EQ(save.StartOperationID(), StartOperationID());
     EXPECT_EQ(sample.Value(Step(), L"SELECT COUNT(*) FROM \"Operation-To-UnitProcedure\" WHERE "
-                                   L"UnitProcedureID = " +
+                                   L"\"UnitProcedureID\" = " +
                                        std::to_wstring(id)),
               CDbValue{int64_t{1}});
     EXPECT_TRUE(ui.Messages().empty());
 }
 
 } // namespace
+
+INTAKE_ON_BOTH_ENGINES(UnitProcedureTest);
