@@ -16,16 +16,23 @@ namespace {
 constexpr int32_t kStartStep = 1;
 const std::wstring kMax = std::to_wstring(std::numeric_limits<int32_t>::max());
 
-class StepSaveTest : public CStepEditorTest {
+// Steps A and B in the process, on the engine of `Base`.
+template <class Base> class CStepSaveTest : public Base {
 protected:
-    StepSaveTest() {
+    using Base::AddStep;
+    using Base::Number;
+    using Base::process;
+    using Base::project;
+    using Base::ui;
+
+    CStepSaveTest() {
         a = AddStep(process, L"A");
         b = AddStep(process, L"B");
         ui.ClearMessages();
     }
     void SetOrder(int32_t step, const std::wstring& order) {
-        project.ProjectDB().Execute(L"UPDATE \"Step-To-Process\" SET StepOrder = " + order +
-                                    L" WHERE StepID = " + std::to_wstring(step));
+        project.ProjectDB().Execute(LR"(UPDATE "Step-To-Process" SET "StepOrder" = )" + order +
+                                    LR"( WHERE "StepID" = )" + std::to_wstring(step));
     }
     int64_t Count(intake::CDatabase& db, const std::wstring& table) {
         return Number(db, L"SELECT COUNT(*) FROM \"" + table + L"\"");
@@ -34,6 +41,10 @@ protected:
     int32_t a = -1;
     int32_t b = -1;
 };
+
+// What only files meet: their engine's sequence, their names in the folder, their locks.
+using StepSaveTest = CStepSaveTest<CStepEditorTest>;
+using StepSaveOnBothTest = CStepSaveTest<StepEditorTest>;
 
 struct CStrayOrderCase {
     const char* title;
@@ -55,28 +66,27 @@ const CStrayOrderCase kStrayOrders[] = {
     {"BeforeAReferenceWithoutOrder", L"1", L"NULL", 3, true, 2},
 };
 
-class StrayOrderTest : public StepSaveTest,
-                       public ::testing::WithParamInterface<CStrayOrderCase> {};
+using StrayOrderTest = CStepSaveTest<CStepEditorCaseTest<CStrayOrderCase>>;
 
 } // namespace
 
 TEST_P(StrayOrderTest, AStrayOrderNeverCorruptsALaterPlacement) {
-    const CStrayOrderCase& c = GetParam();
+    const CStrayOrderCase& c = TestCase();
     SetOrder(a, c.orderOfA);
     SetOrder(b, c.orderOfB);
     const int32_t n = AddStep(process, L"N", c.position, c.referenceB ? b : -1);
-    EXPECT_EQ(
-        Number(project.ProjectDB(),
-               L"SELECT StepOrder FROM \"Step-To-Process\" WHERE StepID = " + std::to_wstring(n)),
-        c.orderOfN);
-    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT StepOrder FROM \"Step-To-Process\" WHERE "
-                                          L"StepID = 1 AND ProcessID = " +
-                                              std::to_wstring(process)),
+    EXPECT_EQ(Number(project.ProjectDB(),
+                     LR"(SELECT "StepOrder" FROM "Step-To-Process" WHERE "StepID" = )" +
+                         std::to_wstring(n)),
+              c.orderOfN);
+    EXPECT_EQ(Number(project.ProjectDB(),
+                     LR"(SELECT "StepOrder" FROM "Step-To-Process" WHERE "StepID" = 1 AND )"
+                     LR"("ProcessID" = )" +
+                         std::to_wstring(process)),
               0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, StrayOrderTest, ::testing::ValuesIn(kStrayOrders),
-                         [](const auto& info) { return std::string(info.param.title); });
+INTAKE_CASES_ON_BOTH_ENGINES(StrayOrderTest, kStrayOrders);
 
 TEST_F(StepSaveTest, LimitsOfCountersAndOrdersRefuseAndWriteNothing) {
     struct Case {
@@ -115,7 +125,7 @@ TEST_F(StepSaveTest, LimitsOfCountersAndOrdersRefuseAndWriteNothing) {
     }
 }
 
-TEST_F(StepSaveTest, NoStepIsPlacedBeforeStart) {
+TEST_P(StepSaveOnBothTest, NoStepIsPlacedBeforeStart) {
     // Before START: refused before the sheet opens. Before A (order 1): placed as always.
     const size_t runs = ui.Runs().size();
     EXPECT_EQ(NewStep(process, 3, kStartStep).code, 0);
@@ -131,12 +141,11 @@ TEST_F(StepSaveTest, NoStepIsPlacedBeforeStart) {
               std::vector<std::wstring>{L"A step cannot be placed before START!"});
 }
 
-TEST_F(StepSaveTest, AChangeOfTheStepByAnotherHostIsKeptAndNamed) {
-    intake::CDatabase other;
-    other.OpenFile(StepFile(a), L"");
+TEST_P(StepSaveOnBothTest, AChangeOfTheStepByAnotherHostIsKeptAndNamed) {
+    intake::CDatabase& other = Other(StepAddress(a));
     ui.Type(L"Step Name :", L"A renamed")
         .Then([&](intake::ui::CScriptedUi&) {
-            other.Execute(L"UPDATE Step SET StepName = 'A by the other host'");
+            other.Execute(LR"(UPDATE "Step" SET "StepName" = 'A by the other host')");
         })
         .Ok()
         .Cancel();
@@ -147,9 +156,9 @@ TEST_F(StepSaveTest, AChangeOfTheStepByAnotherHostIsKeptAndNamed) {
                                          L"\"1.0\""),
               std::wstring::npos);
     EXPECT_EQ(ui.LastRun().result, intake::ui::IDCANCEL);
-    EXPECT_EQ(Text(StepDB(a), L"SELECT StepName FROM Step"), L"A by the other host");
+    EXPECT_EQ(Text(StepDB(a), LR"(SELECT "StepName" FROM "Step")"), L"A by the other host");
     EXPECT_EQ(Number(project.ProjectDB(),
-                     L"SELECT COUNT(*) FROM \"Step-To-Process\" WHERE StepName = 'A renamed'"),
+                     LR"(SELECT COUNT(*) FROM "Step-To-Process" WHERE "StepName" = 'A renamed')"),
               0);
 
     // A change to another step is no conflict; the rename reaches every link.
@@ -159,7 +168,7 @@ TEST_F(StepSaveTest, AChangeOfTheStepByAnotherHostIsKeptAndNamed) {
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{});
     EXPECT_EQ(
         Text(project.ProjectDB(),
-             L"SELECT StepName FROM \"Step-To-Process\" WHERE StepID = " + std::to_wstring(b)),
+             LR"(SELECT "StepName" FROM "Step-To-Process" WHERE "StepID" = )" + std::to_wstring(b)),
         L"B renamed");
 }
 
@@ -284,3 +293,5 @@ TEST_F(StepSaveTest, TheServiceSavesAValueAndDeletesAMixtureOnlyOnceCommitted) {
         EXPECT_EQ(IsNull(StepDB(a), L"SELECT OutputIntermediate2ID FROM Step"), !c.failLate);
     }
 }
+
+INTAKE_ON_BOTH_ENGINES(StepSaveOnBothTest);
