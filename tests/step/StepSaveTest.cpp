@@ -88,24 +88,27 @@ TEST_P(StrayOrderTest, AStrayOrderNeverCorruptsALaterPlacement) {
 
 INTAKE_CASES_ON_BOTH_ENGINES(StrayOrderTest, kStrayOrders);
 
-TEST_F(StepSaveTest, LimitsOfCountersAndOrdersRefuseAndWriteNothing) {
+TEST_P(StepSaveOnBothTest, LimitsOfCountersAndOrdersRefuseAndWriteNothing) {
     struct Case {
         const char* title;
         std::wstring setUp;
         std::wstring name;
         std::wstring message;
     };
+    // The next step's number is past the engine's sequence, or past a step schema's number.
+    const std::wstring lastNumber =
+        OnServer() ? L"CREATE SCHEMA step_" + kMax
+                   : L"UPDATE sqlite_sequence SET seq = " + kMax + L" WHERE name = 'ProjectStep'";
     const Case cases[] = {
-        {"step counter", L"UPDATE Project SET StepCounter = " + kMax, L"Step" + kMax,
+        {"step counter", LR"(UPDATE "Project" SET "StepCounter" = )" + kMax, L"Step" + kMax,
          L"The project's step counter is at its largest value; the step was not saved."},
         {"step order",
-         L"UPDATE \"Step-To-Process\" SET StepOrder = " + kMax + L" WHERE StepID = " +
+         LR"(UPDATE "Step-To-Process" SET "StepOrder" = )" + kMax + LR"( WHERE "StepID" = )" +
              std::to_wstring(b),
          L"N",
          L"The step orders of the process are at their largest value; the step was not "
          L"saved."},
-        {"step identifier",
-         L"UPDATE sqlite_sequence SET seq = " + kMax + L" WHERE name = 'ProjectStep'", L"N",
+        {"step identifier", lastNumber, L"N",
          L"The value of the column [StepID] is out of the range of a long integer."},
     };
     for (const Case& c : cases) {
@@ -119,8 +122,8 @@ TEST_F(StepSaveTest, LimitsOfCountersAndOrdersRefuseAndWriteNothing) {
         EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{c.message});
         EXPECT_EQ(Count(project.ProjectDB(), L"ProjectStep"), steps);
         EXPECT_EQ(Count(project.ProjectDB(), L"Step-To-Process"), links);
-        EXPECT_FALSE(intake::FileExists(StepFile(static_cast<int32_t>(steps) + 1)));
-        project.ProjectDB().Execute(L"UPDATE Project SET StepCounter = 1");
+        EXPECT_FALSE(StepDatabaseExists(static_cast<int32_t>(steps) + 1));
+        project.ProjectDB().Execute(LR"(UPDATE "Project" SET "StepCounter" = 1)");
         SetOrder(b, L"2");
     }
 }
