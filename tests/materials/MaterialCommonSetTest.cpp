@@ -38,8 +38,8 @@ TEST_P(MaterialCommonSetOnEachEngine, NullColumnsReadAsTheMarkers) {
 }
 
 TEST_P(MaterialCommonSetOnEachEngine, TheMarkersAreStoredAsNullAndValuesAsThemselves) {
-    Exec(L"INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\", \"MaterialTypeID\", "
-         L"\"Cost\", \"Alias\") "
+    Exec(LR"(INSERT INTO "KZMaterial" ("MaterialID", "MaterialName", "MaterialTypeID", )"
+         LR"("Cost", "Alias") )"
          L"VALUES (1, 'WATER', 1, 0.5, 'H2O')");
     ASSERT_TRUE(Set().OpenForMaterial(1, L"", L""));
     Set().Edit();
@@ -50,10 +50,9 @@ TEST_P(MaterialCommonSetOnEachEngine, TheMarkersAreStoredAsNullAndValuesAsThemse
     Set().SetClass(L"Solvent");
     Set().Update();
     EXPECT_EQ(
-        Count(
-            L"SELECT count(*) FROM \"KZMaterial\" WHERE \"MaterialTypeID\" IS NULL AND \"Cost\" IS "
-            L"NULL AND \"Alias\" IS NULL AND \"AvailableTemperature\" = 0 AND \"Class\" = "
-            L"'Solvent'"),
+        Count(LR"(SELECT count(*) FROM "KZMaterial" WHERE "MaterialTypeID" IS NULL AND "Cost" IS )"
+              LR"(NULL AND "Alias" IS NULL AND "AvailableTemperature" = 0 AND "Class" = )"
+              L"'Solvent'"),
         1);
 }
 
@@ -64,7 +63,7 @@ TEST_F(MaterialCommonSetTest, ANewRowGivenNullLongAsItsIdentifierIsNumberedByThe
     Set().SetMaterialID(NullLong);
     Set().SetMaterialName(L"NEW");
     Set().Update();
-    EXPECT_EQ(Value(L"SELECT \"MaterialID\" FROM \"KZMaterial\" WHERE \"MaterialName\" = 'NEW'"),
+    EXPECT_EQ(Value(LR"(SELECT "MaterialID" FROM "KZMaterial" WHERE "MaterialName" = 'NEW')"),
               intake::CDbValue{int64_t{2}});
 }
 
@@ -93,7 +92,7 @@ TEST_P(MaterialCommonSetOnEachEngine, AnEmptyPathAfterAnotherPathReopensOnTheHos
     intake::CDatabase other;
     const std::wstring otherPath = CreateMaterials("Other.db", other);
     other.Execute(
-        L"INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\") VALUES (1, 'ELSEWHERE')");
+        LR"(INSERT INTO "KZMaterial" ("MaterialID", "MaterialName") VALUES (1, 'ELSEWHERE'))");
 
     ASSERT_TRUE(Set().OpenForMaterial(-1, otherPath, L""));
     EXPECT_THAT(Names(), ElementsAre(L"ELSEWHERE"));
@@ -103,7 +102,7 @@ TEST_P(MaterialCommonSetOnEachEngine, AnEmptyPathAfterAnotherPathReopensOnTheHos
 }
 
 TEST_P(MaterialCommonSetOnEachEngine, TheDataSourceSelectsTheQueryIgnoringCase) {
-    Exec(L"INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\", \"DataSource\") VALUES "
+    Exec(LR"(INSERT INTO "KZMaterial" ("MaterialID", "MaterialName", "DataSource") VALUES )"
          L"(1, 'WATER', 'Thermova Pure Components'), (2, 'SALT', 'Thermova Inorganics'), "
          L"(3, 'SAND', 'Thermova Solids'), (4, 'BROTH', NULL)");
     const struct {
@@ -133,7 +132,7 @@ TEST_P(MaterialCommonSetOnEachEngine, TheDataSourceSelectsTheQueryIgnoringCase) 
 TEST_P(MaterialCommonSetOnEachEngine, ReleaseSharedGivesAFreshInstanceNextTime) {
     AddMaterial(1, L"WATER");
     ASSERT_TRUE(Set().OpenForMaterial(-1, L"", L""));
-    Set().m_strFilter = L"[MaterialName] = \"WATER\"";
+    Set().m_strFilter = LR"([MaterialName] = "WATER")";
     Set().m_strSort = L"MaterialName";
     CMaterialCommonSet::ReleaseShared();
 
@@ -148,7 +147,7 @@ TEST_P(MaterialCommonSetOnEachEngine, ReleaseSharedGivesAFreshInstanceNextTime) 
 TEST_P(MaterialCommonSetOnEachEngine, AFilterStaysOnTheSharedInstanceAcrossOpens) {
     AddMaterial(1, L"WATER");
     AddMaterial(2, L"ETHANOL");
-    Set().m_strFilter = L"[MaterialName] Like \"E*\"";
+    Set().m_strFilter = LR"([MaterialName] Like "E*")";
     ASSERT_TRUE(Set().OpenForMaterial(-1, L"", L""));
     EXPECT_THAT(Names(), ElementsAre(L"ETHANOL"));
     Set().CloseIfOpen();

@@ -11,10 +11,10 @@ namespace {
 using MaterialEntryTest = MaterialsOnEachEngine;
 
 TEST_P(MaterialEntryTest, LoadReadsTheRowAndTheSixteenProperties) {
-    Exec(L"INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\", \"MaterialTypeID\", "
-         L"\"Alias\", \"Cost\", \"CostUOM\", "
-         L"\"AvailableTemperature\", \"AvailableTemperatureUOM\", \"DataSource\", \"SAPCode\", "
-         L"\"RuntimeParamLookup\")"
+    Exec(LR"(INSERT INTO "KZMaterial" ("MaterialID", "MaterialName", "MaterialTypeID", )"
+         LR"("Alias", "Cost", "CostUOM", )"
+         LR"("AvailableTemperature", "AvailableTemperatureUOM", "DataSource", "SAPCode", )"
+         LR"("RuntimeParamLookup"))"
          L" VALUES (5, 'WATER', 1, 'H2O', 0.002, 'USD/kg', 25, 'C', 'Thermova Pure Components', "
          L"'SAP-5', 'ignored')");
     const int32_t texts[] = {30, 4, 5, 6, 7, 8, 3, 13, 9, 10, 11, 12};
@@ -104,9 +104,8 @@ TEST_P(MaterialEntryTest, Property22ReadsAsItsNumberTruncatedTowardZero) {
     entry.Load(1, L"");
     entry.Save(L"Edit");
     EXPECT_EQ(
-        Value(
-            L"SELECT \"DoubleValue\" FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = 1 AND "
-            L"\"MaterialPropertyID\" = 22"),
+        Value(LR"(SELECT "DoubleValue" FROM "ActualMaterialProperty" WHERE "MaterialID" = 1 AND )"
+              LR"("MaterialPropertyID" = 22)"),
         intake::CDbValue{2.0});
 }
 
@@ -127,19 +126,18 @@ TEST_P(MaterialEntryTest, EditSavesTheMembersAndLeavesAnUnknownTypeAlone) {
     entry.Save(L"Edit");
 
     EXPECT_THAT(messages.Texts(), IsEmpty());
-    EXPECT_EQ(
-        Value(L"SELECT \"MaterialName\" || '/' || \"Alias\" || '/' || \"MaterialTypeID\" FROM "
-              L"\"KZMaterial\" WHERE \"MaterialID\" = 1"),
-        intake::CDbValue{L"BROTH 2/B2/7"});
-    EXPECT_EQ(Value(L"SELECT \"DoubleValue\" FROM \"ActualMaterialProperty\" WHERE "
-                    L"\"MaterialPropertyID\" = "
+    EXPECT_EQ(Value(LR"(SELECT "MaterialName" || '/' || "Alias" || '/' || "MaterialTypeID" FROM )"
+                    LR"("KZMaterial" WHERE "MaterialID" = 1)"),
+              intake::CDbValue{L"BROTH 2/B2/7"});
+    EXPECT_EQ(Value(LR"(SELECT "DoubleValue" FROM "ActualMaterialProperty" WHERE )"
+                    LR"("MaterialPropertyID" = )"
                     L"467"),
               intake::CDbValue{300.0});
-    EXPECT_EQ(Value(L"SELECT \"TextValue\" FROM \"ActualMaterialProperty\" WHERE "
-                    L"\"MaterialPropertyID\" = 4"),
+    EXPECT_EQ(Value(LR"(SELECT "TextValue" FROM "ActualMaterialProperty" WHERE )"
+                    LR"("MaterialPropertyID" = 4)"),
               intake::CDbValue{L"kept"});
-    EXPECT_EQ(Value(L"SELECT \"TextValue\" FROM \"ActualMaterialProperty\" WHERE "
-                    L"\"MaterialPropertyID\" = 30"),
+    EXPECT_EQ(Value(LR"(SELECT "TextValue" FROM "ActualMaterialProperty" WHERE )"
+                    LR"("MaterialPropertyID" = 30)"),
               intake::CDbValue{L"C6H12O6"});
 }
 
@@ -156,17 +154,15 @@ TEST_P(MaterialEntryTest, IntakeAppendsTheMaterialAndEditsAPropertyRowThatExists
     entry.Save(L"Intake");
 
     EXPECT_THAT(messages.Texts(), IsEmpty());
-    EXPECT_EQ(
-        Value(L"SELECT \"MaterialName\" || '/' || \"MaterialTypeID\" FROM \"KZMaterial\" WHERE "
-              L"\"MaterialID\" = 9"),
-        intake::CDbValue{L"GLUCOSE/2"});
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = 9"),
-              3);
-    EXPECT_EQ(Value(L"SELECT \"TextValue\" FROM \"ActualMaterialProperty\" WHERE "
-                    L"\"MaterialPropertyID\" = 30"),
+    EXPECT_EQ(Value(LR"(SELECT "MaterialName" || '/' || "MaterialTypeID" FROM "KZMaterial" WHERE )"
+                    LR"("MaterialID" = 9)"),
+              intake::CDbValue{L"GLUCOSE/2"});
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "ActualMaterialProperty" WHERE "MaterialID" = 9)"), 3);
+    EXPECT_EQ(Value(LR"(SELECT "TextValue" FROM "ActualMaterialProperty" WHERE )"
+                    LR"("MaterialPropertyID" = 30)"),
               intake::CDbValue{L"C6H12O6"});
-    EXPECT_EQ(Value(L"SELECT \"ValueUOM\" FROM \"ActualMaterialProperty\" WHERE "
-                    L"\"MaterialPropertyID\" = 468"),
+    EXPECT_EQ(Value(LR"(SELECT "ValueUOM" FROM "ActualMaterialProperty" WHERE )"
+                    LR"("MaterialPropertyID" = 468)"),
               intake::CDbValue{L"kg/Cubic m"});
 }
 
@@ -180,21 +176,20 @@ TEST_P(MaterialEntryTest, AFailedSaveRollsEverythingBackAndIsShown) {
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_THAT(intake::ToUtf8(messages.Texts()[0]),
                 HasSubstr(OnServer() ? "not-null" : "NOT NULL"));
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"KZMaterial\""), 0);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\""), 0);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "KZMaterial")"), 0);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "ActualMaterialProperty")"), 0);
 
     // No mode: the update is refused and nothing is written; the service goes on working.
     messages.Clear();
     entry.MaterialID = 3;
     entry.Save(L"");
     EXPECT_EQ(messages.Texts().size(), 1u);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"KZMaterial\""), 0);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "KZMaterial")"), 0);
     messages.Clear();
     entry.Save(L"Intake");
     EXPECT_THAT(messages.Texts(), IsEmpty());
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"KZMaterial\" WHERE \"MaterialID\" = 3"), 1);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = 3"),
-              1);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "KZMaterial" WHERE "MaterialID" = 3)"), 1);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "ActualMaterialProperty" WHERE "MaterialID" = 3)"), 1);
 }
 
 TEST_P(MaterialEntryTest, DeletePropertiesRemovesOnlyTheSixteen) {
@@ -207,15 +202,13 @@ TEST_P(MaterialEntryTest, DeletePropertiesRemovesOnlyTheSixteen) {
     CMaterialSetSubClass entry;
     entry.DeleteProperties(1);
     EXPECT_EQ(entry.MaterialID, 1);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = 1"),
-              1);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = 2"),
-              1);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"KZMaterial\""), 1);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "ActualMaterialProperty" WHERE "MaterialID" = 1)"), 1);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "ActualMaterialProperty" WHERE "MaterialID" = 2)"), 1);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "KZMaterial")"), 1);
 
     entry.DeleteProperties(5); // none to delete: an empty transaction, committed
     EXPECT_THAT(messages.Texts(), IsEmpty());
-    Exec(L"INSERT INTO \"ActualMaterialProperty\" (\"MaterialID\", \"MaterialPropertyID\") VALUES "
+    Exec(LR"(INSERT INTO "ActualMaterialProperty" ("MaterialID", "MaterialPropertyID") VALUES )"
          L"(5, 3)");
 }
 
@@ -225,12 +218,12 @@ TEST_P(MaterialEntryTest, FindByCriteriaLoadsTheFirstMatch) {
     AddTextProperty(2, 30, L"C2H6O");
 
     CMaterialSetSubClass entry;
-    const CMaterialSetSubClass found = entry.FindByCriteria(L"[MaterialName] = \"ethanol\"");
+    const CMaterialSetSubClass found = entry.FindByCriteria(LR"([MaterialName] = "ethanol")");
     EXPECT_EQ(found.MaterialID, 2);
     EXPECT_EQ(found.Prop30Text, L"C2H6O");
 
     CMaterialSetSubClass blank;
-    EXPECT_EQ(blank.FindByCriteria(L"[MaterialName] = \"NONE\"").MaterialID, 0);
+    EXPECT_EQ(blank.FindByCriteria(LR"([MaterialName] = "NONE")").MaterialID, 0);
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 

@@ -74,22 +74,22 @@ TEST_P(MaterialFindTest, FindsWhatTheRecordSetFinds) {
     }
     AddTextProperty(4, 30, L"C4H8O");
     const wchar_t* criteria[] = {
-        L"[MaterialName] = \"WATER\"",
+        LR"([MaterialName] = "WATER")",
         L"MaterialName = 'watery'",
-        L"[MaterialName] = \"ketone\"",
-        L"[MaterialName] = \"Isopropanol\"",
+        LR"([MaterialName] = "ketone")",
+        LR"([MaterialName] = "Isopropanol")",
         L"[MaterialName] = \"\u00E9THANOL\"",
-        L"[MaterialName] = \"brine \"",
-        L"[MaterialName] = \"NONE\"",
+        LR"([MaterialName] = "brine ")",
+        LR"([MaterialName] = "NONE")",
         L"[MaterialName] = 12",
-        L"[MaterialName] = \"12\"",
-        L"[materialname]=\"wat\"",
+        LR"([MaterialName] = "12")",
+        LR"([materialname]="wat")",
         L"[MaterialID] = 4",
         L"[MaterialID] = 40",
-        L"[MaterialID] = \"7\"",
-        L"[MaterialName] Like \"k*\"",
+        LR"([MaterialID] = "7")",
+        LR"([MaterialName] Like "k*")",
         L"[MaterialTypeID] = 2",
-        L"[MaterialName] = \"WATER\" And [MaterialID] > 1",
+        LR"([MaterialName] = "WATER" And [MaterialID] > 1)",
     };
     for (const wchar_t* c : criteria) {
         SCOPED_TRACE(intake::ToUtf8(c));

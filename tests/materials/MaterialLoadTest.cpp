@@ -22,16 +22,16 @@ protected:
         Exec(L"BEGIN;"
              L"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
              n +
-             L") INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\", \"MaterialTypeID\", "
-             L"\"Alias\", "
-             L"\"Description\", \"Cost\", \"CostUOM\") SELECT i, 'MATERIAL ' || i, 1 + i % 5, 'M' "
+             LR"() INSERT INTO "KZMaterial" ("MaterialID", "MaterialName", "MaterialTypeID", )"
+             LR"("Alias", )"
+             LR"("Description", "Cost", "CostUOM") SELECT i, 'MATERIAL ' || i, 1 + i % 5, 'M' )"
              L"|| i, "
              L"'Material number ' || i, i * 0.01, 'USD/kg' FROM n;"
-             L"INSERT INTO \"ActualMaterialProperty\" (\"MaterialID\", \"MaterialPropertyID\", "
-             L"\"DoubleValue\", "
-             L"\"ValueUOM\", \"TextValue\") SELECT \"MaterialID\", p.id, p.id + \"MaterialID\", "
+             LR"(INSERT INTO "ActualMaterialProperty" ("MaterialID", "MaterialPropertyID", )"
+             LR"("DoubleValue", )"
+             LR"("ValueUOM", "TextValue") SELECT "MaterialID", p.id, p.id + "MaterialID", )"
              L"'u', 't' || p.id "
-             L"FROM \"KZMaterial\", (SELECT 30 AS id UNION SELECT 467 UNION SELECT 466 UNION "
+             LR"(FROM "KZMaterial", (SELECT 30 AS id UNION SELECT 467 UNION SELECT 466 UNION )"
              L"SELECT 4 "
              L"UNION SELECT 5 UNION SELECT 6 UNION SELECT 7 UNION SELECT 8 UNION SELECT 3 UNION "
              L"SELECT 22 UNION SELECT 468 UNION SELECT 13 UNION SELECT 9 UNION SELECT 10 UNION "
@@ -105,13 +105,13 @@ protected:
 };
 
 TEST_P(MaterialLoadTest, TheLoadGivesWhatTheRecordSetsReadForEachMaterial) {
-    Exec(L"INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\", \"MaterialTypeID\", "
-         L"\"Alias\", "
-         L"\"AvailablePressure\", \"AvailablePressureUOM\", \"AvailableTemperature\", "
-         L"\"AvailableTemperatureUOM\", \"CASCode\", \"Class\", \"Comments\", \"CompanyCode\", "
-         L"\"Cost\", \"CostUOM\", "
-         L"\"DataSource\", \"Description\", \"MSDSCode\", \"PurchasingCode\", \"SafetyNote\", "
-         L"\"SAPCode\", \"WhoEntered\") "
+    Exec(LR"(INSERT INTO "KZMaterial" ("MaterialID", "MaterialName", "MaterialTypeID", )"
+         LR"("Alias", )"
+         LR"("AvailablePressure", "AvailablePressureUOM", "AvailableTemperature", )"
+         LR"("AvailableTemperatureUOM", "CASCode", "Class", "Comments", "CompanyCode", )"
+         LR"("Cost", "CostUOM", )"
+         LR"("DataSource", "Description", "MSDSCode", "PurchasingCode", "SafetyNote", )"
+         LR"("SAPCode", "WhoEntered") )"
          L"VALUES (7, 'WATER', 1, 'H2O', 1, 'atm', 25, 'C', '7732-18-5', 'Solvent', 'c', 'CC', "
          L"0.5, 'USD/kg', 'Lab', 'd', 'MS', 'PC', 'wet', 'SAP', 'me'), "
          L"(3, 'ÉTHANOL', 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
@@ -205,10 +205,10 @@ TEST_P(MaterialLoadTest, ASaveByAnotherProgramWhileTheLoadRunsSucceeds) {
         for (int i = 0; !loaded; ++i) {
             try {
                 other.Execute(
-                    L"BEGIN; UPDATE \"KZMaterial\" SET \"Description\" = 'saved " +
+                    LR"(BEGIN; UPDATE "KZMaterial" SET "Description" = 'saved )" +
                     std::to_wstring(i) +
-                    L"' WHERE \"MaterialID\" = 1; UPDATE \"ActualMaterialProperty\" SET "
-                    L"\"TextValue\" = 'saved' WHERE \"MaterialID\" = 1 AND \"MaterialPropertyID\" "
+                    LR"(' WHERE "MaterialID" = 1; UPDATE "ActualMaterialProperty" SET )"
+                    LR"("TextValue" = 'saved' WHERE "MaterialID" = 1 AND "MaterialPropertyID" )"
                     L"= 30; COMMIT;");
                 if (!loaded) {
                     ++savedDuringTheLoad;

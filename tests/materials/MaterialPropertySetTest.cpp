@@ -65,8 +65,8 @@ TEST_P(MaterialPropertySetOnEachEngine, NullValuesReadAsTheMarkersAndTheMarkersS
     Set().SetIntegerValue(7);
     Set().Update();
     EXPECT_EQ(
-        Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialPropertyID\" = 30 "
-              L"AND \"TextValue\" IS NULL AND \"DoubleValue\" IS NULL AND \"IntegerValue\" = 7"),
+        Count(LR"(SELECT count(*) FROM "ActualMaterialProperty" WHERE "MaterialPropertyID" = 30 )"
+              LR"(AND "TextValue" IS NULL AND "DoubleValue" IS NULL AND "IntegerValue" = 7)"),
         1);
 
     ASSERT_TRUE(Set().OpenForProperty(1, 466, L"", L""));
@@ -75,21 +75,20 @@ TEST_P(MaterialPropertySetOnEachEngine, NullValuesReadAsTheMarkersAndTheMarkersS
     Set().SetDoubleValue(0.0);
     Set().Update();
     EXPECT_EQ(
-        Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialPropertyID\" = 466 "
-              L"AND \"IntegerValue\" IS NULL AND \"DoubleValue\" = 0"),
+        Count(LR"(SELECT count(*) FROM "ActualMaterialProperty" WHERE "MaterialPropertyID" = 466 )"
+              LR"(AND "IntegerValue" IS NULL AND "DoubleValue" = 0)"),
         1);
 }
 
 TEST_P(MaterialPropertySetOnEachEngine, TheDataSourceSelectsTheTableIgnoringCase) {
-    Exec(
-        L"INSERT INTO \"PureCompsAMP\" (\"MaterialID\", \"MaterialPropertyID\", \"TextValue\") "
-        L"VALUES "
-        L"(1, 30, 'pure');"
-        L"INSERT INTO \"InorganicsAMP\" (\"MaterialID\", \"MaterialPropertyID\", \"TextValue\") "
-        L"VALUES "
-        L"(1, 30, 'inorganic');"
-        L"INSERT INTO \"SolidsAMP\" (\"MaterialID\", \"MaterialPropertyID\", \"TextValue\") VALUES "
-        L"(1, 30, 'solid');");
+    Exec(LR"(INSERT INTO "PureCompsAMP" ("MaterialID", "MaterialPropertyID", "TextValue") )"
+         L"VALUES "
+         L"(1, 30, 'pure');"
+         LR"(INSERT INTO "InorganicsAMP" ("MaterialID", "MaterialPropertyID", "TextValue") )"
+         L"VALUES "
+         L"(1, 30, 'inorganic');"
+         LR"(INSERT INTO "SolidsAMP" ("MaterialID", "MaterialPropertyID", "TextValue") VALUES )"
+         L"(1, 30, 'solid');");
     const struct {
         std::wstring dataSource;
         std::wstring text;
@@ -116,20 +115,17 @@ TEST_P(MaterialPropertySetOnEachEngine, TheDataSourceSelectsTheTableIgnoringCase
 TEST_P(MaterialPropertySetOnEachEngine, DeleteAllForMaterialAlwaysDeletesFromTheActualTable) {
     AddMaterial(2, L"SALT");
     AddTextProperty(2, 30, L"NaCl");
-    Exec(
-        L"INSERT INTO \"SolidsAMP\" (\"MaterialID\", \"MaterialPropertyID\", \"TextValue\") VALUES "
-        L"(1, 30, 'solid')");
+    Exec(LR"(INSERT INTO "SolidsAMP" ("MaterialID", "MaterialPropertyID", "TextValue") VALUES )"
+         L"(1, 30, 'solid')");
     ASSERT_TRUE(Set().OpenForProperty(1, -1, L"", L"Thermova Solids"));
     EXPECT_TRUE(Set().DeleteAllForMaterial(1));
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = 1"),
-              0);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = 2"),
-              1);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"SolidsAMP\""), 1);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "ActualMaterialProperty" WHERE "MaterialID" = 1)"), 0);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "ActualMaterialProperty" WHERE "MaterialID" = 2)"), 1);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "SolidsAMP")"), 1);
 
     // A material without properties: success, nothing deleted.
     EXPECT_TRUE(Set().DeleteAllForMaterial(3));
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\""), 1);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "ActualMaterialProperty")"), 1);
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
@@ -137,7 +133,7 @@ TEST_P(MaterialPropertySetOnEachEngine, DeleteAllForMaterialNeedsAnOpenConnectio
     EXPECT_FALSE(Set().DeleteAllForMaterial(1));
     EXPECT_EQ(Set().Failure().text, L"The database is not open.");
     EXPECT_THAT(messages.Texts(), IsEmpty());
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\""), 3);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "ActualMaterialProperty")"), 3);
 }
 
 INTAKE_ON_BOTH_ENGINES(MaterialPropertySetOnEachEngine);

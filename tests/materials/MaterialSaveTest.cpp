@@ -16,10 +16,10 @@ protected:
 
     // WATER at 25 C and 1 atm, costing 2 USD/lb, with its density (property 468).
     void AddWater() {
-        Exec(L"INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\", "
-             L"\"AvailableTemperature\", "
-             L"\"AvailableTemperatureUOM\", \"AvailablePressure\", \"AvailablePressureUOM\", "
-             L"\"Cost\", \"CostUOM\") "
+        Exec(LR"(INSERT INTO "KZMaterial" ("MaterialID", "MaterialName", )"
+             LR"("AvailableTemperature", )"
+             LR"("AvailableTemperatureUOM", "AvailablePressure", "AvailablePressureUOM", )"
+             LR"("Cost", "CostUOM") )"
              L"VALUES (1, 'WATER', 25, 'C', 1, 'atm', 2, 'USD/lb')");
         AddNumberProperty(1, 468, 1.0, L"g/cc");
     }
@@ -41,10 +41,10 @@ TEST_P(MaterialSaveTest, AConvertedMaterialIsNotSavedUnderTheUnitsItNames) {
         Service().Update();
         ASSERT_EQ(messages.Texts().size(), 1u);
         EXPECT_THAT(intake::ToUtf8(messages.Texts()[0]), HasSubstr("converted to internal units"));
-        EXPECT_EQ(Row(L"SELECT \"MaterialName\", \"AvailableTemperature\", "
-                      L"\"AvailableTemperatureUOM\", \"Cost\" FROM \"KZMaterial\""),
+        EXPECT_EQ(Row(LR"(SELECT "MaterialName", "AvailableTemperature", )"
+                      LR"("AvailableTemperatureUOM", "Cost" FROM "KZMaterial")"),
                   (std::vector<intake::CDbValue>{L"WATER", 25.0, L"C", 2.0}));
-        EXPECT_EQ(Value(L"SELECT \"DoubleValue\" FROM \"ActualMaterialProperty\""),
+        EXPECT_EQ(Value(LR"(SELECT "DoubleValue" FROM "ActualMaterialProperty")"),
                   intake::CDbValue{1.0});
     }
 
@@ -65,8 +65,8 @@ TEST_P(MaterialSaveTest, AConvertedMaterialIsNotSavedUnderTheUnitsItNames) {
     EXPECT_THAT(messages.Texts(), IsEmpty());
     for (const auto& [id, row] : {std::pair{1, std::vector<intake::CDbValue>{L"RENAMED", 25.0}},
                                   std::pair{2, std::vector<intake::CDbValue>{L"STEAM", 120.0}}}) {
-        EXPECT_EQ(Row(L"SELECT \"MaterialName\", \"AvailableTemperature\" FROM \"KZMaterial\" "
-                      L"WHERE \"MaterialID\" = " +
+        EXPECT_EQ(Row(LR"(SELECT "MaterialName", "AvailableTemperature" FROM "KZMaterial" )"
+                      LR"(WHERE "MaterialID" = )" +
                       std::to_wstring(id)),
                   row);
     }
@@ -74,9 +74,9 @@ TEST_P(MaterialSaveTest, AConvertedMaterialIsNotSavedUnderTheUnitsItNames) {
 
 TEST_P(MaterialSaveTest, UnknownUnitsAreReportedOncePerConversionWithTheirList) {
     Exec(L"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
-         L"INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\", \"AvailableTemperature\", "
-         L"\"AvailableTemperatureUOM\", \"AvailablePressure\", \"AvailablePressureUOM\", \"Cost\", "
-         L"\"CostUOM\") "
+         LR"(INSERT INTO "KZMaterial" ("MaterialID", "MaterialName", "AvailableTemperature", )"
+         LR"("AvailableTemperatureUOM", "AvailablePressure", "AvailablePressureUOM", "Cost", )"
+         LR"("CostUOM") )"
          L"SELECT i, 'M' || i, 25, 'degC', 1, CASE WHEN i = 7 THEN 'furlong' ELSE 'atm' END, "
          L"CASE WHEN i = 9 THEN 1 END, 'USD/lb' FROM n");
     AddNumberProperty(3, 468, 1.0, L"stone/pint");
@@ -84,12 +84,12 @@ TEST_P(MaterialSaveTest, UnknownUnitsAreReportedOncePerConversionWithTheirList) 
 
     Service().ConvertUserToInternalUnits();
     EXPECT_THAT(messages.Texts(), ElementsAre(L"Could not convert user units to internal units.  "
-                                              L"Unit String = \"degC\", \"furlong\""));
+                                              LR"(Unit String = "degC", "furlong")"));
     EXPECT_EQ(Service().AvailableTemperature, 25.0); // unconverted, as before
     messages.Clear();
     Service().ConvertUserToInternalUnits(18.0, 1.0);
     EXPECT_THAT(messages.Texts(), ElementsAre(L"Could not convert user units to internal units.  "
-                                              L"Unit String = \"stone/pint\""));
+                                              LR"(Unit String = "stone/pint")"));
 }
 
 TEST_P(MaterialSaveTest, ANullProperty22NumberStaysNullOnAnEditSave) {
@@ -118,14 +118,13 @@ TEST_P(MaterialSaveTest, ANullProperty22NumberStaysNullOnAnEditSave) {
         }
         Service().Update();
         EXPECT_EQ(
-            Value(
-                L"SELECT \"DoubleValue\" FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = " +
-                std::to_wstring(Service().MaterialID)),
+            Value(LR"(SELECT "DoubleValue" FROM "ActualMaterialProperty" WHERE "MaterialID" = )" +
+                  std::to_wstring(Service().MaterialID)),
             c.saved);
         Service().MoveNext();
     }
     EXPECT_THAT(messages.Texts(), IsEmpty());
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"KZMaterial\" WHERE \"Description\" = 'edited'"), 4);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "KZMaterial" WHERE "Description" = 'edited')"), 4);
 }
 
 TEST_P(MaterialSaveTest, ASaveThatCannotOpenTheDatabaseShowsOneMessage) {
@@ -164,8 +163,7 @@ TEST_P(MaterialSaveTest, AFailedSaveWritesNothingAtAll) {
     entry.Prop30Text = L"H2O";
     EXPECT_FALSE(entry.Save(L"Edit"));
     EXPECT_THAT(messages.Texts(), ElementsAre(L"No current record."));
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = 8"),
-              0);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "ActualMaterialProperty" WHERE "MaterialID" = 8)"), 0);
 
     // The common row is written first; a property that cannot be stored takes it back.
     messages.Clear();
@@ -181,15 +179,14 @@ TEST_P(MaterialSaveTest, AFailedSaveWritesNothingAtAll) {
     entry.MaterialName = L"HEAVY WATER";
     EXPECT_FALSE(entry.Save(L"Intake"));
     EXPECT_THAT(messages.Texts(), ElementsAre(L"no density here"));
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"KZMaterial\""), 1);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\""), 1);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "KZMaterial")"), 1);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "ActualMaterialProperty")"), 1);
 
     messages.Clear();
     entry.Prop468UOM.clear();
     EXPECT_TRUE(entry.Save(L"Intake"));
     EXPECT_THAT(messages.Texts(), IsEmpty());
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = 9"),
-              1);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "ActualMaterialProperty" WHERE "MaterialID" = 9)"), 1);
 }
 
 INTAKE_ON_BOTH_ENGINES(MaterialSaveTest);

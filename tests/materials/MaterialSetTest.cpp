@@ -112,8 +112,8 @@ TEST_P(MaterialSetOnEachEngine, IntakeAndUpdateInTheMiddleReplaceThatEntry) {
     EXPECT_THAT(messages.Texts(), IsEmpty());
     EXPECT_EQ(Service().Entries().Count(), 5);
     EXPECT_THAT(Walk(), ElementsAre(L"N2", L"O2", L"NH3", L"CO2", L"CH4"));
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"KZMaterial\""), 6);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"KZMaterial\" WHERE \"MaterialID\" = 30"), 1);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "KZMaterial")"), 6);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "KZMaterial" WHERE "MaterialID" = 30)"), 1);
 }
 
 TEST_P(MaterialSetOnEachEngine, IntakeAtTheEndAppendsAndTheModeStaysForTheNextUpdate) {
@@ -136,7 +136,7 @@ TEST_P(MaterialSetOnEachEngine, IntakeAtTheEndAppendsAndTheModeStaysForTheNextUp
     Service().Description = L"Ammonia, anhydrous"; // still "Edit"
     Service().Update();
     EXPECT_THAT(messages.Texts(), IsEmpty());
-    EXPECT_EQ(Value(L"SELECT \"Description\" FROM \"KZMaterial\" WHERE \"MaterialID\" = 60"),
+    EXPECT_EQ(Value(LR"(SELECT "Description" FROM "KZMaterial" WHERE "MaterialID" = 60)"),
               intake::CDbValue{L"Ammonia, anhydrous"});
     EXPECT_EQ(Service().Entries().At(5)->Description, L"Ammonia, anhydrous");
 }
@@ -147,7 +147,7 @@ TEST_P(MaterialSetOnEachEngine, UpdateWithoutAModeWritesNothingAndIsShown) {
     Service().MaterialName = L"RENAMED";
     Service().Update();
     EXPECT_EQ(messages.Texts().size(), 1u);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"KZMaterial\" WHERE \"MaterialName\" = 'RENAMED'"), 0);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "KZMaterial" WHERE "MaterialName" = 'RENAMED')"), 0);
     EXPECT_EQ(Service().Entries().At(0)->MaterialName, L"RENAMED"); // memory keeps it
 }
 
@@ -155,11 +155,11 @@ TEST_P(MaterialSetOnEachEngine, FindFirstPositionsOnTheMatchOrStaysWhereItWas) {
     AddFive();
     ASSERT_TRUE(Service().OpenSet(-1, L""));
     Service().MoveNext();
-    EXPECT_FALSE(Service().FindFirst(L"[MaterialName] = \"MATERIAL XE\""));
+    EXPECT_FALSE(Service().FindFirst(LR"([MaterialName] = "MATERIAL XE")"));
     EXPECT_EQ(Service().Cursor, 1);
     EXPECT_EQ(Service().Prop30Text, L"O2");
 
-    EXPECT_TRUE(Service().FindFirst(L"[MaterialName] Like \"*CO2\""));
+    EXPECT_TRUE(Service().FindFirst(LR"([MaterialName] Like "*CO2")"));
     EXPECT_EQ(Service().Cursor, 3);
     EXPECT_EQ(Service().MaterialID, 40);
 
@@ -176,18 +176,18 @@ TEST_P(MaterialSetOnEachEngine, DeleteRemovesThePropertiesOfTheCurrentMaterialOn
     ASSERT_TRUE(Service().OpenSet(-1, L""));
     Service().MoveNext();
     Service().Delete();
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = 20"),
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "ActualMaterialProperty" WHERE "MaterialID" = 20)"),
               0);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\""), 4);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"KZMaterial\""), 5);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "ActualMaterialProperty")"), 4);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "KZMaterial")"), 5);
     EXPECT_EQ(Service().Cursor, 1);
     EXPECT_EQ(Service().Prop30Text, L"O2"); // memory is not touched
 }
 
 TEST_P(MaterialSetOnEachEngine, ConversionsChangeTheNumbersInMemoryOnly) {
-    Exec(L"INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\", \"AvailableTemperature\", "
-         L"\"AvailableTemperatureUOM\", \"AvailablePressure\", \"AvailablePressureUOM\", \"Cost\", "
-         L"\"CostUOM\") "
+    Exec(LR"(INSERT INTO "KZMaterial" ("MaterialID", "MaterialName", "AvailableTemperature", )"
+         LR"("AvailableTemperatureUOM", "AvailablePressure", "AvailablePressureUOM", "Cost", )"
+         LR"("CostUOM") )"
          L"VALUES (1, 'WATER', 25, 'C', 1, 'atm', 2, 'USD/lb'), (2, 'UNSET', NULL, 'C', NULL, "
          L"'atm', NULL, 'USD/lb')");
     AddNumberProperty(1, 468, 1.0, L"g/cc");
@@ -205,9 +205,8 @@ TEST_P(MaterialSetOnEachEngine, ConversionsChangeTheNumbersInMemoryOnly) {
     EXPECT_EQ(Service().AvailableTemperature, NullDouble);
     EXPECT_EQ(Service().Cost, NullDouble);
     EXPECT_THAT(messages.Texts(), IsEmpty());
-    EXPECT_EQ(
-        Value(L"SELECT \"AvailableTemperature\" FROM \"KZMaterial\" WHERE \"MaterialID\" = 1"),
-        intake::CDbValue{25.0});
+    EXPECT_EQ(Value(LR"(SELECT "AvailableTemperature" FROM "KZMaterial" WHERE "MaterialID" = 1)"),
+              intake::CDbValue{25.0});
 
     // At the end there is no current material to show.
     Service().MoveNext();
@@ -297,7 +296,7 @@ TEST_F(MaterialSetTest, AProtectedDatabaseOpensWithTheConfiguredPassword) {
     intake::CDatabase protectedDb;
     const std::wstring protectedPath = CreateMaterials("Protected.db", protectedDb);
     protectedDb.Execute(
-        L"INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\") VALUES (1, 'KEPT')");
+        LR"(INSERT INTO "KZMaterial" ("MaterialID", "MaterialName") VALUES (1, 'KEPT'))");
     host.MaterialsDBFile = protectedPath;
     const bool opened = Service().OpenSet(-1, L"");
     ::unsetenv("INTAKE_DATABASE_PASSWORD");

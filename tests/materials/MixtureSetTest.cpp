@@ -16,8 +16,8 @@ protected:
         if (::testing::Test::IsSkipped()) {
             return;
         }
-        this->Exec(L"INSERT INTO \"MixtureComponent\" (\"MaterialID\", \"ComponentID\", \"Phase\", "
-                   L"\"Amount\", \"AmountUOM\") "
+        this->Exec(LR"(INSERT INTO "MixtureComponent" ("MaterialID", "ComponentID", "Phase", )"
+                   LR"("Amount", "AmountUOM") )"
                    L"VALUES (5, 1, 'Liquid', 60, 'percent'), (5, 2, 'Liquid', 40, 'percent'), "
                    L"(6, 3, 'Vapor', 1, 'kg')");
         this->AddMaterial(7, L"EMPTY MIXTURE", 2);
@@ -87,8 +87,8 @@ TEST_P(MixtureSetOnEachEngine, TheComponentsCanBeDeleted) {
         set.Delete();
     }
     set.CloseSet();
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"MixtureComponent\" WHERE \"MaterialID\" = 5"), 0);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM \"MixtureComponent\""), 1);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "MixtureComponent" WHERE "MaterialID" = 5)"), 0);
+    EXPECT_EQ(Count(LR"(SELECT count(*) FROM "MixtureComponent")"), 1);
 }
 
 TEST_F(MixtureSetTest, AMissingDatabaseShowsBothFailures) {
