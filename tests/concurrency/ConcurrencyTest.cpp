@@ -126,7 +126,7 @@ std::string List(const std::set<std::wstring>& values) {
 
 // A project on one engine, with the rows every host aims at, and four host processes saving
 // on it; the test then reads the project through a session of its own.
-class ConcurrentSavesTest : public ::testing::TestWithParam<CEngine> {
+class ConcurrencyTest : public ::testing::TestWithParam<CEngine> {
 protected:
     void SetUp() override {
         if (GetParam() == CEngine::Server) {
@@ -265,7 +265,7 @@ protected:
     std::unique_ptr<intake::CDatabase> m_materials;
 };
 
-void ConcurrentSavesTest::ExpectProjectHolds(const std::vector<CSaveRecord>& records) {
+void ConcurrencyTest::ExpectProjectHolds(const std::vector<CSaveRecord>& records) {
     CHostSession reader(m_address);
     intake::CDatabase& project = reader.Project();
     std::unique_ptr<intake::IStepStorage> storage = intake::StepStorageFor(reader.CommentFolder());
@@ -456,7 +456,7 @@ void ConcurrentSavesTest::ExpectProjectHolds(const std::vector<CSaveRecord>& rec
     }
 }
 
-TEST_P(ConcurrentSavesTest, FourHostsKeepEverySuccessfulSaveAndNothingOfAFailedOne) {
+TEST_P(ConcurrencyTest, FourHostsKeepEverySuccessfulSaveAndNothingOfAFailedOne) {
     ASSERT_FALSE(HasFailure()) << "the shared rows could not be made";
     const std::vector<CSaveRecord> records = RunHosts(kSavesPerHost);
     ASSERT_EQ(records.size(), static_cast<size_t>(kHosts * kSavesPerHost));
@@ -507,6 +507,6 @@ TEST_P(ConcurrentSavesTest, FourHostsKeepEverySuccessfulSaveAndNothingOfAFailedO
     ExpectProjectHolds(records);
 }
 
-INTAKE_ON_BOTH_ENGINES(ConcurrentSavesTest);
+INTAKE_ON_BOTH_ENGINES(ConcurrencyTest);
 
 } // namespace
