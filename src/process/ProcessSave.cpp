@@ -119,125 +119,119 @@ CSaveOutcome CProcessSave::Save(const CProcessValue& value) {
     }
 }
 
-CSaveOutcome CProcessSave::SaveOnce(intake::CDatabase& database, const CProcessValue& value) {
+CSaveOutcome CProcessSave::SaveOnce(intake::CDatabase& db, const CProcessValue& value) {
     const HostApp* app = m_ctx.Host();
-    intake::CDatabase* db = &database;
     const bool isNew = value.ProcessID == -1;
-    {
-        CSaveUnit unit(*db);
-        if (!unit.Begin()) {
-            ShowMessage(m_ctx, kProjectBusyText);
-            return CSaveOutcome::Failed;
-        }
-        m_outputUOMSetID =
-            value.OutputUOMSetID != -1 ? value.OutputUOMSetID : DefaultOutputUOMSetID(m_ctx, *db);
-        // The identifiers are written as they are, -1 included, as the record set wrote them.
-        CQueryParams row{{L"name", value.Name},
-                         {L"version", value.Version},
-                         {L"product", int64_t{value.FinalProductID}},
-                         {L"raw", int64_t{value.KeyRawMaterialID}},
-                         {L"start", CDbValue{}},
-                         {L"uom", int64_t{m_outputUOMSetID}}};
-        if (m_startDateTime.IsValid()) {
-            row[L"start"] = m_startDateTime.m_dt;
-        }
-        if (isNew) {
-            const std::wstring insert =
-                LR"(INSERT INTO "Process" ("ProcessName", "ProcessVersionName", )"
-                LR"("FinalProductMaterialID", "KeyRawMaterialID", "StartDateTime", )"
-                LR"("OutputUOMSetID") VALUES (:name, :version, :product, :raw, :start, :uom))";
-            if (db->OnServer()) {
-                // The server's row key is a column of its own, not the process's identifier.
-                const auto added = QueryRow(*db, insert + LR"( RETURNING "ProcessID")", row);
-                m_processID = added ? IdValue((*added)[0]) : -1;
-            } else {
-                db->Execute(insert, row);
-                m_processID = static_cast<int32_t>(db->LastInsertRowid());
-            }
-            db->Execute(LR"(INSERT INTO "Process-To-Project" ("ProjectID", "ProcessID", )"
-                        LR"("ProcessName", "ProcessVersionName") )"
-                        LR"(VALUES (:project, :process, :name, :version))",
-                        {{L"project", IdOrNull(app->CurrentProjectID)},
-                         {L"process", int64_t{m_processID}},
-                         {L"name", value.Name},
-                         {L"version", value.Version}});
-            const auto startStep = QueryRow(*db,
-                                            LR"(SELECT "StepID", "StepName" FROM "ProjectStep" )"
-                                            LR"(WHERE "StepName" = :start ORDER BY _rowid_ )"
-                                            LR"(LIMIT 1)",
-                                            {{L"start", std::wstring(kStartStepName)}});
-            if (!startStep) {
-                ShowMessage(m_ctx, L"Can't find START Step in Step table!");
-                return CSaveOutcome::Failed;
-            }
-            db->Execute(LR"(INSERT INTO "Step-To-Process" ("ProcessID", "ProcessName", )"
-                        LR"("ProcessVersionName", "StepID", "StepName", "StepVersionName", )"
-                        LR"("StepOrder") VALUES (:process, :name, :version, :step, :stepName, )"
-                        LR"(NULL, 0))",
-                        {{L"process", int64_t{m_processID}},
-                         {L"name", value.Name},
-                         {L"version", value.Version},
-                         {L"step", (*startStep)[0]},
-                         {L"stepName", (*startStep)[1]}});
-            // The next proposed name moves on once the proposed one was taken.
-            if (const auto counter =
-                    QueryRow(*db, LR"(SELECT _rowid_, "ProcessCounter" FROM "Project" )"
-                                  LR"(ORDER BY _rowid_ LIMIT 1)")) {
-                const int64_t current =
-                    std::get_if<int64_t>(&(*counter)[1]) ? std::get<int64_t>((*counter)[1]) : 0;
-                if (NameUsesCounter(value.Name, static_cast<int32_t>(current))) {
-                    RequireRoomAbove(current, L"The project's process counter is at its largest "
-                                              L"value; the process was not saved.");
-                    db->Execute(LR"(UPDATE "Project" SET "ProcessCounter" = "ProcessCounter" + 1 )"
-                                LR"(WHERE _rowid_ = :row)",
-                                {{L"row", (*counter)[0]}});
-                }
-            }
+    CSaveUnit unit(db);
+    if (!unit.Begin()) {
+        ShowMessage(m_ctx, kProjectBusyText);
+        return CSaveOutcome::Failed;
+    }
+    m_outputUOMSetID =
+        value.OutputUOMSetID != -1 ? value.OutputUOMSetID : DefaultOutputUOMSetID(m_ctx, db);
+    // The identifiers are written as they are, -1 included, as the record set wrote them.
+    CQueryParams row{{L"name", value.Name},
+                     {L"version", value.Version},
+                     {L"product", int64_t{value.FinalProductID}},
+                     {L"raw", int64_t{value.KeyRawMaterialID}},
+                     {L"start", CDbValue{}},
+                     {L"uom", int64_t{m_outputUOMSetID}}};
+    if (m_startDateTime.IsValid()) {
+        row[L"start"] = m_startDateTime.m_dt;
+    }
+    if (isNew) {
+        const std::wstring insert =
+            LR"(INSERT INTO "Process" ("ProcessName", "ProcessVersionName", )"
+            LR"("FinalProductMaterialID", "KeyRawMaterialID", "StartDateTime", )"
+            LR"("OutputUOMSetID") VALUES (:name, :version, :product, :raw, :start, :uom))";
+        if (db.OnServer()) {
+            // The server's row key is a column of its own, not the process's identifier.
+            const auto added = QueryRow(db, insert + LR"( RETURNING "ProcessID")", row);
+            m_processID = added ? IdValue((*added)[0]) : -1;
         } else {
-            m_processID = value.ProcessID;
-            const std::optional<CProcessRow> stored = StoredProcess(*db, value.ProcessID);
-            if (value.Loaded) {
-                const std::wstring conflict = ConflictWith(*value.Loaded, stored);
-                if (!conflict.empty()) {
-                    ShowMessage(m_ctx, conflict, intake::ui::MessageStyle::Error);
-                    return CSaveOutcome::Conflict;
-                }
-            }
-            if (!stored) {
-                throw intake::CDbError(L"No current record.");
-            }
-            row[L"id"] = int64_t{value.ProcessID};
-            db->Execute(LR"(UPDATE "Process" SET "ProcessName" = :name, )"
-                        LR"("ProcessVersionName" = :version, "FinalProductMaterialID" = :product, )"
-                        LR"("KeyRawMaterialID" = :raw, "StartDateTime" = :start, )"
-                        LR"("OutputUOMSetID" = :uom WHERE "ProcessID" = :id)",
-                        row);
-            const CQueryParams renamed{{L"name", value.Name},
-                                       {L"version", value.Version},
-                                       {L"id", int64_t{value.ProcessID}}};
-            if (QueryRows(*db,
-                          LR"(SELECT 1 FROM "Process-To-Project" WHERE "ProcessID" = :id LIMIT 1)",
-                          {{L"id", int64_t{value.ProcessID}}})
-                    .empty()) {
-                throw intake::CDbError(L"No current record.");
-            }
-            // Every copy of the name: each project link and each step link.
-            db->Execute(LR"(UPDATE "Process-To-Project" SET "ProcessName" = :name, )"
-                        LR"("ProcessVersionName" = :version WHERE "ProcessID" = :id)",
-                        renamed);
-            db->Execute(LR"(UPDATE "Step-To-Process" SET "ProcessName" = :name, )"
-                        LR"("ProcessVersionName" = :version WHERE "ProcessID" = :id)",
-                        renamed);
+            db.Execute(insert, row);
+            m_processID = static_cast<int32_t>(db.LastInsertRowid());
         }
-        std::optional<CRecordsetFailure> failure;
-        if (!WriteComments(m_ctx, CommentOwner::Process, m_processID, value.Comments, failure)) {
-            RaiseServerClash(*db, failure);
-            ShowFailure(m_ctx, failure);
-            return CSaveOutcome::Failed; // the unit rolls back
-        }
-        if (!unit.Commit()) {
+        db.Execute(LR"(INSERT INTO "Process-To-Project" ("ProjectID", "ProcessID", )"
+                   LR"("ProcessName", "ProcessVersionName") )"
+                   LR"(VALUES (:project, :process, :name, :version))",
+                   {{L"project", IdOrNull(app->CurrentProjectID)},
+                    {L"process", int64_t{m_processID}},
+                    {L"name", value.Name},
+                    {L"version", value.Version}});
+        const auto startStep = QueryRow(db,
+                                        LR"(SELECT "StepID", "StepName" FROM "ProjectStep" )"
+                                        LR"(WHERE "StepName" = :start ORDER BY _rowid_ )"
+                                        LR"(LIMIT 1)",
+                                        {{L"start", std::wstring(kStartStepName)}});
+        if (!startStep) {
+            ShowMessage(m_ctx, L"Can't find START Step in Step table!");
             return CSaveOutcome::Failed;
         }
+        db.Execute(LR"(INSERT INTO "Step-To-Process" ("ProcessID", "ProcessName", )"
+                   LR"("ProcessVersionName", "StepID", "StepName", "StepVersionName", )"
+                   LR"("StepOrder") VALUES (:process, :name, :version, :step, :stepName, )"
+                   LR"(NULL, 0))",
+                   {{L"process", int64_t{m_processID}},
+                    {L"name", value.Name},
+                    {L"version", value.Version},
+                    {L"step", (*startStep)[0]},
+                    {L"stepName", (*startStep)[1]}});
+        // The next proposed name moves on once the proposed one was taken.
+        if (const auto counter = QueryRow(db, LR"(SELECT _rowid_, "ProcessCounter" FROM "Project" )"
+                                              LR"(ORDER BY _rowid_ LIMIT 1)")) {
+            const int64_t current =
+                std::get_if<int64_t>(&(*counter)[1]) ? std::get<int64_t>((*counter)[1]) : 0;
+            if (NameUsesCounter(value.Name, static_cast<int32_t>(current))) {
+                RequireRoomAbove(current, L"The project's process counter is at its largest "
+                                          L"value; the process was not saved.");
+                db.Execute(LR"(UPDATE "Project" SET "ProcessCounter" = "ProcessCounter" + 1 )"
+                           LR"(WHERE _rowid_ = :row)",
+                           {{L"row", (*counter)[0]}});
+            }
+        }
+    } else {
+        m_processID = value.ProcessID;
+        const std::optional<CProcessRow> stored = StoredProcess(db, value.ProcessID);
+        if (value.Loaded) {
+            const std::wstring conflict = ConflictWith(*value.Loaded, stored);
+            if (!conflict.empty()) {
+                ShowMessage(m_ctx, conflict, intake::ui::MessageStyle::Error);
+                return CSaveOutcome::Conflict;
+            }
+        }
+        if (!stored) {
+            throw intake::CDbError(L"No current record.");
+        }
+        row[L"id"] = int64_t{value.ProcessID};
+        db.Execute(LR"(UPDATE "Process" SET "ProcessName" = :name, )"
+                   LR"("ProcessVersionName" = :version, "FinalProductMaterialID" = :product, )"
+                   LR"("KeyRawMaterialID" = :raw, "StartDateTime" = :start, )"
+                   LR"("OutputUOMSetID" = :uom WHERE "ProcessID" = :id)",
+                   row);
+        const CQueryParams renamed{
+            {L"name", value.Name}, {L"version", value.Version}, {L"id", int64_t{value.ProcessID}}};
+        if (QueryRows(db, LR"(SELECT 1 FROM "Process-To-Project" WHERE "ProcessID" = :id LIMIT 1)",
+                      {{L"id", int64_t{value.ProcessID}}})
+                .empty()) {
+            throw intake::CDbError(L"No current record.");
+        }
+        // Every copy of the name: each project link and each step link.
+        db.Execute(LR"(UPDATE "Process-To-Project" SET "ProcessName" = :name, )"
+                   LR"("ProcessVersionName" = :version WHERE "ProcessID" = :id)",
+                   renamed);
+        db.Execute(LR"(UPDATE "Step-To-Process" SET "ProcessName" = :name, )"
+                   LR"("ProcessVersionName" = :version WHERE "ProcessID" = :id)",
+                   renamed);
+    }
+    std::optional<CRecordsetFailure> failure;
+    if (!WriteComments(m_ctx, CommentOwner::Process, m_processID, value.Comments, failure)) {
+        RaiseServerClash(db, failure);
+        ShowFailure(m_ctx, failure);
+        return CSaveOutcome::Failed; // the unit rolls back
+    }
+    if (!unit.Commit()) {
+        return CSaveOutcome::Failed;
     }
     return CSaveOutcome::Saved;
 }

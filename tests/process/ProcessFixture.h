@@ -18,7 +18,7 @@ protected:
     void SetUp() override;
     bool OnServer() const { return GetParam() == CEngine::Server; }
     // The engine's form of a statement the other engine writes differently.
-    const std::wstring& OnEngine(const std::wstring& file, const std::wstring& server) const {
+    std::wstring OnEngine(const std::wstring& file, const std::wstring& server) const {
         return OnServer() ? server : file;
     }
 

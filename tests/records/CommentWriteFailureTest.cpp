@@ -8,11 +8,16 @@
 
 namespace {
 
-class CommentWriteFailureTest : public SessionFixture {};
+class CommentWriteFailureTest : public EngineSessionFixture {};
 
-TEST_F(CommentWriteFailureTest, AFailedWriteKeepsTheTextForTheCallerAndShowsNothing) {
-    project.Execute(L"CREATE TRIGGER refuse BEFORE INSERT ON TblProcessCommentData "
-                    L"BEGIN SELECT RAISE(ABORT, 'comments are refused'); END");
+TEST_P(CommentWriteFailureTest, AFailedWriteKeepsTheTextForTheCallerAndShowsNothing) {
+    project.Execute(OnServer()
+                        ? LR"(CREATE FUNCTION "refuse"() RETURNS trigger LANGUAGE plpgsql AS )"
+                          LR"($$BEGIN RAISE EXCEPTION 'comments are refused'; END$$; )"
+                          LR"(CREATE TRIGGER "refuse" BEFORE INSERT ON "TblProcessCommentData" )"
+                          LR"(FOR EACH ROW EXECUTE FUNCTION "refuse"())"
+                        : LR"(CREATE TRIGGER refuse BEFORE INSERT ON "TblProcessCommentData" )"
+                          LR"(BEGIN SELECT RAISE(ABORT, 'comments are refused'); END)");
     CCommentWorkingCopy copy;
     copy.Entries.push_back({1, L"{\\rtf1 note}", L"note", 1});
     const struct {
@@ -32,8 +37,10 @@ TEST_F(CommentWriteFailureTest, AFailedWriteKeepsTheTextForTheCallerAndShowsNoth
         EXPECT_EQ(failure->text, c.kept);
         EXPECT_TRUE(messages.Messages().empty());
     }
-    EXPECT_EQ(Value(project, L"SELECT count(*) FROM TblProcessCommentData"),
+    EXPECT_EQ(Value(project, L"SELECT count(*) FROM \"TblProcessCommentData\""),
               intake::CDbValue{int64_t{0}});
 }
+
+INTAKE_ON_BOTH_ENGINES(CommentWriteFailureTest);
 
 } // namespace

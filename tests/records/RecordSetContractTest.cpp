@@ -180,7 +180,7 @@ std::wstring Quoted(const std::wstring& name) {
     return L"\"" + name + L"\"";
 }
 
-class RecordSetContractTest : public SessionFixture {
+class RecordSetContractTest : public EngineSessionFixture {
 protected:
     intake::CDatabase* given = &step; // the connection handed to the field-data sets
 
@@ -204,9 +204,9 @@ protected:
         const std::wstring table = intake::FromUtf8(c.table);
         std::vector<std::wstring> tableColumns;
         intake::CStatement info(db.Handle(),
-                                "PRAGMA table_info(" + intake::ToUtf8(Quoted(table)) + ")");
-        while (info.Step()) {
-            tableColumns.push_back(std::get<std::wstring>(info.Column(1)));
+                                "SELECT * FROM " + intake::ToUtf8(Quoted(table)) + " LIMIT 0");
+        for (int column = 0; column < info.ColumnCount(); ++column) {
+            tableColumns.push_back(info.ColumnName(column));
         }
         std::map<std::wstring, CDbValue> values;
         const auto columns = ColumnBindings(probe);
@@ -405,7 +405,7 @@ protected:
              false,
              false,
              {{"ProcessID", int64_t{3}}, {"ProjectID", int64_t{9}}},
-             "INSERT INTO \"Process-To-Project\" (ProjectID, ProcessID) VALUES (9, 3)",
+             R"(INSERT INTO "Process-To-Project" ("ProjectID", "ProcessID") VALUES (9, 3))",
              Probe<CQueryStepInProjectSet>([](CQueryStepInProjectSet& s) { return s.OpenSet(); },
                                            [](CQueryStepInProjectSet& s) -> Columns {
                                                return {COLUMN(Long, StepID),
@@ -658,7 +658,7 @@ protected:
              false,
              false,
              {{"ActualEquipID", int64_t{4}}},
-             "INSERT INTO EquipmentCategory (Category, ActualEquipID) VALUES ('TransferList', 4)",
+             R"(INSERT INTO "EquipmentCategory" ("Category", "ActualEquipID") VALUES ('TransferList', 4))",
              Probe<CQueryEquipmentForCategory>(
                  [](CQueryEquipmentForCategory& s) { return s.OpenSet(L"TransferList"); },
                  [](CQueryEquipmentForCategory& s) -> Columns {
@@ -668,11 +668,11 @@ protected:
     }
 };
 
-TEST_F(RecordSetContractTest, TheTableHoldsEveryRecordSet) {
+TEST_P(RecordSetContractTest, TheTableHoldsEveryRecordSet) {
     EXPECT_EQ(Cases().size(), 24u);
 }
 
-TEST_F(RecordSetContractTest, ColumnsAreBoundInOrderToTheirMembersAndStartEmpty) {
+TEST_P(RecordSetContractTest, ColumnsAreBoundInOrderToTheirMembersAndStartEmpty) {
     for (const auto& c : Cases()) {
         SCOPED_TRACE(c.name);
         const auto probe = c.make(ctx);
@@ -699,7 +699,7 @@ TEST_F(RecordSetContractTest, ColumnsAreBoundInOrderToTheirMembersAndStartEmpty)
     }
 }
 
-TEST_F(RecordSetContractTest, ReadsTheRowWrittenWithSql) {
+TEST_P(RecordSetContractTest, ReadsTheRowWrittenWithSql) {
     for (const auto& c : Cases()) {
         SCOPED_TRACE(c.name);
         const auto probe = c.make(ctx);
@@ -718,7 +718,7 @@ TEST_F(RecordSetContractTest, ReadsTheRowWrittenWithSql) {
     EXPECT_TRUE(messages.Messages().empty());
 }
 
-TEST_F(RecordSetContractTest, WritesTheRowAddedThroughTheSet) {
+TEST_P(RecordSetContractTest, WritesTheRowAddedThroughTheSet) {
     int base = 100; // keys differ between the sets that share a table
     for (const auto& c : Cases()) {
         base += 100;
@@ -742,7 +742,7 @@ TEST_F(RecordSetContractTest, WritesTheRowAddedThroughTheSet) {
         for (size_t i = 0; i < columns.size(); ++i) {
             EXPECT_EQ(MemberValue(columns[i]), Sample(columns[i].kind, i, base));
             EXPECT_EQ(Value(Connection(c.db), L"SELECT " + Quoted(columns[i].name) + L" FROM " +
-                                                  table + L" ORDER BY rowid DESC LIMIT 1"),
+                                                  table + L" ORDER BY _rowid_ DESC LIMIT 1"),
                       Sample(columns[i].kind, i, base))
                 << intake::ToUtf8(columns[i].name);
         }
@@ -751,7 +751,7 @@ TEST_F(RecordSetContractTest, WritesTheRowAddedThroughTheSet) {
     EXPECT_TRUE(messages.Messages().empty());
 }
 
-TEST_F(RecordSetContractTest, OpenOnAnOpenSetAnswersAtOnce) {
+TEST_P(RecordSetContractTest, OpenOnAnOpenSetAnswersAtOnce) {
     for (const auto& c : Cases()) {
         SCOPED_TRACE(c.name);
         const auto probe = c.make(ctx);
@@ -767,7 +767,7 @@ TEST_F(RecordSetContractTest, OpenOnAnOpenSetAnswersAtOnce) {
     EXPECT_TRUE(messages.Messages().empty());
 }
 
-TEST_F(RecordSetContractTest, NoConnectionFromTheSessionFailsWithoutAMessage) {
+TEST_P(RecordSetContractTest, NoConnectionFromTheSessionFailsWithoutAMessage) {
     for (const auto& c : Cases()) {
         if (c.reach == Reach::Own) {
             continue;
@@ -783,7 +783,7 @@ TEST_F(RecordSetContractTest, NoConnectionFromTheSessionFailsWithoutAMessage) {
     EXPECT_TRUE(messages.Messages().empty());
 }
 
-TEST_F(RecordSetContractTest, AClosedConnectionGivesTheSetsNotOpenText) {
+TEST_P(RecordSetContractTest, AClosedConnectionGivesTheSetsNotOpenText) {
     for (const auto& c : Cases()) {
         if (c.reach == Reach::Own) {
             continue;
@@ -804,7 +804,7 @@ TEST_F(RecordSetContractTest, AClosedConnectionGivesTheSetsNotOpenText) {
     }
 }
 
-TEST_F(RecordSetContractTest, AMissingEquipmentFileGivesTheErrorAndReleasesTheConnection) {
+TEST_P(RecordSetContractTest, AMissingEquipmentFileGivesTheErrorAndReleasesTheConnection) {
     host.EquipDBFile = dir.WFile("missing.db");
     for (const auto& c : Cases()) {
         if (c.reach != Reach::Own) {
@@ -822,5 +822,7 @@ TEST_F(RecordSetContractTest, AMissingEquipmentFileGivesTheErrorAndReleasesTheCo
         EXPECT_FALSE(messages.Texts()[0].empty());
     }
 }
+
+INTAKE_ON_BOTH_ENGINES(RecordSetContractTest);
 
 } // namespace

@@ -3,6 +3,7 @@
 // before it held the write lock.
 
 #include "forms/ValueQuery.h"
+#include "intake/Recordset.h"
 #include "intake/ScriptedUi.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
@@ -21,6 +22,21 @@ using intake::CDbError;
 using intake::CDbValue;
 
 namespace {
+
+// The [UnitProcedure] rows of a step, through whichever connection it is given.
+class CProcedureSet : public intake::CRecordset {
+public:
+    using intake::CRecordset::CRecordset;
+    int32_t m_UnitProcedureID = 0;
+    std::wstring m_UnitProcedureName;
+
+protected:
+    std::wstring GetDefaultSQL() override { return L"[UnitProcedure]"; }
+    void DoFieldExchange(intake::CFieldExchange& fx) override {
+        fx.Long(L"[UnitProcedureID]", m_UnitProcedureID);
+        fx.Text(L"[UnitProcedureName]", m_UnitProcedureName);
+    }
+};
 
 class ServerSaveUnitTest : public ::testing::Test {
 protected:
@@ -51,6 +67,12 @@ TEST_F(ServerSaveUnitTest, AStepOfTheSameDatabaseIsAViewOnTheSaveConnectionAndOt
         ASSERT_TRUE(unit.Begin());
         step.Execute(intake::FromUtf8("UPDATE " + step.SchemaPrefix() +
                                       R"("Operation" SET "VantrelLabel" = 'saved')"));
+        CProcedureSet procedures(&step); // a record set on the view writes the step's table
+        procedures.Open();
+        procedures.AddNew();
+        procedures.m_UnitProcedureName = L"through the view";
+        procedures.Update();
+        procedures.Close();
         Rename(db, L"saved too");
         ASSERT_TRUE(unit.Commit());
     }
@@ -58,6 +80,10 @@ TEST_F(ServerSaveUnitTest, AStepOfTheSameDatabaseIsAViewOnTheSaveConnectionAndOt
                              LR"(SELECT count(*) FROM "Operation" WHERE "VantrelLabel" = 'saved')"),
               project->Value(*project->StepDB(1), LR"(SELECT count(*) FROM "Operation")"));
     EXPECT_EQ(ProjectName(db), L"saved too");
+    EXPECT_EQ(project->Value(*project->StepDB(1),
+                             LR"(SELECT count(*) FROM "UnitProcedure" )"
+                             LR"(WHERE "UnitProcedureName" = 'through the view')"),
+              CDbValue{int64_t{1}});
 
     for (const std::wstring& elsewhere :
          {intake::CConnectString::WithSchema(L"postgresql://elsewhere.example/other", L"step_1"),

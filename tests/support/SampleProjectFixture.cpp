@@ -47,6 +47,22 @@ CSampleProject::CSampleProject(CEngine engine, CNotInstalled) {
     }
 }
 
+CSampleProject::CSampleProject(CSampleProject& first, CNotInstalled) {
+    const HostApp& from = first.Host();
+    m_host.WorkFolder = intake::FromUtf8(m_dir.Path());
+    m_host.HelpFolder = m_host.WorkFolder;
+    m_host.CurrentProjectID = from.CurrentProjectID;
+    m_host.ProjectDB = &m_project;
+    m_host.ProjectDirectory = from.ProjectDirectory;
+    m_host.StepTemplateFile = from.StepTemplateFile;
+    m_host.EquipDBFile = from.EquipDBFile;
+    m_host.MaterialsDBFile = from.MaterialsDBFile;
+    first.OpenProjectAgain(m_project);
+    for (size_t i = 0; i < from.StepRegistry.Size(); ++i) {
+        RegisterStep(from.StepRegistry.StepIDs[i], from.StepRegistry.Paths[i]);
+    }
+}
+
 CSampleProject::~CSampleProject() {
     if (m_installed) {
         HostApp::Install(m_previousHost);

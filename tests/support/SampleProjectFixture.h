@@ -31,6 +31,9 @@ public:
     struct CNotInstalled {};
     explicit CSampleProject(CNotInstalled) : CSampleProject(CEngine::File, CNotInstalled{}) {}
     CSampleProject(CEngine engine, CNotInstalled);
+    // The project `first` made, opened by another host: connections of its own to the same
+    // databases, its own host values and session, not installed; `first` must outlive it.
+    CSampleProject(CSampleProject& first, CNotInstalled);
     ~CSampleProject();
     CSampleProject(const CSampleProject&) = delete;
     CSampleProject& operator=(const CSampleProject&) = delete;
@@ -42,7 +45,7 @@ public:
     // The session of this project, as the component is handed it.
     const intake::CIntakeContext& Context() const { return m_ctx; }
     intake::CDatabase& ProjectDB() { return m_project; }
-    bool OnServer() const { return m_server != nullptr; }
+    bool OnServer() const { return m_project.OnServer(); }
     // The open connection of a step's database, or null.
     intake::CDatabase* StepDB(int32_t stepID);
     const std::string& Folder() const { return m_dir.Path(); }

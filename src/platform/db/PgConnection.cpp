@@ -160,11 +160,13 @@ void CPgConnection::Begin() {
 // lock goes when the transaction ends (or the connection does).
 void CPgConnection::BeginWrite() {
     pg_conn* conn = m_session->conn;
-    // One implicit transaction: a lock not granted undoes the timeout's setting too.
-    Run(conn, std::string("SET lock_timeout = '") + kLockTimeout +
-                  "'; SELECT pg_catalog.pg_advisory_lock(" + kWriteLockKey +
-                  "); RESET lock_timeout");
-    m_writeLock = true;
+    if (!m_writeLock) { // the lock counts its takings: take it once, so that one release ends it
+        // One implicit transaction: a lock not granted undoes the timeout's setting too.
+        Run(conn, std::string("SET lock_timeout = '") + kLockTimeout +
+                      "'; SELECT pg_catalog.pg_advisory_lock(" + kWriteLockKey +
+                      "); RESET lock_timeout");
+        m_writeLock = true;
+    }
     try {
         Begin();
     } catch (const CDbError&) {
