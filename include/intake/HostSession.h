@@ -36,7 +36,9 @@ public:
     virtual intptr_t SendMessage(uint32_t message, intptr_t wParam) = 0;
 };
 
-// The open step databases of the project: three parallel lists of equal length.
+// The open step databases of the project: three parallel lists of equal length. A path is the
+// step's address in the project's step storage (intake/StepStorage.h): a file's path, or the URI
+// of the step's schema on the server.
 struct INTAKE_EXPORT CStepRegistry {
     std::vector<int32_t> StepIDs;
     std::vector<intake::CDatabase*> Connections;
@@ -72,7 +74,9 @@ public:
     double AtmosphericPressure = 101325.0; // Pa
     CHostWindow* MainWindow = nullptr;
 
-    // Values of main-host mode.
+    // Values of main-host mode. For a project on a server the files are the addresses of its
+    // schemas and the project directory is the server database's URI, which chooses the step
+    // storage (intake/StepStorage.h).
     intake::CDatabase* ProjectDB = nullptr;
     std::wstring EquipDBFile;
     std::wstring MaterialsDBFile;

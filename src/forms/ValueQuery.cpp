@@ -116,7 +116,7 @@ bool QueryStoredColumns(const intake::CIntakeContext& ctx, intake::CDatabase* db
         }
     }
     return RunQuery(ctx, db,
-                    "SELECT " + intake::ToUtf8(columns) + " FROM (" + sql + "\n) AS intake_query" +
+                    "SELECT " + intake::ToUtf8(columns) + " FROM (" + sql + "\n) AS \"stored\"" +
                         (where.empty() ? "" : " WHERE " + intake::ToUtf8(where)),
                     {}, params, row, NotOpenText::Opened, &origin);
 }

@@ -28,7 +28,7 @@ std::wstring Qualified(const std::wstring& schema, const std::wstring& table) {
 void CopyStepRows(intake::CDatabase& db, const std::wstring& from, const std::wstring& to) {
     const auto tables = QueryRows(
         db,
-        L"SELECT c.relname, to_regclass(format('%I.%I', :to::text, c.relname)) IS NOT NULL "
+        L"SELECT c.relname, (to_regclass(format('%I.%I', :to::text, c.relname)) IS NOT NULL)::int "
         L"FROM pg_catalog.pg_class c WHERE c.relnamespace = to_regnamespace(:from) "
         L"AND c.relkind = 'r' ORDER BY c.oid",
         {{L"from", from}, {L"to", to}});
@@ -69,9 +69,9 @@ void CopyStepRows(intake::CDatabase& db, const std::wstring& from, const std::ws
 
 class CNewStepSchema final : public INewStepDatabase {
 public:
-    CNewStepSchema(CStepSchemas storage, std::wstring templateSchema, std::wstring sourceSchema)
-        : m_storage(std::move(storage)), m_template(std::move(templateSchema)),
-          m_source(std::move(sourceSchema)) {}
+    CNewStepSchema(CStepSchemas storage, std::wstring templateAddress, std::wstring sourceAddress)
+        : m_storage(std::move(storage)), m_template(std::move(templateAddress)),
+          m_source(std::move(sourceAddress)) {}
 
     // The schema is made inside the transaction, under the save's lock.
     CNewStepState Prepare(CSaveUnit&) override { return CNewStepState::Ready; }
@@ -88,10 +88,12 @@ public:
                                  L"long integer.");
         m_stepID = static_cast<int32_t>(number + 1);
         m_address = m_storage.StepAddress(m_stepID);
-        project.Execute(L"SELECT " + Quoted(m_template) + L".make_step_schema(:id)",
+        const std::wstring templateSchema = intake::CConnectString::SchemaOf(m_template);
+        const std::wstring sourceSchema = intake::CConnectString::SchemaOf(m_source);
+        project.Execute(L"SELECT " + Quoted(templateSchema) + L".make_step_schema(:id)",
                         {{L"id", int64_t{m_stepID}}});
-        if (m_source != m_template) {
-            CopyStepRows(project, m_source, StepSchema(m_stepID));
+        if (sourceSchema != templateSchema) {
+            CopyStepRows(project, sourceSchema, StepSchema(m_stepID));
         }
         // The step's row is written with its number: the identity moves on past it.
         project.Execute(L"SELECT setval(pg_get_serial_sequence('\"ProjectStep\"', 'StepID'), "
@@ -101,12 +103,14 @@ public:
         return CNewStepState::Ready;
     }
 
-    bool StillOurs() const override { return m_database != nullptr; }
+    // A commit the server refused rolled the schema back with everything else: after a failure
+    // it is never ours, and a step of that number is another host's.
+    bool StillOurs() const override { return false; }
     void Keep() override {}
 
 private:
     CStepSchemas m_storage;
-    std::wstring m_template;
+    std::wstring m_template; // the addresses of the step template and of the copy's source
     std::wstring m_source;
 };
 
@@ -126,9 +130,7 @@ std::unique_ptr<INewStepDatabase> CStepSchemas::NewStep(const intake::CIntakeCon
                                                         const std::wstring& sourceAddress) const {
     const HostApp* app = ctx.Host();
     const std::wstring templateAddress = app ? app->StepTemplateFile : std::wstring();
-    return std::make_unique<CNewStepSchema>(*this,
-                                            intake::CConnectString::SchemaOf(templateAddress),
-                                            intake::CConnectString::SchemaOf(sourceAddress));
+    return std::make_unique<CNewStepSchema>(*this, templateAddress, sourceAddress);
 }
 
 bool CStepSchemas::StageCopy(const intake::CIntakeContext& ctx, int32_t sourceStepID,

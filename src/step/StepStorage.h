@@ -31,7 +31,8 @@ public:
 
     virtual CNewStepState Prepare(CSaveUnit& unit) = 0;
     virtual CNewStepState Make(CSaveUnit& unit) = 0;
-    // Whether the new database is still the one made here (no other host replaced it).
+    // Whether the new database is still the one made here, after a failure too (no other host
+    // replaced it, no rollback took it).
     virtual bool StillOurs() const = 0;
     // The step's rows are committed: the database stays.
     virtual void Keep() = 0;

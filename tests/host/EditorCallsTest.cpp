@@ -4,6 +4,7 @@
 #include "ProjectTree.h"
 #include "intake/Files.h"
 #include "intake/ScriptedUi.h"
+#include "intake/StepStorage.h"
 
 using namespace intake::host;
 using intake::ui::CScriptedUi;
@@ -50,7 +51,11 @@ TEST_F(EditorCallsTest, AProcessAStepAndAUnitProcedureThroughTheHostsCalls) {
 
     const CCallOutcome step = AddStep(ui, process, L"Charge tank", StepPosition::Last, -1);
     ASSERT_EQ(step.Result, 2) << intake::ToUtf8(step.Describe()) << Shown(ui);
-    EXPECT_TRUE(intake::FileExists(folder + L"/STEP_" + std::to_wstring(step.ID) + L".WC"));
+    // The step's database is where the project's step storage says, as the host finds it.
+    const std::wstring address =
+        intake::StepStorageFor(host.ProjectDirectory)->StepAddress(step.ID);
+    EXPECT_EQ(address, folder + L"/STEP_" + std::to_wstring(step.ID) + L".WC");
+    EXPECT_TRUE(intake::FileExists(address));
     EXPECT_NE(session->OpenedStepDB(step.ID), nullptr); // registered by the component
 
     ui.Type(L"Name :", L"Heat up").ChooseIndex(L"Primary Equipment Unit :", 0).Ok();

@@ -1,5 +1,6 @@
 // A child process runs one save on a project on the test server and is killed at its first,
-// second, ... request to the server. The server rolls back a dead connection's transaction: the
+// second, ... request to the server, or has that one request fail (the client cannot send it).
+// The server rolls back a dead connection's transaction, the save its own failed one: the
 // project, as the next host finds it, holds either nothing of the save or all of it (a new
 // step's schema included), and is sound.
 
@@ -117,7 +118,7 @@ protected:
         return uri.substr(0, uri.find(name)) + WorkName() +
                uri.substr(uri.find(name) + name.size());
     }
-    int64_t Run(int64_t at) {
+    int64_t Run(int64_t at, CFault fault) {
         const std::wstring uri = WorkUri();
         return RunInChild(
             [&](const CArm& arm) {
@@ -126,8 +127,10 @@ protected:
                 CIntakeExport exporter;
                 std::get<0>(GetParam()).save(ui, exporter, arm);
             },
-            at, CFault::Kill);
+            at, fault);
     }
+    // Runs the save with `fault` at each of its requests in turn (of this shard's).
+    void FaultAtEveryRequest(CFault fault);
 
     CServerDatabase pristine;
     CTempDir dir;
@@ -144,12 +147,10 @@ private:
     bool m_workMade = false;
 };
 
-} // namespace
-
-TEST_P(ServerKillTest, AKilledSaveLeavesNothingOrEverything) {
+void ServerKillTest::FaultAtEveryRequest(CFault fault) {
     MakeWork();
     const std::string before = ServerProjectContent(WorkUri());
-    const int64_t operations = Run(0);
+    const int64_t operations = Run(0, fault);
     ASSERT_GT(operations, 0);
     const std::string after = ServerProjectContent(WorkUri());
     ASSERT_NE(after, before) << "the save wrote nothing";
@@ -159,10 +160,10 @@ TEST_P(ServerKillTest, AKilledSaveLeavesNothingOrEverything) {
     int tried = 0;
     for (int64_t at = 1 + std::get<1>(GetParam()); at <= operations; at += kShards) {
         ++tried;
-        SCOPED_TRACE("killed at request " + std::to_string(at) + " of " +
-                     std::to_string(operations));
+        SCOPED_TRACE(std::string(fault == CFault::Kill ? "killed" : "failed") + " at request " +
+                     std::to_string(at) + " of " + std::to_string(operations));
         MakeWork();
-        kills += Run(at) == -1 ? 1 : 0;
+        kills += Run(at, fault) == -1 ? 1 : 0;
         const std::string found = ServerProjectContent(WorkUri());
         EXPECT_TRUE(found == before || found == after) << found;
         EXPECT_EQ(ServerProjectFaults(WorkUri()), std::vector<std::string>{});
@@ -170,8 +171,18 @@ TEST_P(ServerKillTest, AKilledSaveLeavesNothingOrEverything) {
             return;
         }
     }
-    EXPECT_EQ(kills, tried);
+    EXPECT_EQ(kills, fault == CFault::Kill ? tried : 0);
 }
+
+TEST_P(ServerKillTest, AKilledSaveLeavesNothingOrEverything) {
+    FaultAtEveryRequest(CFault::Kill);
+}
+
+TEST_P(ServerKillTest, ARequestThatCannotBeSentLeavesNothingOrEverything) {
+    FaultAtEveryRequest(CFault::Fail);
+}
+
+} // namespace
 
 INSTANTIATE_TEST_SUITE_P(Saves, ServerKillTest,
                          ::testing::Combine(::testing::ValuesIn(kServerKillCases),

@@ -104,6 +104,15 @@ std::wstring CStepEditorTest::StepFile(int32_t stepID) const {
     return project.WFile("STEP_" + std::to_string(stepID) + ".WC");
 }
 
+std::wstring CStepEditorTest::StepAddress(int32_t stepID) const {
+    return OnServer() ? project.StepAddress(stepID) : StepFile(stepID);
+}
+
+std::wstring CStepEditorTest::ProjectAddress() const {
+    return OnServer() ? intake::CConnectString::WithSchema(project.Address(), L"project")
+                      : project.WFile("Project.db");
+}
+
 bool CStepEditorTest::StepDatabaseExists(int32_t stepID) {
     if (!OnServer()) {
         return intake::FileExists(StepFile(stepID));

@@ -46,6 +46,9 @@ protected:
     bool IsNull(intake::CDatabase& db, const std::wstring& sql);
     intake::CDatabase& StepDB(int32_t stepID);
     std::wstring StepFile(int32_t stepID) const;
+    // Where another host finds a step's database and the project database: files, or schemas.
+    std::wstring StepAddress(int32_t stepID) const;
+    std::wstring ProjectAddress() const;
     // Whether the step's database exists at all: its file, or its schema.
     bool StepDatabaseExists(int32_t stepID);
     // Nothing of a new step `stepID` is there: no project step but the sample's, no link but

@@ -16,16 +16,23 @@ namespace {
 constexpr int32_t kStartStep = 1;
 const std::wstring kMax = std::to_wstring(std::numeric_limits<int32_t>::max());
 
-class StepSaveTest : public CStepEditorTest {
+// Steps A and B in the process, on the engine of `Base`.
+template <class Base> class CStepSaveTest : public Base {
 protected:
-    StepSaveTest() {
+    using Base::AddStep;
+    using Base::Number;
+    using Base::process;
+    using Base::project;
+    using Base::ui;
+
+    CStepSaveTest() {
         a = AddStep(process, L"A");
         b = AddStep(process, L"B");
         ui.ClearMessages();
     }
     void SetOrder(int32_t step, const std::wstring& order) {
-        project.ProjectDB().Execute(L"UPDATE \"Step-To-Process\" SET StepOrder = " + order +
-                                    L" WHERE StepID = " + std::to_wstring(step));
+        project.ProjectDB().Execute(LR"(UPDATE "Step-To-Process" SET "StepOrder" = )" + order +
+                                    LR"( WHERE "StepID" = )" + std::to_wstring(step));
     }
     int64_t Count(intake::CDatabase& db, const std::wstring& table) {
         return Number(db, L"SELECT COUNT(*) FROM \"" + table + L"\"");
@@ -34,6 +41,10 @@ protected:
     int32_t a = -1;
     int32_t b = -1;
 };
+
+// What only files meet: their engine's sequence, their names in the folder, their locks.
+using StepSaveTest = CStepSaveTest<CStepEditorTest>;
+using StepSaveOnBothTest = CStepSaveTest<StepEditorTest>;
 
 struct CStrayOrderCase {
     const char* title;
@@ -55,47 +66,49 @@ const CStrayOrderCase kStrayOrders[] = {
     {"BeforeAReferenceWithoutOrder", L"1", L"NULL", 3, true, 2},
 };
 
-class StrayOrderTest : public StepSaveTest,
-                       public ::testing::WithParamInterface<CStrayOrderCase> {};
+using StrayOrderTest = CStepSaveTest<CStepEditorCaseTest<CStrayOrderCase>>;
 
 } // namespace
 
 TEST_P(StrayOrderTest, AStrayOrderNeverCorruptsALaterPlacement) {
-    const CStrayOrderCase& c = GetParam();
+    const CStrayOrderCase& c = TestCase();
     SetOrder(a, c.orderOfA);
     SetOrder(b, c.orderOfB);
     const int32_t n = AddStep(process, L"N", c.position, c.referenceB ? b : -1);
-    EXPECT_EQ(
-        Number(project.ProjectDB(),
-               L"SELECT StepOrder FROM \"Step-To-Process\" WHERE StepID = " + std::to_wstring(n)),
-        c.orderOfN);
-    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT StepOrder FROM \"Step-To-Process\" WHERE "
-                                          L"StepID = 1 AND ProcessID = " +
-                                              std::to_wstring(process)),
+    EXPECT_EQ(Number(project.ProjectDB(),
+                     LR"(SELECT "StepOrder" FROM "Step-To-Process" WHERE "StepID" = )" +
+                         std::to_wstring(n)),
+              c.orderOfN);
+    EXPECT_EQ(Number(project.ProjectDB(),
+                     LR"(SELECT "StepOrder" FROM "Step-To-Process" WHERE "StepID" = 1 AND )"
+                     LR"("ProcessID" = )" +
+                         std::to_wstring(process)),
               0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, StrayOrderTest, ::testing::ValuesIn(kStrayOrders),
-                         [](const auto& info) { return std::string(info.param.title); });
+INTAKE_CASES_ON_BOTH_ENGINES(StrayOrderTest, kStrayOrders);
 
-TEST_F(StepSaveTest, LimitsOfCountersAndOrdersRefuseAndWriteNothing) {
+TEST_P(StepSaveOnBothTest, LimitsOfCountersAndOrdersRefuseAndWriteNothing) {
     struct Case {
         const char* title;
         std::wstring setUp;
         std::wstring name;
         std::wstring message;
     };
+    // The next step's number is past the engine's sequence, or past a step schema's number.
+    const std::wstring lastNumber =
+        OnServer() ? L"CREATE SCHEMA step_" + kMax
+                   : L"UPDATE sqlite_sequence SET seq = " + kMax + L" WHERE name = 'ProjectStep'";
     const Case cases[] = {
-        {"step counter", L"UPDATE Project SET StepCounter = " + kMax, L"Step" + kMax,
+        {"step counter", LR"(UPDATE "Project" SET "StepCounter" = )" + kMax, L"Step" + kMax,
          L"The project's step counter is at its largest value; the step was not saved."},
         {"step order",
-         L"UPDATE \"Step-To-Process\" SET StepOrder = " + kMax + L" WHERE StepID = " +
+         LR"(UPDATE "Step-To-Process" SET "StepOrder" = )" + kMax + LR"( WHERE "StepID" = )" +
              std::to_wstring(b),
          L"N",
          L"The step orders of the process are at their largest value; the step was not "
          L"saved."},
-        {"step identifier",
-         L"UPDATE sqlite_sequence SET seq = " + kMax + L" WHERE name = 'ProjectStep'", L"N",
+        {"step identifier", lastNumber, L"N",
          L"The value of the column [StepID] is out of the range of a long integer."},
     };
     for (const Case& c : cases) {
@@ -109,13 +122,13 @@ TEST_F(StepSaveTest, LimitsOfCountersAndOrdersRefuseAndWriteNothing) {
         EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{c.message});
         EXPECT_EQ(Count(project.ProjectDB(), L"ProjectStep"), steps);
         EXPECT_EQ(Count(project.ProjectDB(), L"Step-To-Process"), links);
-        EXPECT_FALSE(intake::FileExists(StepFile(static_cast<int32_t>(steps) + 1)));
-        project.ProjectDB().Execute(L"UPDATE Project SET StepCounter = 1");
+        EXPECT_FALSE(StepDatabaseExists(static_cast<int32_t>(steps) + 1));
+        project.ProjectDB().Execute(LR"(UPDATE "Project" SET "StepCounter" = 1)");
         SetOrder(b, L"2");
     }
 }
 
-TEST_F(StepSaveTest, NoStepIsPlacedBeforeStart) {
+TEST_P(StepSaveOnBothTest, NoStepIsPlacedBeforeStart) {
     // Before START: refused before the sheet opens. Before A (order 1): placed as always.
     const size_t runs = ui.Runs().size();
     EXPECT_EQ(NewStep(process, 3, kStartStep).code, 0);
@@ -131,12 +144,11 @@ TEST_F(StepSaveTest, NoStepIsPlacedBeforeStart) {
               std::vector<std::wstring>{L"A step cannot be placed before START!"});
 }
 
-TEST_F(StepSaveTest, AChangeOfTheStepByAnotherHostIsKeptAndNamed) {
-    intake::CDatabase other;
-    other.OpenFile(StepFile(a), L"");
+TEST_P(StepSaveOnBothTest, AChangeOfTheStepByAnotherHostIsKeptAndNamed) {
+    intake::CDatabase& other = Other(StepAddress(a));
     ui.Type(L"Step Name :", L"A renamed")
         .Then([&](intake::ui::CScriptedUi&) {
-            other.Execute(L"UPDATE Step SET StepName = 'A by the other host'");
+            other.Execute(LR"(UPDATE "Step" SET "StepName" = 'A by the other host')");
         })
         .Ok()
         .Cancel();
@@ -147,9 +159,9 @@ TEST_F(StepSaveTest, AChangeOfTheStepByAnotherHostIsKeptAndNamed) {
                                          L"\"1.0\""),
               std::wstring::npos);
     EXPECT_EQ(ui.LastRun().result, intake::ui::IDCANCEL);
-    EXPECT_EQ(Text(StepDB(a), L"SELECT StepName FROM Step"), L"A by the other host");
+    EXPECT_EQ(Text(StepDB(a), LR"(SELECT "StepName" FROM "Step")"), L"A by the other host");
     EXPECT_EQ(Number(project.ProjectDB(),
-                     L"SELECT COUNT(*) FROM \"Step-To-Process\" WHERE StepName = 'A renamed'"),
+                     LR"(SELECT COUNT(*) FROM "Step-To-Process" WHERE "StepName" = 'A renamed')"),
               0);
 
     // A change to another step is no conflict; the rename reaches every link.
@@ -159,7 +171,7 @@ TEST_F(StepSaveTest, AChangeOfTheStepByAnotherHostIsKeptAndNamed) {
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{});
     EXPECT_EQ(
         Text(project.ProjectDB(),
-             L"SELECT StepName FROM \"Step-To-Process\" WHERE StepID = " + std::to_wstring(b)),
+             LR"(SELECT "StepName" FROM "Step-To-Process" WHERE "StepID" = )" + std::to_wstring(b)),
         L"B renamed");
 }
 
@@ -284,3 +296,5 @@ TEST_F(StepSaveTest, TheServiceSavesAValueAndDeletesAMixtureOnlyOnceCommitted) {
         EXPECT_EQ(IsNull(StepDB(a), L"SELECT OutputIntermediate2ID FROM Step"), !c.failLate);
     }
 }
+
+INTAKE_ON_BOTH_ENGINES(StepSaveOnBothTest);

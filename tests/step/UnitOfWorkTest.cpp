@@ -15,9 +15,16 @@
 
 namespace {
 
-class UnitOfWorkTest : public CStepEditorTest {
+// Step A in the process, on the engine of `Base`.
+template <class Base> class CUnitOfWorkTest : public Base {
 protected:
-    UnitOfWorkTest() {
+    using Base::AddStep;
+    using Base::process;
+    using Base::project;
+    using Base::Text;
+    using Base::ui;
+
+    CUnitOfWorkTest() {
         a = AddStep(process, L"A");
         ui.ClearMessages();
     }
@@ -25,20 +32,31 @@ protected:
     std::wstring ProjectFile() const { return project.WFile("Project.db"); }
     std::wstring LinkName(int32_t step) {
         return Text(project.ProjectDB(),
-                    L"SELECT StepName FROM \"Step-To-Process\" WHERE StepID = " +
+                    LR"(SELECT "StepName" FROM "Step-To-Process" WHERE "StepID" = )" +
                         std::to_wstring(step));
     }
 
     int32_t a = -1;
 };
 
-TEST_F(UnitOfWorkTest, ARefusedCellTypeWriteRollsTheWholeSaveBack) {
-    StepDB(a).Execute(L"CREATE TRIGGER NoCells BEFORE UPDATE ON CellType "
-                      L"BEGIN SELECT RAISE(ABORT, 'cell types are refused'); END");
+// What only files meet: their locks, their names in the folder, their journals.
+using UnitOfWorkTest = CUnitOfWorkTest<CStepEditorTest>;
+using UnitOfWorkOnBothTest = CUnitOfWorkTest<StepEditorTest>;
+
+TEST_P(UnitOfWorkOnBothTest, ARefusedCellTypeWriteRollsTheWholeSaveBack) {
+    // A write of the step's database refused after the project's link was renamed.
+    StepDB(a).Execute(OnServer() ? LR"(CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql
+                         AS $$ BEGIN RAISE EXCEPTION 'cell types are refused'; END $$;
+                         CREATE TRIGGER "NoCells" BEFORE UPDATE ON "CellType"
+                         FOR EACH ROW EXECUTE FUNCTION refuse())"
+                                 : LR"(CREATE TRIGGER "NoCells" BEFORE UPDATE ON "CellType"
+                         BEGIN SELECT RAISE(ABORT, 'cell types are refused'); END)");
     ui.Type(L"Step Name :", L"A renamed").Ok();
     EXPECT_EQ(EditStep(process, a).code, 0);
-    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{L"cell types are refused"});
-    EXPECT_EQ(Text(StepDB(a), L"SELECT StepName FROM Step"), L"A");
+    ASSERT_EQ(ui.MessageTexts().size(), 1u);
+    EXPECT_NE(ui.MessageTexts()[0].find(L"cell types are refused"), std::wstring::npos)
+        << testing::PrintToString(ui.MessageTexts());
+    EXPECT_EQ(Text(StepDB(a), LR"(SELECT "StepName" FROM "Step")"), L"A");
     EXPECT_EQ(LinkName(a), L"A");
 }
 
@@ -113,12 +131,13 @@ TEST_F(UnitOfWorkTest, AProjectThatStaysLockedIsAnotherUsersSave) {
     EXPECT_EQ(Text(StepDB(a), L"SELECT StepName FROM Step"), L"A");
 }
 
-TEST_F(UnitOfWorkTest, AProcessRenamedByAnotherHostIsAConflictForANewStep) {
-    intake::CDatabase& other = Other(ProjectFile());
+TEST_P(UnitOfWorkOnBothTest, AProcessRenamedByAnotherHostIsAConflictForANewStep) {
+    intake::CDatabase& other = Other(ProjectAddress());
     ui.Type(L"Step Name:", L"N")
         .Then([&](intake::ui::CScriptedUi&) {
-            other.Execute(L"UPDATE Process SET ProcessName = 'Renamed' WHERE ProcessID = " +
-                          std::to_wstring(process));
+            other.Execute(
+                LR"(UPDATE "Process" SET "ProcessName" = 'Renamed' WHERE "ProcessID" = )" +
+                std::to_wstring(process));
         })
         .Ok()
         .Cancel();
@@ -127,7 +146,8 @@ TEST_F(UnitOfWorkTest, AProcessRenamedByAnotherHostIsAConflictForANewStep) {
     EXPECT_NE(ui.MessageTexts()[0].find(L"its name and version are now \"Renamed\" \"1.0\""),
               std::wstring::npos)
         << intake::ToUtf8(ui.MessageTexts()[0]);
-    EXPECT_EQ(Number(project.ProjectDB(), L"SELECT count(*) FROM ProjectStep"), 2);
+    EXPECT_EQ(Number(project.ProjectDB(), LR"(SELECT count(*) FROM "ProjectStep")"), 2);
+    EXPECT_FALSE(StepDatabaseExists(a + 1));
 }
 
 struct CColumnCase {
@@ -138,19 +158,19 @@ struct CColumnCase {
 
 // Columns the sheet loads and writes beyond names, identifiers and the cleaning flag.
 const CColumnCase kColumns[] = {
-    {"GasPhase", L"UPDATE Step SET ExcludeGasPhase = 1", L"its gas phase choice"},
-    {"BatchBasis", L"UPDATE Step SET BatchSizeBase = 'TotalStream'", L"its batch size basis"},
-    {"ActivityModel", L"UPDATE Step SET ActivityCoefficientModel = 7",
+    {"GasPhase", LR"(UPDATE "Step" SET "ExcludeGasPhase" = 1)", L"its gas phase choice"},
+    {"BatchBasis", LR"(UPDATE "Step" SET "BatchSizeBase" = 'TotalStream')",
+     L"its batch size basis"},
+    {"ActivityModel", LR"(UPDATE "Step" SET "ActivityCoefficientModel" = 7)",
      L"its activity coefficient model"},
-    {"StartTime", L"UPDATE Step SET StartDateTime = 40000.5", L"its start date and time"},
+    {"StartTime", LR"(UPDATE "Step" SET "StartDateTime" = 40000.5)", L"its start date and time"},
 };
 
-class ColumnConflictTest : public UnitOfWorkTest,
-                           public ::testing::WithParamInterface<CColumnCase> {};
+using ColumnConflictTest = CUnitOfWorkTest<CStepEditorCaseTest<CColumnCase>>;
 
 TEST_P(ColumnConflictTest, AnotherHostsChangeIsAConflictNotReverted) {
-    const CColumnCase& c = GetParam();
-    intake::CDatabase& other = Other(StepFile(a));
+    const CColumnCase& c = TestCase();
+    intake::CDatabase& other = Other(StepAddress(a));
     ui.Type(L"Step Name :", L"A renamed")
         .Then([&](intake::ui::CScriptedUi&) { other.Execute(c.change); })
         .Ok()
@@ -159,11 +179,10 @@ TEST_P(ColumnConflictTest, AnotherHostsChangeIsAConflictNotReverted) {
     ASSERT_EQ(ui.MessageTexts().size(), 1u);
     EXPECT_NE(ui.MessageTexts()[0].find(c.named), std::wstring::npos)
         << intake::ToUtf8(ui.MessageTexts()[0]);
-    EXPECT_EQ(Text(StepDB(a), L"SELECT StepName FROM Step"), L"A");
+    EXPECT_EQ(Text(StepDB(a), LR"(SELECT "StepName" FROM "Step")"), L"A");
 }
 
-INSTANTIATE_TEST_SUITE_P(Columns, ColumnConflictTest, ::testing::ValuesIn(kColumns),
-                         [](const auto& info) { return std::string(info.param.title); });
+INTAKE_CASES_ON_BOTH_ENGINES(ColumnConflictTest, kColumns);
 
 TEST_F(UnitOfWorkTest, ADeadSavesStepFileIsReplacedByTheNextNewStep) {
     const int32_t next = a + 1;
@@ -218,5 +237,7 @@ TEST_F(UnitOfWorkTest, AStepFileDeletedUnderTheOpenFormReadsAsMissing) {
     EXPECT_EQ(LinkName(a), L"A");
     EXPECT_FALSE(std::filesystem::exists(file));
 }
+
+INTAKE_ON_BOTH_ENGINES(UnitOfWorkOnBothTest);
 
 } // namespace
