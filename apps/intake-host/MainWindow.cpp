@@ -256,6 +256,8 @@ void CMainWindow::SaveWindowState() const {
     }
 }
 
+namespace {
+
 // The window's title: the project's name, and on a server where its database is. The desktop
 // adds the program's name: "Sample Project — Intake".
 QString ProjectTitle(const CProjectSession& session) {
@@ -265,6 +267,8 @@ QString ProjectTitle(const CProjectSession& session) {
     return CMainWindow::tr("%1 (%2)").arg(Q(session.ProjectName()),
                                           Q(ServerTitle(session.Files().Folder)));
 }
+
+} // namespace
 
 CMainWindow::~CMainWindow() {
     m_commits.reset();

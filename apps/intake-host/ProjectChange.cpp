@@ -42,7 +42,7 @@ CSavedRows SaveRows(CDatabase& db, const std::wstring& table, const std::wstring
     return saved;
 }
 
-void RestoreRows(CDatabase& db, const CSavedRows& rows) {
+void RestoreRows(CDatabase& db, const CSavedRows& rows, const std::wstring& schema) {
     if (rows.Rows.empty()) {
         return;
     }
@@ -51,7 +51,8 @@ void RestoreRows(CDatabase& db, const CSavedRows& rows) {
         columns += (c ? ", " : "") + QuoteIdentifier(rows.Columns[c]);
         values += (c ? ", ?" : "?");
     }
-    const std::string table = QuoteIdentifier(rows.Table);
+    const std::string table = (schema.empty() ? std::string() : QuoteIdentifier(schema) + ".") +
+                              QuoteIdentifier(rows.Table);
     // The server's row key is an identity column that takes a given value only when told to, and
     // the server has no INSERT OR REPLACE: the row that holds the key now goes first.
     const bool onServer = db.OnServer();
@@ -75,6 +76,55 @@ void RestoreRows(CDatabase& db, const CSavedRows& rows) {
             insert.Bind(static_cast<int>(c) + 1, row[c]);
         }
         insert.Step();
+    }
+}
+
+CRemovedSchema KeepStepSchema(CDatabase& step, int32_t stepID) {
+    CRemovedSchema removed;
+    removed.StepID = stepID;
+    removed.Schema = L"step_" + std::to_wstring(stepID);
+    CStatement tables(step.Handle(),
+                      "SELECT c.relname FROM pg_catalog.pg_class c "
+                      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                      "WHERE n.nspname = :schema AND c.relkind = 'r' ORDER BY c.oid");
+    tables.Bind(L"schema", CDbValue(removed.Schema));
+    std::vector<std::wstring> names;
+    while (tables.Step()) {
+        names.push_back(std::get<std::wstring>(tables.Column(0)));
+    }
+    for (const std::wstring& table : names) {
+        removed.Tables.push_back(SaveRows(step, table, L"TRUE", {}));
+    }
+    return removed;
+}
+
+void RestoreStepSchema(CDatabase& project, const CRemovedSchema& schema) {
+    CStatement made(project.Handle(), "SELECT step_template.make_step_schema(:id)");
+    made.Bind(L"id", CDbValue(int64_t{schema.StepID}));
+    made.Step();
+    const std::string prefix = QuoteIdentifier(schema.Schema) + ".";
+    for (const CSavedRows& rows : schema.Tables) {
+        const std::string table = prefix + QuoteIdentifier(rows.Table);
+        project.Execute(FromUtf8("DELETE FROM " + table)); // the template's rows
+        RestoreRows(project, rows, schema.Schema);
+        CStatement identities(project.Handle(),
+                              "SELECT a.attname FROM pg_catalog.pg_attribute a "
+                              "WHERE a.attrelid = CAST(:table AS regclass) AND a.attidentity <> '' "
+                              "AND NOT a.attisdropped");
+        identities.Bind(L"table", CDbValue(FromUtf8(table)));
+        std::vector<std::wstring> columns;
+        while (identities.Step()) {
+            columns.push_back(std::get<std::wstring>(identities.Column(0)));
+        }
+        for (const std::wstring& column : columns) {
+            // Past the ids put back, so that the next row the step gets has a new one.
+            CStatement moved(project.Handle(),
+                             "SELECT setval(pg_get_serial_sequence(:table, :column), max(" +
+                                 QuoteIdentifier(column) + ")) FROM " + table);
+            moved.Bind(L"table", CDbValue(FromUtf8(table)));
+            moved.Bind(L"column", CDbValue(column));
+            moved.Step();
+        }
     }
 }
 

@@ -9,7 +9,8 @@
 #include <vector>
 
 // A change the host made to the project itself (a delete, a move), held as what it takes to put
-// the project back as it was: the rows it changed or removed, and the step files it removed.
+// the project back as it was: the rows it changed or removed, and the step files (on a server,
+// the step schemas) it removed.
 
 namespace intake::host {
 
@@ -26,8 +27,22 @@ struct CSavedRows {
 // The rows of `table` that `where` selects; `params` are bound by name (":name").
 CSavedRows SaveRows(CDatabase& db, const std::wstring& table, const std::wstring& where,
                     const std::map<std::wstring, CDbValue>& params);
-// Puts saved rows back under their row keys, in place of what holds those keys now.
-void RestoreRows(CDatabase& db, const CSavedRows& rows);
+// Puts saved rows back under their row keys, in place of what holds those keys now; into the
+// tables of `schema` when one is given (a server's), else of the connection's own.
+void RestoreRows(CDatabase& db, const CSavedRows& rows, const std::wstring& schema = {});
+
+// A step's schema on a server that the change dropped, with the rows of its every table.
+struct CRemovedSchema {
+    int32_t StepID = -1;
+    std::wstring Schema; // step_<id>
+    std::vector<CSavedRows> Tables;
+};
+
+// Reads every table of a step's schema through `step`, the step's connection.
+CRemovedSchema KeepStepSchema(CDatabase& step, int32_t stepID);
+// Makes the step's schema again, as the template makes a new one, holding the rows kept, its
+// identities moved past them; in the transaction of `project`, a connection to the same database.
+void RestoreStepSchema(CDatabase& project, const CRemovedSchema& schema);
 
 // A step file the change removed, with its content.
 struct CRemovedFile {
@@ -48,6 +63,7 @@ struct CProjectChange {
     int32_t StepID = -1; // the step whose database StepRows belong to
     std::vector<CSavedRows> StepRows;
     std::vector<CRemovedFile> Files;
+    std::vector<CRemovedSchema> Schemas;
 };
 
 } // namespace intake::host

@@ -152,8 +152,18 @@ std::vector<CLink> StepsOnlyIn(CDatabase& project, int64_t processID) {
     return steps;
 }
 
-std::wstring FileName(int32_t stepID) {
-    return L"STEP_" + std::to_wstring(stepID) + L".WC";
+// What holds a step's rows, as the questions name it: a file of the folder, a schema on a server.
+struct CStepDatabaseWords {
+    std::wstring One, Many; // "database file", "database files"
+    std::wstring Name;      // "STEP_<id>.WC", "step_<id>"
+};
+
+CStepDatabaseWords StepDatabaseWords(const CProjectSession& session, int32_t stepID) {
+    const std::wstring id = std::to_wstring(stepID);
+    if (session.Files().OnServer) {
+        return {L"database schema", L"database schemas", L"step_" + id};
+    }
+    return {L"database file", L"database files", L"STEP_" + id + L".WC"};
 }
 
 // A list for a question: the first few, then how many more.
@@ -171,12 +181,22 @@ std::wstring Listed(const std::vector<std::wstring>& items) {
 
 // The step rows and files that go with steps no process links any more: saved into the
 // change, the files read for an undo; the rows are deleted here, in the caller's transaction.
+// On a server a step's schema is read for an undo and dropped in that transaction too.
 void DropSteps(CProjectSession& session, const std::vector<CLink>& steps, CProjectChange& change) {
     CDatabase& project = session.ProjectDB();
     for (const CLink& step : steps) {
         const Params id{{L"s", Id(step.StepID)}};
         change.ProjectRows.push_back(SaveRows(project, L"ProjectStep", L"\"StepID\" = :s", id));
         project.Execute(L"DELETE FROM \"ProjectStep\" WHERE \"StepID\" = :s", id);
+        if (session.Files().OnServer) {
+            if (CDatabase* db = session.StepDB(step.StepID)) {
+                change.Schemas.push_back(KeepStepSchema(*db, step.StepID));
+                project.Execute(L"DROP SCHEMA " +
+                                FromUtf8(QuoteIdentifier(change.Schemas.back().Schema)) +
+                                L" CASCADE");
+            }
+            continue;
+        }
         const std::wstring path = session.Files().StepFile(step.StepID);
         if (FileExists(path)) {
             change.Files.push_back(KeepFile(path));
@@ -235,20 +255,21 @@ CDeletePlan PlanDeleteProcess(CProjectSession& session, int32_t processID) {
     const std::vector<CLink> links = LinksOf(project, processID);
     std::vector<std::wstring> going;
     for (const CLink& step : StepsOnlyIn(project, processID)) {
-        going.push_back(Quoted(step.StepName) + L" (" + FileName(step.StepID) + L")");
+        going.push_back(Quoted(step.StepName) + L" (" +
+                        StepDatabaseWords(session, step.StepID).Name + L")");
     }
+    const CStepDatabaseWords words = StepDatabaseWords(session, -1);
     plan.Allowed = true;
     plan.Question = L"Delete the process " + ProcessTitle(project, processID) + L"?\n\n" + L"Its " +
                     std::to_wstring(links.size()) +
                     (links.size() == 1 ? L" step link goes" : L" step links go") +
                     L" with it, and its comments.";
     if (!going.empty()) {
-        plan.Question += L" No other process links " +
-                         std::wstring(going.size() == 1 ? L"this step, so it goes with its "
-                                                          L"database file: "
-                                                        : L"these steps, so they go with their "
-                                                          L"database files: ") +
-                         Listed(going) + L".";
+        plan.Question +=
+            L" No other process links " +
+            (going.size() == 1 ? L"this step, so it goes with its " + words.One + L": "
+                               : L"these steps, so they go with their " + words.Many + L": ") +
+            Listed(going) + L".";
     }
     return plan;
 }
@@ -267,10 +288,10 @@ CDeletePlan PlanDeleteStepLink(CProjectSession& session, int32_t processID, int3
     plan.Allowed = true;
     plan.Question = L"Remove the step " + step + L" from the process " +
                     ProcessTitle(project, processID) + L"?\n\n";
-    plan.Question += others.empty() ? L"No other process links it, so the step goes with its "
-                                      L"database file " +
-                                          FileName(stepID) + L"."
-                                    : L"The step and its database file stay: it is also in " +
+    const CStepDatabaseWords words = StepDatabaseWords(session, stepID);
+    plan.Question += others.empty() ? L"No other process links it, so the step goes with its " +
+                                          words.One + L" " + words.Name + L"."
+                                    : L"The step and its " + words.One + L" stay: it is also in " +
                                           Listed(others) + L".";
     return plan;
 }
@@ -336,7 +357,8 @@ CProjectChange DeleteStepLink(CProjectSession& session, int32_t processID, int32
     transaction.Commit();
     RemoveDroppedFiles(session, going, change);
     change.Summary = going.empty() ? L"Removed the step " + step + L" from the process."
-                                   : L"Deleted the step " + step + L" and its database file.";
+                                   : L"Deleted the step " + step + L" and its " +
+                                         StepDatabaseWords(session, stepID).One + L".";
     return change;
 }
 
@@ -420,17 +442,21 @@ void UndoChange(CProjectSession& session, const CProjectChange& change) {
             RestoreFile(file);
             restored.push_back(file.Path);
         }
-        const auto restore = [](CDatabase& db, const std::vector<CSavedRows>& saved) {
-            if (saved.empty()) {
+        const auto restore = [](CDatabase& db, const std::vector<CSavedRows>& saved,
+                                const std::vector<CRemovedSchema>& schemas = {}) {
+            if (saved.empty() && schemas.empty()) {
                 return;
             }
             CWriteTransaction transaction(db);
+            for (const CRemovedSchema& schema : schemas) {
+                RestoreStepSchema(db, schema); // with the rows that point at it
+            }
             for (const CSavedRows& rows : saved) {
                 RestoreRows(db, rows);
             }
             transaction.Commit();
         };
-        restore(session.ProjectDB(), change.ProjectRows);
+        restore(session.ProjectDB(), change.ProjectRows, change.Schemas);
         if (!change.StepRows.empty()) {
             restore(StepDatabase(session, change.StepID), change.StepRows);
         }

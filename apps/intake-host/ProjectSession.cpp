@@ -254,8 +254,13 @@ bool CProjectSession::HeardOtherCommits() {
         }
         auto known = m_serverProcesses.find(db);
         if (known == m_serverProcesses.end()) {
-            CStatement process(db->Handle(), "SELECT pg_backend_pid()");
-            known = m_serverProcesses.emplace(db, process.Step() ? process.ColumnInt(0) : 0).first;
+            try {
+                CStatement process(db->Handle(), "SELECT pg_backend_pid()");
+                known =
+                    m_serverProcesses.emplace(db, process.Step() ? process.ColumnInt(0) : 0).first;
+            } catch (const CDbError&) {
+                continue; // a connection that broke writes nothing
+            }
         }
         processes.push_back(known->second);
     }

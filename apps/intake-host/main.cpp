@@ -1,5 +1,6 @@
-// intake-host: the desktop host of the Intake component. Opens a project folder (the user's
-// sample project when none is given), shows it as a tree and calls the component's editors.
+// intake-host: the desktop host of the Intake component. Opens a project folder or a project on a
+// database server (the user's sample project when none is given), shows it as a tree and calls
+// the component's editors.
 // Without a display, --tour runs the editors on Qt's offscreen platform and writes pictures.
 
 #include "HelpViewer.h"

@@ -2,6 +2,7 @@
 // folder it was made from, steps' schemas opened on demand, the host's own edits, and the
 // commits of other hosts heard through the server's notices.
 
+#include "ProcessFlow.h"
 #include "ProjectEdits.h"
 #include "ProjectSession.h"
 #include "ProjectTree.h"
@@ -85,6 +86,17 @@ TEST_F(ServerProjectTest, TheTreeIsTheFoldersAndTheStepsSchemasOpenWhenAskedFor)
     CHostApplication fileHost;
     CProjectSession files(fileHost, folder, CSessionOptions{});
     EXPECT_EQ(WholeTree(*session), WholeTree(files));
+    // The process report too: the project, every step and the materials read for it.
+    const auto report = [](CProjectSession& on) {
+        const CProjectTree tree = LoadProjectTree(on.ProjectDB(), on.ProjectID(),
+                                                  [&](int32_t id) { return on.StepDB(id); });
+        intake::CDatabase materials;
+        materials.OpenFile(on.Files().Materials, {});
+        return ProcessReportHtml(LoadProcessFlow(
+            on.ProjectDB(), tree, 1, [&](int32_t id) { return on.StepDB(id); }, &materials));
+    };
+    EXPECT_EQ(report(*session), report(files));
+    EXPECT_NE(report(*session).find(L"Ethyl Acetate"), std::wstring::npos);
     EXPECT_EQ(session->StepState(3), StepFileState::Open);
     EXPECT_EQ(session->StepCount(), files.StepCount());
 
@@ -164,6 +176,35 @@ TEST_F(ServerProjectTest, TheHostsDeletesAndMovesAreUndoneOnTheServer) {
         UndoChange(*session, change);
         EXPECT_EQ(WholeTree(*session), original);
     }
+}
+
+TEST_F(ServerProjectTest, AStepThatGoesTakesItsSchemaAndTheUndoMakesItAgain) {
+    const auto schemas = [&] {
+        intake::CStatement count(session->ProjectDB().Handle(),
+                                 "SELECT COUNT(*) FROM pg_catalog.pg_namespace "
+                                 "WHERE nspname = 'step_3'");
+        return count.Step() ? count.ColumnInt(0) : -1;
+    };
+    EXPECT_EQ(PlanDeleteStepLink(*session, 1, 3).Question,
+              L"Remove the step \"Esterification\" from the process \"Ethyl Acetate\" (1.0)?\n\n"
+              L"No other process links it, so the step goes with its database schema step_3.");
+    ASSERT_NE(session->StepDB(3), nullptr); // open in the host: it is let go
+    const CProjectChange change = DeleteStepLink(*session, 1, 3);
+    EXPECT_EQ(change.Summary, L"Deleted the step \"Esterification\" and its database schema.");
+    EXPECT_EQ(schemas(), 0);
+    EXPECT_EQ(session->StepState(3), StepFileState::NotOpened);
+
+    UndoChange(*session, change);
+    EXPECT_EQ(schemas(), 1);
+    intake::CDatabase* step = session->StepDB(3);
+    ASSERT_NE(step, nullptr);
+    const int64_t before = LoadUnitProcedures(*step, 3).back().UnitProcedureID;
+    // Its identities go on past the rows put back.
+    step->Execute(L"INSERT INTO \"UnitProcedure\" (\"UnitProcedureName\") VALUES ('New')");
+    intake::CStatement added(step->Handle(),
+                             "SELECT MAX(\"UnitProcedureID\") FROM \"UnitProcedure\"");
+    ASSERT_TRUE(added.Step());
+    EXPECT_EQ(added.ColumnInt(0), before + 1);
 }
 
 TEST(ServerAddressTest, TheTitleNamesTheDatabaseAndTheServerAndNothingElse) {

@@ -1,6 +1,7 @@
 // The host's windows on a project on the test server: the Open Server Project dialog, the
 // window's title and recent projects, and two hosts on one project seeing each other's saves.
 
+#include "FormDriver.h"
 #include "MainWindow.h"
 #include "ServerImport.h"
 #include "ServerProjectDialog.h"
@@ -12,6 +13,7 @@
 #include "support/ServerDatabase.h"
 #include "support/TempDir.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -66,6 +68,15 @@ struct CHostOfItsOwn {
     std::unique_ptr<CMainWindow> window;
 };
 
+// The material service a host window started goes with the test.
+struct CMaterialsGone {
+    ~CMaterialsGone() {
+        if (CMaterialSet* set = CMaterialSet::Instance()) {
+            set->Destroy();
+        }
+    }
+};
+
 // The sample project of the host's first start on a database of the test server.
 class ServerHostTest : public ::testing::Test {
 protected:
@@ -77,17 +88,13 @@ protected:
         uri = QString::fromStdWString(server.Uri());
         intake::CreateServerProject(server.Uri(), true);
     }
-    void TearDown() override {
-        if (CMaterialSet* set = CMaterialSet::Instance()) {
-            set->Destroy();
-        }
-    }
     std::wstring StatePath(const char* name) {
         return intake::FromUtf8(dir.File(std::string(name) + "/intake-host-state.conf"));
     }
 
     CTempDir dir;
     intake::ui::CQtUi ui;
+    CMaterialsGone gone;
     CServerDatabase server;
     QString uri;
 };
@@ -167,6 +174,23 @@ TEST_F(ServerHostTest, TheWindowNamesTheServerAndTheDatabaseAndRemembersTheAddre
     EXPECT_FALSE(window.statusBar()->currentMessage().contains(QStringLiteral("s3cret")));
     EXPECT_EQ(window.RecentProjects(), QStringList{uri});
     EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Sample Project (")));
+
+    // File > Open Server Project offers the server projects opened before, the last first.
+    QAction* open = nullptr;
+    for (QAction* action : window.findChildren<QAction*>()) {
+        open = action->text() == QStringLiteral("Open Ser&ver Project...") ? action : open;
+    }
+    ASSERT_NE(open, nullptr);
+    QString offered;
+    WhenOpen([&] {
+        if (auto* dialog = qobject_cast<CServerProjectDialog*>(QApplication::activeModalWidget())) {
+            offered = dialog->Address();
+            dialog->accept();
+        }
+    });
+    open->trigger();
+    EXPECT_EQ(offered, uri);
+    EXPECT_EQ(window.Session()->Files().Folder, uri.toStdWString());
     window.close(); // writes the window's state
     QFile state(QString::fromStdWString(StatePath("state")));
     ASSERT_TRUE(state.open(QIODevice::ReadOnly));
@@ -223,6 +247,43 @@ TEST_F(ServerHostTest, AnotherHostsSaveShowsWithinTwoSecondsAndTheSelectionStays
     // Its own saves are no news to the second host: its undo stack still holds the move.
     QTest::qWait(700);
     EXPECT_EQ(second.window->UndoStack()->count(), 1);
+
+    // A save of the component's editor in the second host, into a step's schema: the first
+    // host shows the new unit procedure below the step it has expanded.
+    const auto distillation = [&]() -> QTreeWidgetItem* {
+        QTreeWidget* tree = TreeOf(*first.window);
+        for (int p = 0; p < tree->topLevelItemCount(); ++p) {
+            for (int i = 0; i < tree->topLevelItem(p)->childCount(); ++i) {
+                QTreeWidgetItem* step = tree->topLevelItem(p)->child(i);
+                if (step->text(3) == QStringLiteral("4")) {
+                    return step;
+                }
+            }
+        }
+        return nullptr;
+    };
+    const auto proceduresOfDistillation = [&] {
+        QStringList names;
+        for (int i = 0; distillation() != nullptr && i < distillation()->childCount(); ++i) {
+            names << distillation()->child(i)->text(0);
+        }
+        return names;
+    };
+    ASSERT_NE(distillation(), nullptr);
+    distillation()->setExpanded(true);
+    EXPECT_EQ(proceduresOfDistillation().size(), 3);
+    ASSERT_TRUE(second.window->SelectItem(1, 4));
+    CFormDriver driver(QString::fromStdString(dir.File("pictures")));
+    driver.Expect(QStringLiteral("Add a Unit Procedure"), [&](QDialog& w) {
+        driver.Type(w, QStringLiteral("Name :"), QStringLiteral("Rinse"));
+        driver.ChooseEntry(w, QStringLiteral("Primary Equipment Unit :"), 0);
+        driver.Confirm(w);
+    });
+    ASSERT_TRUE(second.window->NewUnitProcedure().Saved())
+        << driver.Messages().join(' ').toStdString();
+    EXPECT_TRUE(Within(2000, [&] { return proceduresOfDistillation().contains("Rinse"); }))
+        << proceduresOfDistillation().join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(SelectedOf(*first.window), QStringLiteral("Esterification II #3"));
 }
 
 namespace {
@@ -257,10 +318,16 @@ CRun RunProgram(const QString& program, const QStringList& arguments, const QStr
 
 // Disabled while the process and step editors cannot save on a server yet (their material and
 // comment lists are read with file-only SQL): the tour's process and step are not made there.
-TEST_F(ServerHostTest, DISABLED_TheToursSavesOnTheServerComeBackInTheExportedFolder) {
-    // The server test database holds the demo already; the round trip gets one of its own.
-    CServerDatabase roundTrip;
-    const QString address = QString::fromStdWString(roundTrip.Uri());
+TEST(ServerRoundTripTest, DISABLED_TheToursSavesOnTheServerComeBackInTheExportedFolder) {
+    TestApplication();
+    CServerDatabase server;
+    if (!server.Available()) {
+        GTEST_SKIP() << CServerDatabase::kSkipReason;
+    }
+    CTempDir dir;
+    intake::ui::CQtUi ui;
+    const CMaterialsGone gone;
+    const QString address = QString::fromStdWString(server.Uri());
     const QString home = QString::fromStdString(dir.File("home"));
     const QString sample = QString::fromStdString(dir.File("sample"));
     const QString exported = QString::fromStdString(dir.File("exported"));

@@ -10,7 +10,7 @@ using ::testing::IsEmpty;
 
 namespace {
 
-class MaterialCommonSetTest : public MaterialsFixture {
+template <class Fixture> class CMaterialCommonSetFixture : public Fixture {
 protected:
     CMaterialCommonSet& Set() { return *CMaterialCommonSet::GetShared(); }
 
@@ -23,7 +23,10 @@ protected:
     }
 };
 
-TEST_F(MaterialCommonSetTest, NullColumnsReadAsTheMarkers) {
+using MaterialCommonSetTest = CMaterialCommonSetFixture<MaterialsFixture>;
+using MaterialCommonSetOnEachEngine = CMaterialCommonSetFixture<MaterialsOnEachEngine>;
+
+TEST_P(MaterialCommonSetOnEachEngine, NullColumnsReadAsTheMarkers) {
     AddMaterial(1, L"BARE", NullLong);
     ASSERT_TRUE(Set().OpenForMaterial(1, L"", L""));
     EXPECT_EQ(Set().GetMaterialID(), 1);
@@ -34,8 +37,9 @@ TEST_F(MaterialCommonSetTest, NullColumnsReadAsTheMarkers) {
     EXPECT_EQ(Set().GetRuntimeParamLookup(), L"");
 }
 
-TEST_F(MaterialCommonSetTest, TheMarkersAreStoredAsNullAndValuesAsThemselves) {
-    Exec(L"INSERT INTO KZMaterial (MaterialID, MaterialName, MaterialTypeID, Cost, Alias) "
+TEST_P(MaterialCommonSetOnEachEngine, TheMarkersAreStoredAsNullAndValuesAsThemselves) {
+    Exec(L"INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\", \"MaterialTypeID\", "
+         L"\"Cost\", \"Alias\") "
          L"VALUES (1, 'WATER', 1, 0.5, 'H2O')");
     ASSERT_TRUE(Set().OpenForMaterial(1, L"", L""));
     Set().Edit();
@@ -45,16 +49,22 @@ TEST_F(MaterialCommonSetTest, TheMarkersAreStoredAsNullAndValuesAsThemselves) {
     Set().SetAvailableTemperature(0.0);
     Set().SetClass(L"Solvent");
     Set().Update();
-    EXPECT_EQ(Count(L"SELECT count(*) FROM KZMaterial WHERE MaterialTypeID IS NULL AND Cost IS "
-                    L"NULL AND Alias IS NULL AND AvailableTemperature = 0 AND Class = 'Solvent'"),
-              1);
+    EXPECT_EQ(
+        Count(
+            L"SELECT count(*) FROM \"KZMaterial\" WHERE \"MaterialTypeID\" IS NULL AND \"Cost\" IS "
+            L"NULL AND \"Alias\" IS NULL AND \"AvailableTemperature\" = 0 AND \"Class\" = "
+            L"'Solvent'"),
+        1);
+}
 
-    // A new row given NullLong as its identifier is numbered by the table.
+TEST_F(MaterialCommonSetTest, ANewRowGivenNullLongAsItsIdentifierIsNumberedByTheTable) {
+    AddMaterial(1, L"WATER");
+    ASSERT_TRUE(Set().OpenForMaterial(1, L"", L""));
     Set().AddNew();
     Set().SetMaterialID(NullLong);
     Set().SetMaterialName(L"NEW");
     Set().Update();
-    EXPECT_EQ(Value(L"SELECT MaterialID FROM KZMaterial WHERE MaterialName = 'NEW'"),
+    EXPECT_EQ(Value(L"SELECT \"MaterialID\" FROM \"KZMaterial\" WHERE \"MaterialName\" = 'NEW'"),
               intake::CDbValue{int64_t{2}});
 }
 
@@ -78,11 +88,12 @@ TEST_F(MaterialCommonSetTest, OpenOnTheSamePathOnlyRequeries) {
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
-TEST_F(MaterialCommonSetTest, AnEmptyPathAfterAnotherPathReopensOnTheHostsDatabase) {
+TEST_P(MaterialCommonSetOnEachEngine, AnEmptyPathAfterAnotherPathReopensOnTheHostsDatabase) {
     AddMaterial(1, L"HOST MATERIAL");
     intake::CDatabase other;
     const std::wstring otherPath = CreateMaterials("Other.db", other);
-    other.Execute(L"INSERT INTO KZMaterial (MaterialID, MaterialName) VALUES (1, 'ELSEWHERE')");
+    other.Execute(
+        L"INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\") VALUES (1, 'ELSEWHERE')");
 
     ASSERT_TRUE(Set().OpenForMaterial(-1, otherPath, L""));
     EXPECT_THAT(Names(), ElementsAre(L"ELSEWHERE"));
@@ -91,8 +102,8 @@ TEST_F(MaterialCommonSetTest, AnEmptyPathAfterAnotherPathReopensOnTheHostsDataba
     EXPECT_EQ(Set().DatabasePath(), path);
 }
 
-TEST_F(MaterialCommonSetTest, TheDataSourceSelectsTheQueryIgnoringCase) {
-    Exec(L"INSERT INTO KZMaterial (MaterialID, MaterialName, DataSource) VALUES "
+TEST_P(MaterialCommonSetOnEachEngine, TheDataSourceSelectsTheQueryIgnoringCase) {
+    Exec(L"INSERT INTO \"KZMaterial\" (\"MaterialID\", \"MaterialName\", \"DataSource\") VALUES "
          L"(1, 'WATER', 'Thermova Pure Components'), (2, 'SALT', 'Thermova Inorganics'), "
          L"(3, 'SAND', 'Thermova Solids'), (4, 'BROTH', NULL)");
     const struct {
@@ -119,7 +130,7 @@ TEST_F(MaterialCommonSetTest, TheDataSourceSelectsTheQueryIgnoringCase) {
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
-TEST_F(MaterialCommonSetTest, ReleaseSharedGivesAFreshInstanceNextTime) {
+TEST_P(MaterialCommonSetOnEachEngine, ReleaseSharedGivesAFreshInstanceNextTime) {
     AddMaterial(1, L"WATER");
     ASSERT_TRUE(Set().OpenForMaterial(-1, L"", L""));
     Set().m_strFilter = L"[MaterialName] = \"WATER\"";
@@ -134,7 +145,7 @@ TEST_F(MaterialCommonSetTest, ReleaseSharedGivesAFreshInstanceNextTime) {
     EXPECT_EQ(fresh.DatabasePath(), L"");
 }
 
-TEST_F(MaterialCommonSetTest, AFilterStaysOnTheSharedInstanceAcrossOpens) {
+TEST_P(MaterialCommonSetOnEachEngine, AFilterStaysOnTheSharedInstanceAcrossOpens) {
     AddMaterial(1, L"WATER");
     AddMaterial(2, L"ETHANOL");
     Set().m_strFilter = L"[MaterialName] Like \"E*\"";
@@ -159,5 +170,7 @@ TEST_F(MaterialCommonSetTest, AMissingHostDatabaseIsReportedNotShownAndGivesFals
     ASSERT_TRUE(Set().OpenForMaterial(-1, L"", L""));
     EXPECT_THAT(Names(), ElementsAre(L"WATER"));
 }
+
+INTAKE_ON_BOTH_ENGINES(MaterialCommonSetOnEachEngine);
 
 } // namespace

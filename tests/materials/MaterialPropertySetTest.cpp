@@ -9,19 +9,25 @@ using ::testing::IsEmpty;
 
 namespace {
 
-class MaterialPropertySetTest : public MaterialsFixture {
+template <class Fixture> class CMaterialPropertySetFixture : public Fixture {
 protected:
     void SetUp() override {
-        MaterialsFixture::SetUp();
-        AddMaterial(1, L"WATER");
-        AddTextProperty(1, 30, L"H2O");
-        AddNumberProperty(1, 466, 18.0153);
-        AddNumberProperty(1, 467, intake::CDbValue{}, L"K");
+        Fixture::SetUp();
+        if (::testing::Test::IsSkipped()) {
+            return;
+        }
+        this->AddMaterial(1, L"WATER");
+        this->AddTextProperty(1, 30, L"H2O");
+        this->AddNumberProperty(1, 466, 18.0153);
+        this->AddNumberProperty(1, 467, intake::CDbValue{}, L"K");
     }
     CMaterialPropertySet& Set() { return *CMaterialPropertySet::GetShared(); }
 };
 
-TEST_F(MaterialPropertySetTest, OpensWithoutPositioningWhenAnIdentifierIsMissing) {
+using MaterialPropertySetTest = CMaterialPropertySetFixture<MaterialsFixture>;
+using MaterialPropertySetOnEachEngine = CMaterialPropertySetFixture<MaterialsOnEachEngine>;
+
+TEST_P(MaterialPropertySetOnEachEngine, OpensWithoutPositioningWhenAnIdentifierIsMissing) {
     EXPECT_TRUE(Set().OpenForProperty(1, -1, L"", L""));
     EXPECT_TRUE(Set().IsOpen());
     EXPECT_TRUE(Set().OpenForProperty(-1, 30, L"", L""));
@@ -45,7 +51,7 @@ TEST_F(MaterialPropertySetTest, SeeksOnTheKeysAndASecondOpenOnlySeeks) {
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
-TEST_F(MaterialPropertySetTest, NullValuesReadAsTheMarkersAndTheMarkersStoreNull) {
+TEST_P(MaterialPropertySetOnEachEngine, NullValuesReadAsTheMarkersAndTheMarkersStoreNull) {
     ASSERT_TRUE(Set().OpenForProperty(1, 467, L"", L""));
     EXPECT_EQ(Set().GetDoubleValue(), NullDouble);
     EXPECT_EQ(Set().GetTextValue(), L"");
@@ -58,27 +64,32 @@ TEST_F(MaterialPropertySetTest, NullValuesReadAsTheMarkersAndTheMarkersStoreNull
     Set().SetDoubleValue(NullDouble);
     Set().SetIntegerValue(7);
     Set().Update();
-    EXPECT_EQ(Count(L"SELECT count(*) FROM ActualMaterialProperty WHERE MaterialPropertyID = 30 "
-                    L"AND TextValue IS NULL AND DoubleValue IS NULL AND IntegerValue = 7"),
-              1);
+    EXPECT_EQ(
+        Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialPropertyID\" = 30 "
+              L"AND \"TextValue\" IS NULL AND \"DoubleValue\" IS NULL AND \"IntegerValue\" = 7"),
+        1);
 
     ASSERT_TRUE(Set().OpenForProperty(1, 466, L"", L""));
     Set().Edit();
     Set().SetIntegerValue(NullLong);
     Set().SetDoubleValue(0.0);
     Set().Update();
-    EXPECT_EQ(Count(L"SELECT count(*) FROM ActualMaterialProperty WHERE MaterialPropertyID = 466 "
-                    L"AND IntegerValue IS NULL AND DoubleValue = 0"),
-              1);
+    EXPECT_EQ(
+        Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialPropertyID\" = 466 "
+              L"AND \"IntegerValue\" IS NULL AND \"DoubleValue\" = 0"),
+        1);
 }
 
-TEST_F(MaterialPropertySetTest, TheDataSourceSelectsTheTableIgnoringCase) {
-    Exec(L"INSERT INTO PureCompsAMP (MaterialID, MaterialPropertyID, TextValue) VALUES "
-         L"(1, 30, 'pure');"
-         L"INSERT INTO InorganicsAMP (MaterialID, MaterialPropertyID, TextValue) VALUES "
-         L"(1, 30, 'inorganic');"
-         L"INSERT INTO SolidsAMP (MaterialID, MaterialPropertyID, TextValue) VALUES "
-         L"(1, 30, 'solid');");
+TEST_P(MaterialPropertySetOnEachEngine, TheDataSourceSelectsTheTableIgnoringCase) {
+    Exec(
+        L"INSERT INTO \"PureCompsAMP\" (\"MaterialID\", \"MaterialPropertyID\", \"TextValue\") "
+        L"VALUES "
+        L"(1, 30, 'pure');"
+        L"INSERT INTO \"InorganicsAMP\" (\"MaterialID\", \"MaterialPropertyID\", \"TextValue\") "
+        L"VALUES "
+        L"(1, 30, 'inorganic');"
+        L"INSERT INTO \"SolidsAMP\" (\"MaterialID\", \"MaterialPropertyID\", \"TextValue\") VALUES "
+        L"(1, 30, 'solid');");
     const struct {
         std::wstring dataSource;
         std::wstring text;
@@ -102,28 +113,33 @@ TEST_F(MaterialPropertySetTest, TheDataSourceSelectsTheTableIgnoringCase) {
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
-TEST_F(MaterialPropertySetTest, DeleteAllForMaterialAlwaysDeletesFromTheActualTable) {
+TEST_P(MaterialPropertySetOnEachEngine, DeleteAllForMaterialAlwaysDeletesFromTheActualTable) {
     AddMaterial(2, L"SALT");
     AddTextProperty(2, 30, L"NaCl");
-    Exec(L"INSERT INTO SolidsAMP (MaterialID, MaterialPropertyID, TextValue) VALUES "
-         L"(1, 30, 'solid')");
+    Exec(
+        L"INSERT INTO \"SolidsAMP\" (\"MaterialID\", \"MaterialPropertyID\", \"TextValue\") VALUES "
+        L"(1, 30, 'solid')");
     ASSERT_TRUE(Set().OpenForProperty(1, -1, L"", L"Thermova Solids"));
     EXPECT_TRUE(Set().DeleteAllForMaterial(1));
-    EXPECT_EQ(Count(L"SELECT count(*) FROM ActualMaterialProperty WHERE MaterialID = 1"), 0);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM ActualMaterialProperty WHERE MaterialID = 2"), 1);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM SolidsAMP"), 1);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = 1"),
+              0);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\" WHERE \"MaterialID\" = 2"),
+              1);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"SolidsAMP\""), 1);
 
     // A material without properties: success, nothing deleted.
     EXPECT_TRUE(Set().DeleteAllForMaterial(3));
-    EXPECT_EQ(Count(L"SELECT count(*) FROM ActualMaterialProperty"), 1);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\""), 1);
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
-TEST_F(MaterialPropertySetTest, DeleteAllForMaterialNeedsAnOpenConnection) {
+TEST_P(MaterialPropertySetOnEachEngine, DeleteAllForMaterialNeedsAnOpenConnection) {
     EXPECT_FALSE(Set().DeleteAllForMaterial(1));
     EXPECT_EQ(Set().Failure().text, L"The database is not open.");
     EXPECT_THAT(messages.Texts(), IsEmpty());
-    EXPECT_EQ(Count(L"SELECT count(*) FROM ActualMaterialProperty"), 3);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"ActualMaterialProperty\""), 3);
 }
+
+INTAKE_ON_BOTH_ENGINES(MaterialPropertySetOnEachEngine);
 
 } // namespace

@@ -9,14 +9,18 @@ using ::testing::IsEmpty;
 
 namespace {
 
-class MixtureSetTest : public MaterialsFixture {
+template <class Fixture> class CMixtureSetFixture : public Fixture {
 protected:
     void SetUp() override {
-        MaterialsFixture::SetUp();
-        Exec(L"INSERT INTO MixtureComponent (MaterialID, ComponentID, Phase, Amount, AmountUOM) "
-             L"VALUES (5, 1, 'Liquid', 60, 'percent'), (5, 2, 'Liquid', 40, 'percent'), "
-             L"(6, 3, 'Vapor', 1, 'kg')");
-        AddMaterial(7, L"EMPTY MIXTURE", 2);
+        Fixture::SetUp();
+        if (::testing::Test::IsSkipped()) {
+            return;
+        }
+        this->Exec(L"INSERT INTO \"MixtureComponent\" (\"MaterialID\", \"ComponentID\", \"Phase\", "
+                   L"\"Amount\", \"AmountUOM\") "
+                   L"VALUES (5, 1, 'Liquid', 60, 'percent'), (5, 2, 'Liquid', 40, 'percent'), "
+                   L"(6, 3, 'Vapor', 1, 'kg')");
+        this->AddMaterial(7, L"EMPTY MIXTURE", 2);
     }
 
     static std::vector<int32_t> Components(CMixtureSet& set) {
@@ -28,6 +32,9 @@ protected:
     }
 };
 
+using MixtureSetTest = CMixtureSetFixture<MaterialsFixture>;
+using MixtureSetOnEachEngine = CMixtureSetFixture<MaterialsOnEachEngine>;
+
 TEST_F(MixtureSetTest, ANewSetIsBlank) {
     CMixtureSet set(nullptr);
     EXPECT_EQ(set.m_MaterialID, 0);
@@ -37,7 +44,7 @@ TEST_F(MixtureSetTest, ANewSetIsBlank) {
     EXPECT_FALSE(set.IsOpen());
 }
 
-TEST_F(MixtureSetTest, OpensTheComponentsOfOneMixture) {
+TEST_P(MixtureSetOnEachEngine, OpensTheComponentsOfOneMixture) {
     CMixtureSet set(nullptr);
     ASSERT_TRUE(set.OpenSet(5));
     EXPECT_EQ(set.m_strFilter, L"[MaterialID] = 5");
@@ -47,7 +54,7 @@ TEST_F(MixtureSetTest, OpensTheComponentsOfOneMixture) {
     EXPECT_THAT(Components(set), ElementsAre(501, 502));
 }
 
-TEST_F(MixtureSetTest, ASecondOpenWithoutCloseKeepsTheFirstMixture) {
+TEST_P(MixtureSetOnEachEngine, ASecondOpenWithoutCloseKeepsTheFirstMixture) {
     CMixtureSet set(nullptr);
     ASSERT_TRUE(set.OpenSet(5));
     ASSERT_TRUE(set.OpenSet(6));
@@ -59,29 +66,29 @@ TEST_F(MixtureSetTest, ASecondOpenWithoutCloseKeepsTheFirstMixture) {
     EXPECT_THAT(Components(set), ElementsAre(603));
 }
 
-TEST_F(MixtureSetTest, MinusOneOpensWithoutAFilter) {
+TEST_P(MixtureSetOnEachEngine, MinusOneOpensWithoutAFilter) {
     CMixtureSet set(nullptr);
     ASSERT_TRUE(set.OpenSet(-1));
     EXPECT_EQ(set.m_strFilter, L"");
     EXPECT_THAT(Components(set), ElementsAre(501, 502, 603));
 }
 
-TEST_F(MixtureSetTest, AMixtureWithoutComponentsOpensAtItsEnd) {
+TEST_P(MixtureSetOnEachEngine, AMixtureWithoutComponentsOpensAtItsEnd) {
     CMixtureSet set(nullptr);
     ASSERT_TRUE(set.OpenSet(7));
     EXPECT_TRUE(set.IsEOF());
     EXPECT_THAT(messages.Texts(), IsEmpty());
 }
 
-TEST_F(MixtureSetTest, TheComponentsCanBeDeleted) {
+TEST_P(MixtureSetOnEachEngine, TheComponentsCanBeDeleted) {
     CMixtureSet set(nullptr);
     ASSERT_TRUE(set.OpenSet(5));
     for (; !set.IsEOF(); set.MoveNext()) {
         set.Delete();
     }
     set.CloseSet();
-    EXPECT_EQ(Count(L"SELECT count(*) FROM MixtureComponent WHERE MaterialID = 5"), 0);
-    EXPECT_EQ(Count(L"SELECT count(*) FROM MixtureComponent"), 1);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"MixtureComponent\" WHERE \"MaterialID\" = 5"), 0);
+    EXPECT_EQ(Count(L"SELECT count(*) FROM \"MixtureComponent\""), 1);
 }
 
 TEST_F(MixtureSetTest, AMissingDatabaseShowsBothFailures) {
@@ -92,5 +99,7 @@ TEST_F(MixtureSetTest, AMissingDatabaseShowsBothFailures) {
     EXPECT_NE(messages.Texts()[0].find(L"missing.db"), std::wstring::npos);
     EXPECT_FALSE(set.IsOpen());
 }
+
+INTAKE_ON_BOTH_ENGINES(MixtureSetOnEachEngine);
 
 } // namespace

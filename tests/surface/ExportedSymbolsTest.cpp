@@ -22,8 +22,8 @@ const std::set<std::string, std::less<>> kPublic = {
     "intake::IStepStorage", "intake::StepStorageFor",
     // The database layer.
     "intake::CDatabase", "intake::CConnectString", "intake::CTransaction",
-    "intake::DatabasePassword", "intake::CDbError", "intake::CFieldExchange", "intake::CRecordset",
-    "intake::COleDateTime",
+    "intake::CCommitListener", "intake::DatabasePassword", "intake::CDbError",
+    "intake::CFieldExchange", "intake::CRecordset", "intake::COleDateTime",
     // Materials and units.
     "CMaterialSet", "CMaterialSetSubClass", "CMixtureSet", "ShowOutOfBoundsMessage", "FindUnit",
     "UserToInternal", "UnknownUnitsText",

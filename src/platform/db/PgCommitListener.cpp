@@ -10,52 +10,55 @@
 
 namespace intake {
 
+namespace {
+
+struct CResultClear {
+    void operator()(pg_result* result) const { PQclear(result); }
+};
+
+} // namespace
+
+void CPgCommitListener::CFinish::operator()(pg_conn* conn) const {
+    PQfinish(conn);
+}
+
 CPgCommitListener::CPgCommitListener(const CServerUri& uri)
     : m_conn(PQconnectdb(uri.conninfo.c_str())), m_shown(uri.shown) {
+    pg_conn* conn = m_conn.get();
     try {
-        if (m_conn == nullptr || PQstatus(m_conn) != CONNECTION_OK ||
-            PQsetClientEncoding(m_conn, "UTF8") != 0) {
-            ThrowPgError(m_conn, nullptr);
+        if (conn == nullptr || PQstatus(conn) != CONNECTION_OK ||
+            PQsetClientEncoding(conn, "UTF8") != 0) {
+            ThrowPgError(conn, nullptr);
         }
-        PGresult* result =
-            PQexec(m_conn, ("LISTEN " + QuoteIdentifier(FromUtf8(kCommitChannel))).c_str());
-        const bool listening = PQresultStatus(result) == PGRES_COMMAND_OK;
-        if (!listening) {
-            try {
-                ThrowPgError(m_conn, result);
-            } catch (...) {
-                PQclear(result);
-                throw;
-            }
+        const std::unique_ptr<pg_result, CResultClear> listening(
+            PQexec(conn, ("LISTEN " + QuoteIdentifier(FromUtf8(kCommitChannel))).c_str()));
+        if (PQresultStatus(listening.get()) != PGRES_COMMAND_OK) {
+            ThrowPgError(conn, listening.get());
         }
-        PQclear(result);
-        if (PQsetnonblocking(m_conn, 1) != 0) {
-            ThrowPgError(m_conn, nullptr);
+        // Take reads what has come and never waits for more.
+        if (PQsetnonblocking(conn, 1) != 0) {
+            ThrowPgError(conn, nullptr);
         }
     } catch (const CDbError& error) {
-        PQfinish(m_conn);
-        m_conn = nullptr;
         throw CDbError(L"Cannot listen for the commits to \"" + m_shown + L"\": " + error.Text(),
                        error.Code());
     }
 }
 
-CPgCommitListener::~CPgCommitListener() {
-    PQfinish(m_conn);
-}
+CPgCommitListener::~CPgCommitListener() = default;
 
 int CPgCommitListener::Socket() const {
-    return m_conn == nullptr ? -1 : PQsocket(m_conn);
+    return m_conn == nullptr ? -1 : PQsocket(m_conn.get());
 }
 
 std::vector<CCommitNotice> CPgCommitListener::Take() {
     if (m_conn == nullptr) {
         throw CDbError(L"The listener of \"" + m_shown + L"\" is closed.");
     }
-    if (PQconsumeInput(m_conn) == 0 || PQstatus(m_conn) != CONNECTION_OK) {
-        std::string why = PQerrorMessage(m_conn);
-        PQfinish(m_conn);
-        m_conn = nullptr;
+    pg_conn* conn = m_conn.get();
+    if (PQconsumeInput(conn) == 0 || PQstatus(conn) != CONNECTION_OK) {
+        std::string why = PQerrorMessage(conn);
+        m_conn.reset();
         while (!why.empty() && std::isspace(static_cast<unsigned char>(why.back()))) {
             why.pop_back();
         }
@@ -64,7 +67,7 @@ std::vector<CCommitNotice> CPgCommitListener::Take() {
                        14);
     }
     std::vector<CCommitNotice> notices;
-    while (PGnotify* notice = PQnotifies(m_conn)) {
+    while (PGnotify* notice = PQnotifies(conn)) {
         notices.push_back({notice->be_pid, FromUtf8(notice->extra)});
         PQfreemem(notice);
     }

@@ -3,6 +3,7 @@
 #include "intake/CommitListener.h"
 #include "platform/db/ServerUri.h"
 
+#include <memory>
 #include <vector>
 
 struct pg_conn;
@@ -22,8 +23,11 @@ public:
     std::vector<CCommitNotice> Take();
 
 private:
-    pg_conn* m_conn = nullptr;
-    std::wstring m_shown; // the address, for messages
+    struct CFinish {
+        void operator()(pg_conn* conn) const;
+    };
+    std::unique_ptr<pg_conn, CFinish> m_conn; // null once lost
+    std::wstring m_shown;                     // the address, for messages
 };
 
 } // namespace intake
