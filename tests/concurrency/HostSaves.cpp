@@ -221,7 +221,10 @@ CSaveRecord CHostSaves::NewMaterial(CSaveRecord record) {
     m_session.NewUser();
     return Run(record, [&] {
         CMaterialSet& materials = *CMaterialSet::Instance();
-        materials.OpenSet(m_shared.material, L"");
+        // The host adds at the end of what it loaded; without the load it stops (as it told).
+        if (!materials.OpenSet(m_shared.material, L"")) {
+            return false;
+        }
         while (!materials.IsEOF()) {
             materials.MoveNext();
         }

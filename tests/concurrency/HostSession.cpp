@@ -1,6 +1,7 @@
 #include "HostSession.h"
 
 #include "intake/MaterialSet.h"
+#include "intake/Statement.h"
 #include "intake/Text.h"
 
 #include <cstdlib>
@@ -56,10 +57,17 @@ std::wstring CHostSession::CommentFolder() const {
 }
 
 void CHostSession::OpenStep(int32_t stepID) {
+    // Only a step of the project: another host's new step has its file before its row commits.
+    intake::CStatement known(m_project.Handle(),
+                             R"(SELECT 1 FROM "ProjectStep" WHERE "StepID" = :id)");
+    known.Bind(L"id", intake::CDbValue(int64_t{stepID}));
+    if (!known.Step()) {
+        return;
+    }
     try {
         m_steps.push_back(m_storage->OpenStep(stepID));
     } catch (const intake::CDbError&) {
-        return; // not a step (yet): nothing is registered, so a later ask opens it then
+        return; // not registered: the component says what it says of a step it cannot open
     }
     m_host.StepRegistry.Append(stepID, m_steps.back().get(), m_storage->StepAddress(stepID));
 }

@@ -29,6 +29,7 @@ public:
     CHostSession& operator=(const CHostSession&) = delete;
 
     CIntakeExport& Entry() { return m_entry; }
+    const intake::CIntakeContext& Context() const { return *m_context; }
     intake::ui::CScriptedUi& User() { return *m_user; }
     // A new scripted user in place of the last one, for the next save.
     intake::ui::CScriptedUi& NewUser();

@@ -92,6 +92,29 @@ std::set<int64_t> Ids(intake::CDatabase& db, const std::string& sql) {
     return ids;
 }
 
+// The rows found against the rows the saves account for: those no successful save made (left
+// by a failed one) and those a successful save made that are missing.
+::testing::AssertionResult SameRows(const std::set<int64_t>& found,
+                                    const std::set<int64_t>& expected) {
+    std::string extra, missing;
+    for (const int64_t id : found) {
+        if (!expected.count(id)) {
+            extra += " " + std::to_string(id);
+        }
+    }
+    for (const int64_t id : expected) {
+        if (!found.count(id)) {
+            missing += " " + std::to_string(id);
+        }
+    }
+    if (extra.empty() && missing.empty()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "no successful save made:" << (extra.empty() ? " -" : extra)
+           << "; saved but missing:" << (missing.empty() ? " -" : missing);
+}
+
 // The successful writes of one row's value, in the order of the hosts' clocks.
 struct CWrite {
     std::wstring value;
@@ -126,7 +149,7 @@ std::string List(const std::set<std::wstring>& values) {
 
 // A project on one engine, with the rows every host aims at, and four host processes saving
 // on it; the test then reads the project through a session of its own.
-class ConcurrentSavesTest : public ::testing::TestWithParam<CEngine> {
+class ConcurrencyTest : public ::testing::TestWithParam<CEngine> {
 protected:
     void SetUp() override {
         if (GetParam() == CEngine::Server) {
@@ -265,7 +288,7 @@ protected:
     std::unique_ptr<intake::CDatabase> m_materials;
 };
 
-void ConcurrentSavesTest::ExpectProjectHolds(const std::vector<CSaveRecord>& records) {
+void ConcurrencyTest::ExpectProjectHolds(const std::vector<CSaveRecord>& records) {
     CHostSession reader(m_address);
     intake::CDatabase& project = reader.Project();
     std::unique_ptr<intake::IStepStorage> storage = intake::StepStorageFor(reader.CommentFolder());
@@ -328,8 +351,9 @@ void ConcurrentSavesTest::ExpectProjectHolds(const std::vector<CSaveRecord>& rec
     const std::set<int64_t> before = {1, m_shared.stepA, m_shared.stepB};
     std::set<int64_t> expectedSteps = before;
     expectedSteps.insert(newSteps.begin(), newSteps.end());
-    EXPECT_EQ(Ids(project, R"(SELECT "StepID" FROM "ProjectStep")"), expectedSteps);
-    EXPECT_EQ(StepDatabases(project), expectedSteps) << "a step database without its step";
+    EXPECT_TRUE(SameRows(Ids(project, R"(SELECT "StepID" FROM "ProjectStep")"), expectedSteps))
+        << "the project's steps";
+    EXPECT_TRUE(SameRows(StepDatabases(project), expectedSteps)) << "the steps' databases";
     for (const auto& [step, writes] : stepNames) {
         const std::set<std::wstring> survivors = Survivors(writes);
         const std::wstring id = std::to_wstring(step);
@@ -356,8 +380,11 @@ void ConcurrentSavesTest::ExpectProjectHolds(const std::vector<CSaveRecord>& rec
     // it, in an order of 0 to n - 1.
     std::set<int64_t> expectedProcesses = {m_shared.process, m_shared.renamedProcess};
     expectedProcesses.insert(newProcesses.begin(), newProcesses.end());
-    EXPECT_EQ(Ids(project, R"(SELECT "ProcessID" FROM "Process")"), expectedProcesses);
-    EXPECT_EQ(Ids(project, R"(SELECT "ProcessID" FROM "Process-To-Project")"), expectedProcesses);
+    EXPECT_TRUE(SameRows(Ids(project, R"(SELECT "ProcessID" FROM "Process")"), expectedProcesses))
+        << "the processes";
+    EXPECT_TRUE(SameRows(Ids(project, R"(SELECT "ProcessID" FROM "Process-To-Project")"),
+                         expectedProcesses))
+        << "the processes' project links";
     stepsOfProcess[m_shared.process].insert({m_shared.stepA, m_shared.stepB});
     for (const int64_t process : expectedProcesses) {
         const std::string id = std::to_string(process);
@@ -385,7 +412,7 @@ void ConcurrentSavesTest::ExpectProjectHolds(const std::vector<CSaveRecord>& rec
                 EXPECT_EQ(NumberOf(row[0]), 1) << "START leads process " << process;
             }
         }
-        EXPECT_EQ(linked, expected) << "the steps of process " << process;
+        EXPECT_TRUE(SameRows(linked, expected)) << "the steps of process " << process;
         std::vector<int64_t> sound(orders.size());
         for (size_t i = 0; i < sound.size(); ++i) {
             sound[i] = static_cast<int64_t>(i);
@@ -404,7 +431,7 @@ void ConcurrentSavesTest::ExpectProjectHolds(const std::vector<CSaveRecord>& rec
             expected.insert(m_shared.procedure);
         }
         const auto procedures = Ids(*db, R"(SELECT "UnitProcedureID" FROM "UnitProcedure")");
-        EXPECT_EQ(procedures, expected) << "the unit procedures of step " << step;
+        EXPECT_TRUE(SameRows(procedures, expected)) << "the unit procedures of step " << step;
         std::multiset<int64_t> toStep, toStart;
         for (const auto& row :
              Read(*db, R"(SELECT "UnitProcedureID", "StepID" FROM "UnitProcedure-To-Step")")) {
@@ -443,7 +470,13 @@ void ConcurrentSavesTest::ExpectProjectHolds(const std::vector<CSaveRecord>& rec
     intake::CDatabase& materials = Materials();
     std::set<int64_t> hostMaterials =
         Ids(materials, R"(SELECT "MaterialID" FROM "KZMaterial" WHERE "MaterialID" >= 100000)");
-    EXPECT_EQ(hostMaterials, newMaterials);
+    EXPECT_TRUE(SameRows(hostMaterials, newMaterials)) << "the hosts' new materials";
+    for (const CSaveRecord& r : records) {
+        if (r.kind == CSaveKind::NewMaterial && r.saved != (hostMaterials.count(r.row) > 0)) {
+            ADD_FAILURE() << "the material of " << Describe(r)
+                          << (r.saved ? " is missing" : " is there");
+        }
+    }
     for (const auto& [material, writes] : materialCosts) {
         const auto cost =
             Read(materials, R"(SELECT "Cost" FROM "KZMaterial" WHERE "MaterialID" = )" +
@@ -456,7 +489,7 @@ void ConcurrentSavesTest::ExpectProjectHolds(const std::vector<CSaveRecord>& rec
     }
 }
 
-TEST_P(ConcurrentSavesTest, FourHostsKeepEverySuccessfulSaveAndNothingOfAFailedOne) {
+TEST_P(ConcurrencyTest, FourHostsKeepEverySuccessfulSaveAndNothingOfAFailedOne) {
     ASSERT_FALSE(HasFailure()) << "the shared rows could not be made";
     const std::vector<CSaveRecord> records = RunHosts(kSavesPerHost);
     ASSERT_EQ(records.size(), static_cast<size_t>(kHosts * kSavesPerHost));
@@ -507,6 +540,6 @@ TEST_P(ConcurrentSavesTest, FourHostsKeepEverySuccessfulSaveAndNothingOfAFailedO
     ExpectProjectHolds(records);
 }
 
-INTAKE_ON_BOTH_ENGINES(ConcurrentSavesTest);
+INTAKE_ON_BOTH_ENGINES(ConcurrencyTest);
 
 } // namespace
