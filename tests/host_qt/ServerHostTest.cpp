@@ -316,9 +316,9 @@ CRun RunProgram(const QString& program, const QStringList& arguments, const QStr
 
 } // namespace
 
-// Disabled until the material browser saves on a server: the tour adds a material there, which
-// the export must bring back.
-TEST(ServerRoundTripTest, DISABLED_TheToursSavesOnTheServerComeBackInTheExportedFolder) {
+// The tour's saves on a server, the material it adds in the browser included, come back in the
+// exported folder, which the host then opens.
+TEST(ServerRoundTripTest, TheToursSavesOnTheServerComeBackInTheExportedFolder) {
     TestApplication();
     CServerDatabase server;
     if (!server.Available()) {
