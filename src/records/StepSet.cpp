@@ -1,6 +1,10 @@
 #include "records/StepSet.h"
 
 #include "intake/HostSession.h"
+#include "intake/Statement.h"
+#include "intake/Text.h"
+
+#include <map>
 
 bool CStepSet::OpenSet(int32_t stepID) {
     return OpenShared(SessionStepDB(Context(), stepID), NotOpenText::Opened);
@@ -51,4 +55,19 @@ void CStepSet::DoFieldExchange(intake::CFieldExchange& fx) {
     fx.Bool(L"[ExcludeGasPhase]", m_ExcludeGasPhase);
     fx.Bool(L"[ExcludeGasPhaseFromKeyOutput]", m_ExcludeGasPhaseFromKeyOutput);
     fx.Long(L"[ActivityCoefficientModel]", m_ActivityCoefficientModel);
+}
+
+void InsertStepRow(intake::CDatabase& step, const CStepColumns& columns) {
+    std::string names;
+    std::string values;
+    std::map<std::wstring, intake::CDbValue> params;
+    for (const auto& [column, value] : columns) {
+        const std::wstring wide = intake::FromUtf8(column);
+        names += (names.empty() ? "" : ", ") + intake::QuoteIdentifier(wide);
+        values += (values.empty() ? ":" : ", :") + column;
+        params.emplace(wide, value);
+    }
+    step.Execute(intake::FromUtf8("INSERT INTO " + step.SchemaPrefix() + "\"Step\" (" + names +
+                                  ") VALUES (" + values + ")"),
+                 params);
 }

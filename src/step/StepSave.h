@@ -51,8 +51,16 @@ private:
     bool AddProjectStep(intake::CDatabase& project);
     bool CreateStepFile(CNewStepFile& file);
     bool WriteStepRecord();
+    // A new step's row, by one statement with the columns the save sets.
+    bool AddStepRecord();
+    // The edited step's row, through the set (which keeps the columns the save leaves alone).
+    bool EditStepRecord();
     int32_t PrepareStepRecord(CStepSet& record);
     void WriteOptionalColumns(CStepSet& record);
+    // What a second or third output's column gets: the chosen intermediate, -1 for null (no
+    // such output, or its mixture goes with the save), nothing when it keeps what it holds (the
+    // step still uses the mixture, or the user keeps it). May ask about the mixture.
+    std::optional<int32_t> OutputToStore(int which);
     bool OutputMixtureInUse(int32_t materialID, const std::wstring& name);
     // Whether the materials database holds a mixture named as an output the step has not
     // (any more): only then does the file join the unit of work.
