@@ -151,9 +151,9 @@ public:
     // that a listed row's key is taken from its stored value rather than asked again.
     int keyCell = -1;
 
-    std::string fetchSql;
+    std::string fetchSql, fetchOneSql;
     std::shared_ptr<CStatement> fetch;    // a window of rows by rowid, made when first needed
-    std::shared_ptr<CStatement> fetchOne; // one row by rowid
+    std::shared_ptr<CStatement> fetchOne; // one row by rowid, the same
     std::map<size_t, std::shared_ptr<CStatement>> seek; // by the number of key values given
     std::map<std::string, std::shared_ptr<CStatement>> writes;
 
@@ -180,6 +180,13 @@ public:
     size_t currentRow = 0;
     const CRowStore::Cell& CurrentCell(size_t column) const {
         return currentStore->At(currentRow, column);
+    }
+
+    CStatement& FetchOne() {
+        if (!fetchOne) {
+            fetchOne = database->Shared(fetchOneSql);
+        }
+        return *fetchOne;
     }
 
     CStatement& Statement(std::map<std::string, std::shared_ptr<CStatement>>& cache,
@@ -303,9 +310,10 @@ public:
         return ShowWindowRow(key, [&] {
             window.Clear(columns.size());
             windowPosition.clear();
-            fetchOne->Reset();
-            fetchOne->Bind(1, CDbValue{key});
-            ReadRows(*fetchOne);
+            CStatement& one = FetchOne();
+            one.Reset();
+            one.Bind(1, CDbValue{key});
+            ReadRows(one);
         });
     }
 
@@ -360,9 +368,10 @@ private:
         window.Clear(columns.size());
         windowPosition.clear();
         if (direction == 0) {
-            fetchOne->Reset();
-            fetchOne->Bind(1, CDbValue{keys[position]});
-            ReadRows(*fetchOne);
+            CStatement& one = FetchOne();
+            one.Reset();
+            one.Bind(1, CDbValue{keys[position]});
+            ReadRows(one);
             return;
         }
         const size_t first = direction < 0 ? position - std::min(position, kWindow - 1) : position;
@@ -481,6 +490,7 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
 
     // The statement that lists the rows, in their order.
     std::string listSql;
+    bool listSelectsTable = false; // the list is the table's rowid, then its every column
     const std::string order = SortClause(m_strSort, m_pDatabase->Handle()->NoCaseClause());
     if (source->isTable) {
         const std::string table = m_pDatabase->SchemaPrefix() + QuoteIdentifier(source->baseTable);
@@ -502,6 +512,7 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
         // A table-type set lists its keys only, and only when it must: it is opened to seek in
         // large tables.
         const bool values = !m_strFilter.empty() || type != dbOpenTable;
+        listSelectsTable = values;
         source->lazy = type == dbOpenTable && m_strFilter.empty();
         source->keyOrder = !order.empty()                             ? order
                            : type == dbOpenTable && !keyOrder.empty() ? keyOrder
@@ -545,9 +556,16 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
         const std::string select = "SELECT _rowid_ AS _rowid_, * FROM " +
                                    m_pDatabase->SchemaPrefix() + QuoteIdentifier(source->baseTable);
         source->fetchSql = select + " WHERE _rowid_ IN (" + placeholders + ")";
-        source->fetchOne = m_pDatabase->Shared(select + " WHERE _rowid_ = ?");
-        for (int c = 1; c < source->fetchOne->ColumnCount(); ++c) {
-            source->columns.push_back(source->fetchOne->ColumnName(c));
+        source->fetchOneSql = select + " WHERE _rowid_ = ?";
+        if (listSelectsTable) {
+            // The list's columns are the read's: the read is made when first needed (after a
+            // write, or never).
+            source->columns.assign(source->listColumns.begin() + 1, source->listColumns.end());
+        } else {
+            CStatement& one = source->FetchOne();
+            for (int c = 1; c < one.ColumnCount(); ++c) {
+                source->columns.push_back(one.ColumnName(c));
+            }
         }
         // The list pass can take the values when it selects each column of the base table
         // itself (the same value a read by rowid gives).
