@@ -2,9 +2,6 @@
 
 #include "intake/HostSession.h"
 #include "intake/Statement.h"
-#include "intake/Text.h"
-
-#include <map>
 
 bool CStepSet::OpenSet(int32_t stepID) {
     return OpenShared(SessionStepDB(Context(), stepID), NotOpenText::Opened);
@@ -60,14 +57,42 @@ void CStepSet::DoFieldExchange(intake::CFieldExchange& fx) {
 void InsertStepRow(intake::CDatabase& step, const CStepColumns& columns) {
     std::string names;
     std::string values;
-    std::map<std::wstring, intake::CDbValue> params;
     for (const auto& [column, value] : columns) {
-        const std::wstring wide = intake::FromUtf8(column);
-        names += (names.empty() ? "" : ", ") + intake::QuoteIdentifier(wide);
-        values += (values.empty() ? ":" : ", :") + column;
-        params.emplace(wide, value);
+        names += (names.empty() ? "\"" : ", \"") + column + "\"";
+        values += values.empty() ? "?" : ", ?";
     }
-    step.Execute(intake::FromUtf8("INSERT INTO " + step.SchemaPrefix() + "\"Step\" (" + names +
-                                  ") VALUES (" + values + ")"),
-                 params);
+    intake::CStatement insert(step.Handle(), "INSERT INTO " + step.SchemaPrefix() + "\"Step\" (" +
+                                                 names + ") VALUES (" + values + ")");
+    for (size_t c = 0; c < columns.size(); ++c) {
+        insert.Bind(static_cast<int>(c + 1), columns[c].second);
+    }
+    insert.Step();
+}
+
+namespace {
+
+// A text member's value as the set gives it.
+std::wstring AsText(const intake::CDbValue& value) {
+    if (const auto* text = std::get_if<std::wstring>(&value)) {
+        return *text;
+    }
+    if (const auto* number = std::get_if<int64_t>(&value)) {
+        return std::to_wstring(*number);
+    }
+    if (const auto* number = std::get_if<double>(&value)) {
+        return std::to_wstring(*number);
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<CStepNames> ReadStepNames(intake::CDatabase& step) {
+    intake::CStatement read(step.Handle(), "SELECT \"StepName\", \"StepVersionName\" FROM " +
+                                               step.SchemaPrefix() +
+                                               "\"Step\" ORDER BY _rowid_ LIMIT 1");
+    if (!read.Step()) {
+        return std::nullopt;
+    }
+    return CStepNames{AsText(read.Column(0)), AsText(read.Column(1))};
 }

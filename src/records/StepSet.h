@@ -2,6 +2,7 @@
 
 #include "records/IntakeRecordset.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,3 +70,11 @@ using CStepColumns = std::vector<std::pair<std::string, intake::CDbValue>>;
 // stay null. Where a save knows every column it sets, this spares opening a set over the wide
 // table (its listing, its columns read from the engine, its insert made). Raises CDbError.
 void InsertStepRow(intake::CDatabase& step, const CStepColumns& columns);
+
+// The names of the step's own row, as the set reads them from its first row (null as empty), by
+// one statement over the two columns; none when [Step] is empty. Raises CDbError.
+struct CStepNames {
+    std::wstring Name;
+    std::wstring Version;
+};
+std::optional<CStepNames> ReadStepNames(intake::CDatabase& step);
