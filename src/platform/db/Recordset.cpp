@@ -151,9 +151,11 @@ public:
     // that a listed row's key is taken from its stored value rather than asked again.
     int keyCell = -1;
 
-    std::string fetchSql, fetchOneSql;
-    std::shared_ptr<CStatement> fetch;    // a window of rows by rowid, made when first needed
-    std::shared_ptr<CStatement> fetchOne; // one row by rowid, the same
+    std::string fetchSelect, fetchOneSql;
+    // Windows of rows by rowid, by their number of parameters; one row by rowid. Each is made
+    // when first needed.
+    std::map<size_t, std::shared_ptr<CStatement>> fetch;
+    std::shared_ptr<CStatement> fetchOne;
     std::map<size_t, std::shared_ptr<CStatement>> seek; // by the number of key values given
     std::map<std::string, std::shared_ptr<CStatement>> writes;
 
@@ -375,17 +377,34 @@ private:
             return;
         }
         const size_t first = direction < 0 ? position - std::min(position, kWindow - 1) : position;
-        if (!fetch) {
-            fetch = database->Shared(fetchSql);
+        const size_t count =
+            direction < 0 ? position - first + 1 : std::min(kWindow, keys.size() - first);
+        // As many parameters as rows to read, rounded up to a power of two: a small table's
+        // read is no statement of a whole window's parameters.
+        size_t width = 1;
+        while (width < count) {
+            width *= 2;
         }
-        fetch->Reset();
-        for (size_t k = 0; k < kWindow; ++k) {
-            const size_t i = first + k;
-            if (i < keys.size() && (direction > 0 || i <= position)) {
-                fetch->Bind(static_cast<int>(k + 1), CDbValue{keys[i]});
+        if (width == 1) {
+            CStatement& one = FetchOne();
+            one.Reset();
+            one.Bind(1, CDbValue{keys[first]});
+            ReadRows(one);
+            return;
+        }
+        auto& read = fetch[width];
+        if (!read) {
+            std::string placeholders;
+            for (size_t k = 0; k < width; ++k) {
+                placeholders += k ? ", ?" : "?";
             }
+            read = database->Shared(fetchSelect + " WHERE _rowid_ IN (" + placeholders + ")");
         }
-        ReadRows(*fetch);
+        read->Reset();
+        for (size_t k = 0; k < width; ++k) {
+            read->Bind(static_cast<int>(k + 1), k < count ? CDbValue{keys[first + k]} : CDbValue{});
+        }
+        ReadRows(*read);
     }
 
     void ReadRows(CStatement& statement) {
@@ -549,13 +568,9 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
     }
 
     if (source->keyed) {
-        std::string placeholders;
-        for (size_t k = 0; k < Source::kWindow; ++k) {
-            placeholders += k ? ", ?" : "?";
-        }
         const std::string select = "SELECT _rowid_ AS _rowid_, * FROM " +
                                    m_pDatabase->SchemaPrefix() + QuoteIdentifier(source->baseTable);
-        source->fetchSql = select + " WHERE _rowid_ IN (" + placeholders + ")";
+        source->fetchSelect = select;
         source->fetchOneSql = select + " WHERE _rowid_ = ?";
         if (listSelectsTable) {
             // The list's columns are the read's: the read is made when first needed (after a
