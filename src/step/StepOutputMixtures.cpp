@@ -2,6 +2,7 @@
 #include "forms/ValueQuery.h"
 #include "intake/Database.h"
 #include "intake/HostSession.h"
+#include "intake/Statement.h"
 #include "intake/Text.h"
 #include "intake/ui/MessageBox.h"
 #include "records/IntakeRecordset.h"
@@ -26,20 +27,21 @@ std::wstring Table(const intake::CDatabase& materials, const wchar_t* table) {
 }
 
 // The first material of the host's materials database with exactly this name (the column
-// compares ignoring case, as the criteria did), by one query; none when there is none.
+// compares ignoring case, as the criteria did), by one query the connection keeps; none when
+// there is none.
 std::optional<int32_t> FindMixtureNamed(const std::wstring& name, intake::CDatabase* materials) {
     if (materials == nullptr) {
         return std::nullopt;
     }
     // A failed read raises, which ends the save: the mixture's fate would be a guess.
-    const auto row = QueryRow(*materials,
-                              L"SELECT MaterialID FROM " + Table(*materials, L"KZMaterial") +
-                                  L" WHERE MaterialName = :name ORDER BY MaterialID LIMIT 1",
-                              {{L"name", name}});
-    if (!row) {
+    const std::shared_ptr<intake::CStatement> find = materials->Reused(
+        intake::ToUtf8(L"SELECT MaterialID FROM " + Table(*materials, L"KZMaterial") +
+                       L" WHERE MaterialName = :name ORDER BY MaterialID LIMIT 1"));
+    find->Bind(L"name", name);
+    if (!find->Step()) {
         return std::nullopt;
     }
-    return IdValue((*row)[0]);
+    return IdValue(find->Column(0));
 }
 
 } // namespace
