@@ -97,6 +97,7 @@ CSaveOutcome CStepSave::Save(const CStepValue& value) {
     constexpr int kTries = 3;
     for (int attempt = 1;; ++attempt) {
         m_mixturesToDelete.clear();
+        m_storedProcess.reset();
         m_stepID = newStep ? m_value.NewStepID : m_value.EditedStepID;
         bool retry = false;
         const CSaveOutcome outcome = SaveOnce(*project, retry);
@@ -442,10 +443,7 @@ bool CStepSave::LinkStepToProcess() {
             version = step.m_StepVersionName;
         }
         // The process's names as stored now, read inside the unit of work.
-        const auto process = QueryRow(*project,
-                                      L"SELECT ProcessName, ProcessVersionName FROM Process "
-                                      L"WHERE ProcessID = :id",
-                                      {{L"id", int64_t{m_value.ProcessID}}});
+        const std::optional<CQueryRow>& process = StoredProcess(*project);
         const intake::CDbValue processName =
             process ? (*process)[0] : intake::CDbValue{m_value.ProcessName};
         const intake::CDbValue processVersion =
@@ -635,11 +633,18 @@ std::wstring CStepSave::ConflictWithStoredStep() {
     return ConflictText(L"step", changed);
 }
 
+const std::optional<CQueryRow>& CStepSave::StoredProcess(intake::CDatabase& project) {
+    if (!m_storedProcess) {
+        m_storedProcess = QueryRow(project,
+                                   L"SELECT ProcessName, ProcessVersionName FROM Process WHERE "
+                                   L"ProcessID = :id",
+                                   {{L"id", int64_t{m_value.ProcessID}}});
+    }
+    return *m_storedProcess;
+}
+
 std::wstring CStepSave::ConflictWithStoredProcess(intake::CDatabase& project) {
-    const auto stored = QueryRow(project,
-                                 L"SELECT ProcessName, ProcessVersionName FROM Process WHERE "
-                                 L"ProcessID = :id",
-                                 {{L"id", int64_t{m_value.ProcessID}}});
+    const std::optional<CQueryRow>& stored = StoredProcess(project);
     if (!stored) {
         return {}; // no such process: the links are written as they always were
     }

@@ -2,6 +2,7 @@
 
 #include "intake/IntakeContext.h"
 #include "records/SaveOutcome.h"
+#include "records/SaveQueries.h"
 #include "step/StepValue.h"
 
 #include <cstdint>
@@ -80,12 +81,16 @@ private:
     std::wstring ConflictWithStoredStep();
     // Empty while the process has the name and version the sheet was opened with.
     std::wstring ConflictWithStoredProcess(intake::CDatabase& project);
+    // The process's names as stored, read once per try under the write lock (none: no such
+    // process).
+    const std::optional<CQueryRow>& StoredProcess(intake::CDatabase& project);
     bool Confirm(const std::wstring& question);
 
     CStepSaveHooks m_hooks;
     CStepValue m_value;
     int32_t m_stepID = -1;
     std::vector<int32_t> m_mixturesToDelete;
+    std::optional<std::optional<CQueryRow>> m_storedProcess; // unset until read in this try
     // The materials database attached to the save's unit of work when the save may delete an
     // output mixture; null when it may not (or the file cannot be opened).
     intake::CDatabase* m_materials = nullptr;
