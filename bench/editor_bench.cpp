@@ -323,13 +323,22 @@ private:
 // The rows a new step save writes, in plain SQL on the kept project connection, in one
 // transaction over the project and the new step's file as the save's must be (one COMMIT, the
 // engine's multi-file commit): the step's number taken under the write lock, its file copied
-// from the template, ATTACHed, BEGIN IMMEDIATE, the project step, the step's [Step] row and
-// START link, the process link at the end of the process, COMMIT, DETACH; then the file opened
-// for the host. The statements are prepared once and kept; the engine prepares them again after
-// each DETACH, which expires every statement of the connection, as it does ours.
+// from the template, ATTACHed, the materials looked up for mixtures named as the step's absent
+// second and third outputs (a former step's leftover is asked about), BEGIN IMMEDIATE, the
+// project step, the process's names read (another host may have renamed it), the step's [Step]
+// row and START link, the process link at the end of the process, the project's step counter
+// read (it moves on for the proposed name), the Optional page's cell types (none) written into
+// the file's cell rows, COMMIT, DETACH; then the file opened for the host. The statements are
+// prepared once and kept; the engine prepares them again after each DETACH, which expires every
+// statement of the connection, as it does ours.
 class CPlainNewStep {
 public:
-    explicit CPlainNewStep(CBenchProject& project) : m_project(project) {}
+    explicit CPlainNewStep(CBenchProject& project) : m_project(project) {
+        m_materials.OpenFile(project.Host().MaterialsDBFile, L"");
+        m_mixture = std::make_unique<intake::CStatement>(
+            m_materials.Handle(), "SELECT MaterialID FROM KZMaterial WHERE MaterialName = ?1 ORDER "
+                                  "BY MaterialID LIMIT 1");
+    }
 
     int32_t Save() {
         intake::CDatabase& db = m_project.ProjectDB();
@@ -351,11 +360,23 @@ public:
         intake::CStatement& attach = Kept(m_attach, handle, "ATTACH ?1 AS step");
         attach.Bind(1, intake::CDbValue{file});
         Run(attach);
+        for (const wchar_t* output : {L"N (1.0) - Output 2", L"N (1.0) - Output 3"}) {
+            m_mixture->Bind(1, intake::CDbValue{std::wstring(output)});
+            Run(*m_mixture);
+        }
         Run(Kept(m_begin, handle, "BEGIN IMMEDIATE"));
         intake::CStatement& projectStep = Kept(
             m_projectStep, handle, "INSERT INTO ProjectStep (StepID, StepName) VALUES (?1, 'N')");
         projectStep.Bind(1, intake::CDbValue{id});
         Run(projectStep);
+        intake::CStatement& process =
+            Kept(m_process, handle,
+                 "SELECT ProcessName, ProcessVersionName FROM Process WHERE ProcessID = ?1");
+        process.Bind(1, intake::CDbValue{int64_t{m_project.ProcessID()}});
+        process.Step();
+        const intake::CDbValue processName = process.Column(0);
+        const intake::CDbValue processVersion = process.Column(1);
+        process.Reset();
         intake::CStatement& row = Kept(
             m_stepRow, handle,
             "INSERT INTO step.Step (StepID, StepName, StepVersionName, PlantID, InputUOMSetID, "
@@ -372,11 +393,21 @@ public:
         intake::CStatement& link = Kept(
             m_link, handle,
             "INSERT INTO \"Step-To-Process\" (ProcessID, ProcessName, ProcessVersionName, StepID, "
-            "StepName, StepVersionName, StepOrder) SELECT ?1, 'P', '1.0', ?2, 'N', '1.0', "
+            "StepName, StepVersionName, StepOrder) SELECT ?1, ?3, ?4, ?2, 'N', '1.0', "
             "COALESCE(MAX(StepOrder), 0) + 1 FROM \"Step-To-Process\" WHERE ProcessID = ?1");
         link.Bind(1, intake::CDbValue{int64_t{m_project.ProcessID()}});
         link.Bind(2, intake::CDbValue{id});
+        link.Bind(3, processName);
+        link.Bind(4, processVersion);
         Run(link);
+        intake::CStatement& counter = Kept(
+            m_counter, handle, "SELECT rowid, StepCounter FROM Project ORDER BY rowid LIMIT 1");
+        counter.Step();
+        benchmark::DoNotOptimize(counter.ColumnInt(1));
+        counter.Reset();
+        Run(Kept(m_cells, handle,
+                 "UPDATE step.CellType SET CellID = NULL WHERE rowid IN (SELECT rowid FROM "
+                 "step.CellType ORDER BY rowid LIMIT 2)"));
         Run(Kept(m_commit, handle, "COMMIT"));
         Run(Kept(m_detach, handle, "DETACH step"));
 
@@ -400,8 +431,10 @@ private:
     }
 
     CBenchProject& m_project;
+    intake::CDatabase m_materials;
+    std::unique_ptr<intake::CStatement> m_mixture;
     std::unique_ptr<intake::CStatement> m_begin, m_next, m_rollback, m_attach, m_projectStep,
-        m_stepRow, m_start, m_link, m_commit, m_detach;
+        m_process, m_stepRow, m_start, m_link, m_counter, m_cells, m_commit, m_detach;
 };
 
 // The baseline before the save was one transaction over both files, kept for comparison: the

@@ -1,6 +1,7 @@
 #include "records/StepSet.h"
 
 #include "intake/HostSession.h"
+#include "intake/Statement.h"
 
 bool CStepSet::OpenSet(int32_t stepID) {
     return OpenShared(SessionStepDB(Context(), stepID), NotOpenText::Opened);
@@ -51,4 +52,47 @@ void CStepSet::DoFieldExchange(intake::CFieldExchange& fx) {
     fx.Bool(L"[ExcludeGasPhase]", m_ExcludeGasPhase);
     fx.Bool(L"[ExcludeGasPhaseFromKeyOutput]", m_ExcludeGasPhaseFromKeyOutput);
     fx.Long(L"[ActivityCoefficientModel]", m_ActivityCoefficientModel);
+}
+
+void InsertStepRow(intake::CDatabase& step, const CStepColumns& columns) {
+    std::string names;
+    std::string values;
+    for (const auto& [column, value] : columns) {
+        names += (names.empty() ? "\"" : ", \"") + column + "\"";
+        values += values.empty() ? "?" : ", ?";
+    }
+    intake::CStatement insert(step.Handle(), "INSERT INTO " + step.SchemaPrefix() + "\"Step\" (" +
+                                                 names + ") VALUES (" + values + ")");
+    for (size_t c = 0; c < columns.size(); ++c) {
+        insert.Bind(static_cast<int>(c + 1), columns[c].second);
+    }
+    insert.Step();
+}
+
+namespace {
+
+// A text member's value as the set gives it.
+std::wstring AsText(const intake::CDbValue& value) {
+    if (const auto* text = std::get_if<std::wstring>(&value)) {
+        return *text;
+    }
+    if (const auto* number = std::get_if<int64_t>(&value)) {
+        return std::to_wstring(*number);
+    }
+    if (const auto* number = std::get_if<double>(&value)) {
+        return std::to_wstring(*number);
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<CStepNames> ReadStepNames(intake::CDatabase& step) {
+    intake::CStatement read(step.Handle(), "SELECT \"StepName\", \"StepVersionName\" FROM " +
+                                               step.SchemaPrefix() +
+                                               "\"Step\" ORDER BY _rowid_ LIMIT 1");
+    if (!read.Step()) {
+        return std::nullopt;
+    }
+    return CStepNames{AsText(read.Column(0)), AsText(read.Column(1))};
 }

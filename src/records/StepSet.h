@@ -2,6 +2,11 @@
 
 #include "records/IntakeRecordset.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 // [Step] of a step's own database: one row, the step's own record. Every column is bound, also
 // those the component neither reads nor writes, so an edited row keeps them unchanged. The
 // spellings II3Productfactor and OI3Productfactor are the column names.
@@ -57,3 +62,19 @@ protected:
     std::wstring GetDefaultSQL() override;
     void DoFieldExchange(intake::CFieldExchange& fx) override;
 };
+
+// Columns of [Step] by name, each with its value (null: monostate).
+using CStepColumns = std::vector<std::pair<std::string, intake::CDbValue>>;
+
+// Adds the step's row to [Step] of `step` by one statement with the columns given; the others
+// stay null. Where a save knows every column it sets, this spares opening a set over the wide
+// table (its listing, its columns read from the engine, its insert made). Raises CDbError.
+void InsertStepRow(intake::CDatabase& step, const CStepColumns& columns);
+
+// The names of the step's own row, as the set reads them from its first row (null as empty), by
+// one statement over the two columns; none when [Step] is empty. Raises CDbError.
+struct CStepNames {
+    std::wstring Name;
+    std::wstring Version;
+};
+std::optional<CStepNames> ReadStepNames(intake::CDatabase& step);

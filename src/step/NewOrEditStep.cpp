@@ -86,20 +86,20 @@ int32_t CIntakeExport::NewOrEditStep(int32_t processID, const std::wstring& proc
         return 0;
     }
     *newStepID = required->m_NewStepID;
-    CStepSet step(*m_context);
-    if (!step.OpenSet(required->m_NewStepID)) {
-        ShowFailure(*m_context, step);
+    // The names as the step's row holds them, by one read rather than a set over the wide row.
+    intake::CDatabase* step = SessionStepDB(*m_context, required->m_NewStepID);
+    if (step == nullptr) {
+        return 0;
+    }
+    if (!step->IsOpen()) {
+        ShowNotOpen(*m_context, NotOpenText::Opened);
         return 0;
     }
     int32_t result = 0;
-    if (!step.Guard([&] {
-            if (!step.IsEOF()) {
-                result = GiveNames(step.m_StepName, step.m_StepVersionName, stepName,
-                                   stepVersionName, outcome);
-            }
-        })) {
-        ShowFailure(*m_context, step);
-    }
-    step.CloseSet();
+    ShowingErrors(*m_context, [&] {
+        if (const std::optional<CStepNames> names = ReadStepNames(*step)) {
+            result = GiveNames(names->Name, names->Version, stepName, stepVersionName, outcome);
+        }
+    });
     return result;
 }

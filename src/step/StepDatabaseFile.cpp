@@ -68,7 +68,9 @@ bool CNewStepFile::Create(const std::wstring& templateFile, std::wstring& error)
     }
     const mode_t mode = intake::PermissionBitsOf(
         SessionProjectDB(m_ctx) != nullptr ? SessionProjectDB(m_ctx)->GetName() : std::wstring());
-    m_made = intake::CopyToNewFile(templateFile, m_finalPath, mode, m_identity, error);
+    // The file is a step only once the save's commit, which syncs it, writes its row.
+    m_made = intake::CopyToNewFile(templateFile, m_finalPath, mode, m_identity, error,
+                                   intake::CCopySync::AtCommit);
     return m_made;
 }
 

@@ -27,21 +27,21 @@ std::wstring Table(const intake::CDatabase& materials, const wchar_t* table) {
 }
 
 // The first material of the host's materials database with exactly this name (the column
-// compares ignoring case, as the criteria did), by one query; none when there is none.
+// compares ignoring case, as the criteria did), by one query the connection keeps; none when
+// there is none.
 std::optional<int32_t> FindMixtureNamed(const std::wstring& name, intake::CDatabase* materials) {
     if (materials == nullptr) {
         return std::nullopt;
     }
     // A failed read raises, which ends the save: the mixture's fate would be a guess.
-    const auto row =
-        QueryRow(*materials,
-                 L"SELECT \"MaterialID\" FROM " + Table(*materials, L"KZMaterial") +
-                     L" WHERE \"MaterialName\" = :name ORDER BY \"MaterialID\" LIMIT 1",
-                 {{L"name", name}});
-    if (!row) {
+    const std::shared_ptr<intake::CStatement> find = materials->Reused(
+        intake::ToUtf8(L"SELECT \"MaterialID\" FROM " + Table(*materials, L"KZMaterial") +
+                       L" WHERE \"MaterialName\" = :name ORDER BY \"MaterialID\" LIMIT 1"));
+    find->Bind(L"name", name);
+    if (!find->Step()) {
         return std::nullopt;
     }
-    return IdValue((*row)[0]);
+    return IdValue(find->Column(0));
 }
 
 } // namespace
@@ -55,48 +55,46 @@ void CStepSave::WriteOptionalColumns(CStepSet& record) {
     const CStepOptionalValues& optional = m_value.Optional;
     SetIdOrNull(record, record.m_InputIntermediate2ID, optional.InputIntermediate2ID);
     SetIdOrNull(record, record.m_InputIntermediate3ID, optional.InputIntermediate3ID);
-
-    struct COutput {
-        int which;
-        int32_t chosen;
-        int32_t& column;
-        const wchar_t* question;
-    };
-    const COutput outputs[] = {
-        {2, optional.OutputIntermediate2ID, record.m_OutputIntermediate2ID,
-         L"Are you sure you wish to delete second step output intermeidate from your "
-         L"Project?\n\n It will delete second step output mixture from material database as "
-         L"well."},
-        {3, optional.OutputIntermediate3ID, record.m_OutputIntermediate3ID,
-         L"Are you sure you wish to delete third step output from your Project?\n\n It will "
-         L"delete third step output mixture from material database as well."},
-    };
-    for (const COutput& output : outputs) {
-        if (output.chosen != -1) {
-            SetIdOrNull(record, output.column, output.chosen);
-            continue;
-        }
-        // No such output (any more): its mixture goes too, unless the step still uses it.
-        const std::wstring name =
-            OutputMixtureName(record.m_StepName, record.m_StepVersionName, output.which);
-        const std::optional<int32_t> mixture = FindMixtureNamed(name, m_materials);
-        const bool found = mixture.has_value();
-        const bool inUse = found && *mixture != 0 && OutputMixtureInUse(*mixture, name);
-        if (inUse) {
-            continue;
-        }
-        if (!found) {
-            record.SetFieldNull(&output.column, true);
-        } else if (Confirm(output.question)) {
-            // Deleted in the save's unit of work, after the step's row.
-            m_mixturesToDelete.push_back(*mixture);
-            record.SetFieldNull(&output.column, true);
+    for (const auto& [which, column] :
+         {std::pair{2, &record.m_OutputIntermediate2ID}, {3, &record.m_OutputIntermediate3ID}}) {
+        if (const std::optional<int32_t> stored = OutputToStore(which)) {
+            SetIdOrNull(record, *column, *stored);
         }
     }
-
     record.m_BatchSizeBase = BatchSizeBaseToStore(optional, record.m_BatchSizeBase);
     record.m_ExcludeGasPhase = optional.ExcludeGasPhase ? 1 : 0;
     record.m_ExcludeGasPhaseFromKeyOutput = optional.ExcludeGasPhaseFromKeyOutput ? 1 : 0;
+}
+
+std::optional<int32_t> CStepSave::OutputToStore(int which) {
+    const CStepOptionalValues& optional = m_value.Optional;
+    const int32_t chosen =
+        which == 2 ? optional.OutputIntermediate2ID : optional.OutputIntermediate3ID;
+    if (chosen != -1) {
+        return chosen;
+    }
+    // No such output (any more): its mixture goes too, unless the step still uses it.
+    const std::wstring name = OutputMixtureName(m_value.StepName, m_value.StepVersionName, which);
+    const std::optional<int32_t> mixture = FindMixtureNamed(name, m_materials);
+    if (!mixture) {
+        return -1;
+    }
+    if (*mixture != 0 && OutputMixtureInUse(*mixture, name)) {
+        return std::nullopt;
+    }
+    const wchar_t* const question =
+        which == 2
+            ? L"Are you sure you wish to delete second step output intermeidate from your "
+              L"Project?\n\n It will delete second step output mixture from material database as "
+              L"well."
+            : L"Are you sure you wish to delete third step output from your Project?\n\n It will "
+              L"delete third step output mixture from material database as well.";
+    if (!Confirm(question)) {
+        return std::nullopt;
+    }
+    // Deleted in the save's unit of work, after the step's row.
+    m_mixturesToDelete.push_back(*mixture);
+    return -1;
 }
 
 bool CStepSave::HasOutputMixtureToConsider() {

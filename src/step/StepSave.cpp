@@ -105,6 +105,7 @@ CSaveOutcome CStepSave::Save(const CStepValue& value) {
     constexpr int kTries = 3;
     for (int attempt = 1;; ++attempt) {
         m_mixturesToDelete.clear();
+        m_storedProcess.reset();
         m_stepID = newStep ? m_value.NewStepID : m_value.EditedStepID;
         bool retry = false;
         const CSaveOutcome outcome = SaveOnce(*project, retry);
@@ -245,6 +246,66 @@ CSaveOutcome CStepSave::SaveOnce(intake::CDatabase& project, bool& retry) {
 }
 
 bool CStepSave::WriteStepRecord() {
+    return m_value.EditedStepID == -1 ? AddStepRecord() : EditStepRecord();
+}
+
+bool CStepSave::AddStepRecord() {
+    intake::CDatabase* step = SessionStepDB(m_ctx, m_stepID);
+    if (step == nullptr || !step->IsOpen()) {
+        if (step != nullptr) {
+            ShowNotOpen(m_ctx, NotOpenText::Opened);
+        }
+        ShowMessage(m_ctx, L"Can't open Step table for update!");
+        return false;
+    }
+    const CStepValue& required = m_value;
+    const CStepOptionalValues& optional = m_value.Optional;
+    // A column not given stays null, and so does an empty text, as in a row added through
+    // the set.
+    CStepColumns row;
+    const auto id = [&](const char* column, int32_t value) {
+        row.emplace_back(column,
+                         value == -1 ? intake::CDbValue{} : intake::CDbValue{int64_t{value}});
+    };
+    const auto text = [&](const char* column, const std::wstring& value) {
+        if (!value.empty()) {
+            row.emplace_back(column, value);
+        }
+    };
+    const auto number = [&](const char* column, int64_t value) { row.emplace_back(column, value); };
+    id("StepID", m_stepID);
+    text("StepName", required.StepName);
+    text("StepVersionName", required.StepVersionName);
+    id("PlantID", required.PlantID);
+    id("InputUOMSetID", required.InputUOMSetID);
+    id("OutputUOMSetID", required.OutputUOMSetID);
+    row.emplace_back("ScaleFactor", 1.0);
+    if (!optional.CleaningStep) {
+        id("KeyInputIntermediateID", required.KeyInputIntermediateID);
+        id("KeyOutputIntermediateID", required.KeyOutputIntermediateID);
+        number("CleaningFlag", 0);
+        id("InputIntermediate2ID", optional.InputIntermediate2ID);
+        id("InputIntermediate3ID", optional.InputIntermediate3ID);
+        id("OutputIntermediate2ID", OutputToStore(2).value_or(-1));
+        id("OutputIntermediate3ID", OutputToStore(3).value_or(-1));
+        text("BatchSizeBase", BatchSizeBaseToStore(optional, std::wstring()));
+        number("ExcludeGasPhase", optional.ExcludeGasPhase ? 1 : 0);
+        number("ExcludeGasPhaseFromKeyOutput", optional.ExcludeGasPhaseFromKeyOutput ? 1 : 0);
+    } else {
+        number("CleaningFlag", 1);
+        text("BatchSizeBase", L"PureComp");
+        number("ExcludeGasPhase", 0);
+        number("ExcludeGasPhaseFromKeyOutput", 0);
+    }
+    const intake::COleDateTime start = StartTimeToStore(optional.StartTime, m_value.OptionalShown,
+                                                        intake::COleDateTime::GetCurrentTime());
+    row.emplace_back("StartDateTime",
+                     start.IsValid() ? intake::CDbValue{start.m_dt} : intake::CDbValue{});
+    id("ActivityCoefficientModel", optional.ActivityCoefficientModel);
+    return ShowingErrors(m_ctx, [&] { InsertStepRow(*step, row); });
+}
+
+bool CStepSave::EditStepRecord() {
     const CStepValue& required = m_value;
     const CStepOptionalValues& optional = m_value.Optional;
     CStepSet record(m_ctx);
@@ -315,7 +376,6 @@ bool CStepSave::ShowUnlessMade(CNewStepState state, const INewStepDatabase& made
 }
 
 int32_t CStepSave::PrepareStepRecord(CStepSet& record) {
-    const bool edited = m_value.EditedStepID != -1;
     const int32_t stepID = m_stepID;
     if (!record.OpenSet(stepID)) {
         ShowFailure(m_ctx, record);
@@ -324,10 +384,7 @@ int32_t CStepSave::PrepareStepRecord(CStepSet& record) {
     }
     bool empty = false;
     const bool started = record.Guard([&] {
-        if (!edited) {
-            record.AddNew();
-            record.m_ScaleFactor = 1.0;
-        } else if (record.IsEOF()) {
+        if (record.IsEOF()) {
             empty = true;
         } else {
             record.Edit();
@@ -378,10 +435,7 @@ bool CStepSave::LinkStepToProcess() {
             version = step.m_StepVersionName;
         }
         // The process's names as stored now, read inside the unit of work.
-        const auto process = QueryRow(*project,
-                                      L"SELECT \"ProcessName\", \"ProcessVersionName\" FROM "
-                                      L"\"Process\" WHERE \"ProcessID\" = :id",
-                                      {{L"id", int64_t{m_value.ProcessID}}});
+        const std::optional<CQueryRow>& process = StoredProcess(*project);
         const intake::CDbValue processName =
             process ? (*process)[0] : intake::CDbValue{m_value.ProcessName};
         const intake::CDbValue processVersion =
@@ -575,11 +629,18 @@ std::wstring CStepSave::ConflictWithStoredStep() {
     return ConflictText(L"step", changed);
 }
 
+const std::optional<CQueryRow>& CStepSave::StoredProcess(intake::CDatabase& project) {
+    if (!m_storedProcess) {
+        m_storedProcess = QueryRow(project,
+                                   L"SELECT \"ProcessName\", \"ProcessVersionName\" FROM "
+                                   L"\"Process\" WHERE \"ProcessID\" = :id",
+                                   {{L"id", int64_t{m_value.ProcessID}}});
+    }
+    return *m_storedProcess;
+}
+
 std::wstring CStepSave::ConflictWithStoredProcess(intake::CDatabase& project) {
-    const auto stored = QueryRow(project,
-                                 L"SELECT \"ProcessName\", \"ProcessVersionName\" FROM "
-                                 L"\"Process\" WHERE \"ProcessID\" = :id",
-                                 {{L"id", int64_t{m_value.ProcessID}}});
+    const std::optional<CQueryRow>& stored = StoredProcess(project);
     if (!stored) {
         return {}; // no such process: the links are written as they always were
     }

@@ -2,6 +2,7 @@
 
 #include "intake/IntakeContext.h"
 #include "records/SaveOutcome.h"
+#include "records/SaveQueries.h"
 #include "step/StepValue.h"
 
 #include <cstdint>
@@ -51,8 +52,16 @@ private:
     // Whether the new step's database is made so far; else its failure is shown.
     bool ShowUnlessMade(CNewStepState state, const INewStepDatabase& made);
     bool WriteStepRecord();
+    // A new step's row, by one statement with the columns the save sets.
+    bool AddStepRecord();
+    // The edited step's row, through the set (which keeps the columns the save leaves alone).
+    bool EditStepRecord();
     int32_t PrepareStepRecord(CStepSet& record);
     void WriteOptionalColumns(CStepSet& record);
+    // What a second or third output's column gets: the chosen intermediate, -1 for null (no
+    // such output, or its mixture goes with the save), nothing when it keeps what it holds (the
+    // step still uses the mixture, or the user keeps it). May ask about the mixture.
+    std::optional<int32_t> OutputToStore(int which);
     bool OutputMixtureInUse(int32_t materialID, const std::wstring& name);
     // Whether the materials database holds a mixture named as an output the step has not
     // (any more): only then does the file join the unit of work.
@@ -72,12 +81,16 @@ private:
     std::wstring ConflictWithStoredStep();
     // Empty while the process has the name and version the sheet was opened with.
     std::wstring ConflictWithStoredProcess(intake::CDatabase& project);
+    // The process's names as stored, read once per try under the write lock (none: no such
+    // process).
+    const std::optional<CQueryRow>& StoredProcess(intake::CDatabase& project);
     bool Confirm(const std::wstring& question);
 
     CStepSaveHooks m_hooks;
     CStepValue m_value;
     int32_t m_stepID = -1;
     std::vector<int32_t> m_mixturesToDelete;
+    std::optional<std::optional<CQueryRow>> m_storedProcess; // unset until read in this try
     // The materials database attached to the save's unit of work when the save may delete an
     // output mixture; null when it may not (or the file cannot be opened).
     intake::CDatabase* m_materials = nullptr;

@@ -9,6 +9,7 @@
 #include <clocale>
 #include <gmock/gmock.h>
 #include <string>
+#include <vector>
 
 using intake::CDbError;
 using intake::CDbValue;
@@ -294,6 +295,37 @@ TEST_P(RecordsetChangesOnBothTest, ADynasetShowsItsConnectionsWritesAtTheNextMov
     set.MoveFirst();
     WalkTo(set, 120);
     EXPECT_EQ(set.m_Name, L"Changed");
+}
+
+// After a write through its connection a dynaset reads its rows again a window at a time, as
+// many rows a read as are left in the direction of travel (up to a whole window): every table
+// size shows every row as written, walking forwards and then backwards.
+TEST_P(RecordsetChangesOnBothTest, ADynasetReadsEveryRowAgainAfterAWriteWhateverTheTablesSize) {
+    for (const int rows : {1, 2, 3, 5, 63, 64, 65, 130}) {
+        SCOPED_TRACE(rows);
+        db.Execute(kTwoHundredItems);
+        db.Execute(LR"(DELETE FROM "Item" WHERE "ItemID" > )" + std::to_wstring(rows));
+        CItemSet set(&db);
+        set.Open();
+        db.Execute(LR"(UPDATE "Item" SET "Qty" = -"ItemID")");
+        std::vector<int32_t> forwards;
+        for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) {
+            forwards.push_back(set.m_Qty);
+        }
+        db.Execute(LR"(UPDATE "Item" SET "Qty" = 2 * "ItemID")");
+        std::vector<int32_t> backwards;
+        for (set.MoveLast(); !set.IsBOF(); set.MovePrev()) {
+            backwards.push_back(set.m_Qty);
+        }
+        std::vector<int32_t> written(static_cast<size_t>(rows));
+        std::vector<int32_t> writtenAgain(static_cast<size_t>(rows));
+        for (int i = 0; i < rows; ++i) {
+            written[static_cast<size_t>(i)] = -(i + 1);
+            writtenAgain[static_cast<size_t>(i)] = 2 * (rows - i);
+        }
+        EXPECT_EQ(forwards, written);
+        EXPECT_EQ(backwards, writtenAgain);
+    }
 }
 
 TEST_F(RecordsetChangesTest, AQueryWithAComputedColumnShowsTheTableRow) {

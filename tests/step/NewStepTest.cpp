@@ -3,9 +3,11 @@
 #include "intake/Files.h"
 #include "intake/HelpPortal.h"
 #include "intake/OleDateTime.h"
+#include "intake/Statement.h"
 #include "step/StepOptional.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 using intake::ui::MessageStyle;
@@ -285,3 +287,140 @@ TEST_P(StepEditorTest, StepWithoutItsDatabaseStillShowsTheSheet) {
               (std::vector<std::wstring>{L"Can't open Step table for intialization!"}));
     EXPECT_EQ(ui.Runs().size(), 1u);
 }
+
+namespace {
+
+// What each column of a new step's [Step] row holds, as the engine's storage class: the columns
+// the save sets hold their values, every other column is null.
+struct CNewRowCase {
+    const char* title;
+    std::function<void(intake::ui::CScriptedUi&)> enter;
+    std::map<std::wstring, std::wstring> stored; // column: storage class; null otherwise
+
+    friend void PrintTo(const CNewRowCase& c, std::ostream* out) { *out << c.title; }
+};
+
+const std::map<std::wstring, std::wstring> kEnteredRow = {
+    {L"StepID", L"integer"},
+    {L"StepName", L"text"},
+    {L"StepVersionName", L"text"},
+    {L"PlantID", L"integer"},
+    {L"KeyInputIntermediateID", L"integer"},
+    {L"KeyOutputIntermediateID", L"integer"},
+    {L"InputUOMSetID", L"integer"},
+    {L"OutputUOMSetID", L"integer"},
+    {L"CleaningFlag", L"integer"},
+    {L"BatchSizeBase", L"text"},
+    {L"ExcludeGasPhase", L"integer"},
+    {L"ExcludeGasPhaseFromKeyOutput", L"integer"},
+    {L"StartDateTime", L"real"},
+    {L"ScaleFactor", L"real"},
+};
+
+std::map<std::wstring, std::wstring> With(std::map<std::wstring, std::wstring> row,
+                                          const std::map<std::wstring, std::wstring>& changes) {
+    for (const auto& [column, stored] : changes) {
+        if (stored.empty()) {
+            row.erase(column);
+        } else {
+            row[column] = stored;
+        }
+    }
+    return row;
+}
+
+const CNewRowCase kNewRowCases[] = {
+    {"AsProposed", [](intake::ui::CScriptedUi& ui) { ui.Type(L"Step Name:", L"Row").Ok(); },
+     kEnteredRow},
+    {"OptionalPageFilledIn",
+     [](intake::ui::CScriptedUi& ui) {
+         ui.Type(L"Step Name:", L"Row")
+             .SwitchPage(L"Optional")
+             .Choose(CStepOptional::IDC_SECOND_INPUT, L"WATER")
+             .Choose(CStepOptional::IDC_SECOND_OUTPUT, L"ETHANOL")
+             .Click(CStepOptional::IDC_TOTAL_STREAM)
+             .Click(CStepOptional::IDC_EXCLUDE_GAS_PHASE)
+             .Ok();
+     },
+     With(kEnteredRow,
+          {{L"InputIntermediate2ID", L"integer"}, {L"OutputIntermediate2ID", L"integer"}})},
+    {"Cleaning",
+     [](intake::ui::CScriptedUi& ui) {
+         ui.Type(L"Step Name:", L"Row").SwitchPage(L"Optional").Click(L"Cleaning Step").Ok();
+     },
+     With(kEnteredRow, {{L"KeyInputIntermediateID", L""}, {L"KeyOutputIntermediateID", L""}})},
+};
+
+class NewStepRowTest : public CStepEditorTest, public ::testing::WithParamInterface<CNewRowCase> {};
+
+} // namespace
+
+TEST_P(NewStepRowTest, HoldsWhatTheSaveSetsAndNullElsewhere) {
+    const CNewRowCase& c = GetParam();
+    c.enter(ui);
+    const CResult result = NewStep(process);
+    ASSERT_EQ(result.code, 2) << testing::PrintToString(ui.MessageTexts());
+    intake::CDatabase& step = StepDB(result.stepID);
+    std::map<std::wstring, std::wstring> stored;
+    intake::CStatement columns(step.Handle(), "SELECT * FROM Step");
+    for (int c = 0; c < columns.ColumnCount(); ++c) {
+        const std::wstring name = columns.ColumnName(c);
+        const std::wstring type = Text(step, L"SELECT typeof(\"" + name + L"\") FROM Step");
+        if (type != L"null") {
+            stored[name] = type;
+        }
+    }
+    EXPECT_EQ(stored, c.stored);
+    EXPECT_EQ(Number(step, L"SELECT count(*) FROM Step"), 1);
+    EXPECT_EQ(Number(step, L"SELECT StepID FROM Step"), result.stepID);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, NewStepRowTest, ::testing::ValuesIn(kNewRowCases),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+namespace {
+
+// A new step named like a former step whose second output's mixture is still in the materials
+// database: the save asks whether the mixture goes, and the new row has no second output either
+// way.
+struct CLeftoverMixtureCase {
+    const char* title;
+    intake::ui::MessageAnswer answer;
+    int64_t mixturesAfter;
+
+    friend void PrintTo(const CLeftoverMixtureCase& c, std::ostream* out) { *out << c.title; }
+};
+
+const CLeftoverMixtureCase kLeftoverMixtureCases[] = {
+    {"Yes", intake::ui::MessageAnswer::Yes, 0},
+    {"No", intake::ui::MessageAnswer::No, 1},
+};
+
+class NewStepLeftoverMixtureTest : public CStepEditorTest,
+                                   public ::testing::WithParamInterface<CLeftoverMixtureCase> {};
+
+} // namespace
+
+TEST_P(NewStepLeftoverMixtureTest, IsAskedAboutAndNotWrittenIntoTheRow) {
+    intake::CDatabase materials;
+    materials.OpenFile(project.Host().MaterialsDBFile, L"");
+    materials.Execute(L"INSERT INTO KZMaterial (MaterialID, MaterialName, MaterialTypeID) "
+                      L"VALUES (40, 'Row (1.0) - Output 2', 2)");
+    ui.Type(L"Step Name:", L"Row").Ok();
+    ui.Answer(GetParam().answer);
+    const CResult result = NewStep(process);
+    ASSERT_EQ(result.code, 2) << testing::PrintToString(ui.MessageTexts());
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].style, MessageStyle::Question);
+    EXPECT_EQ(ui.Messages()[0].text,
+              L"Are you sure you wish to delete second step output intermeidate from your "
+              L"Project?\n\n It will delete second step output mixture from material database as "
+              L"well.");
+    EXPECT_TRUE(IsNull(StepDB(result.stepID), L"SELECT OutputIntermediate2ID FROM Step"));
+    EXPECT_EQ(Number(materials, L"SELECT count(*) FROM KZMaterial WHERE MaterialID = 40"),
+              GetParam().mixturesAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NewStepLeftoverMixtureTest,
+                         ::testing::ValuesIn(kLeftoverMixtureCases),
+                         [](const auto& info) { return std::string(info.param.title); });

@@ -151,9 +151,11 @@ public:
     // that a listed row's key is taken from its stored value rather than asked again.
     int keyCell = -1;
 
-    std::string fetchSql;
-    std::shared_ptr<CStatement> fetch;    // a window of rows by rowid, made when first needed
-    std::shared_ptr<CStatement> fetchOne; // one row by rowid
+    std::string fetchSelect, fetchOneSql;
+    // Windows of rows by rowid, by their number of parameters; one row by rowid. Each is made
+    // when first needed.
+    std::map<size_t, std::shared_ptr<CStatement>> fetch;
+    std::shared_ptr<CStatement> fetchOne;
     std::map<size_t, std::shared_ptr<CStatement>> seek; // by the number of key values given
     std::map<std::string, std::shared_ptr<CStatement>> writes;
 
@@ -180,6 +182,13 @@ public:
     size_t currentRow = 0;
     const CRowStore::Cell& CurrentCell(size_t column) const {
         return currentStore->At(currentRow, column);
+    }
+
+    CStatement& FetchOne() {
+        if (!fetchOne) {
+            fetchOne = database->Shared(fetchOneSql);
+        }
+        return *fetchOne;
     }
 
     CStatement& Statement(std::map<std::string, std::shared_ptr<CStatement>>& cache,
@@ -303,9 +312,10 @@ public:
         return ShowWindowRow(key, [&] {
             window.Clear(columns.size());
             windowPosition.clear();
-            fetchOne->Reset();
-            fetchOne->Bind(1, CDbValue{key});
-            ReadRows(*fetchOne);
+            CStatement& one = FetchOne();
+            one.Reset();
+            one.Bind(1, CDbValue{key});
+            ReadRows(one);
         });
     }
 
@@ -360,23 +370,41 @@ private:
         window.Clear(columns.size());
         windowPosition.clear();
         if (direction == 0) {
-            fetchOne->Reset();
-            fetchOne->Bind(1, CDbValue{keys[position]});
-            ReadRows(*fetchOne);
+            CStatement& one = FetchOne();
+            one.Reset();
+            one.Bind(1, CDbValue{keys[position]});
+            ReadRows(one);
             return;
         }
         const size_t first = direction < 0 ? position - std::min(position, kWindow - 1) : position;
-        if (!fetch) {
-            fetch = database->Shared(fetchSql);
+        const size_t count =
+            direction < 0 ? position - first + 1 : std::min(kWindow, keys.size() - first);
+        // As many parameters as rows to read, rounded up to a power of two: a small table's
+        // read is no statement of a whole window's parameters.
+        size_t width = 1;
+        while (width < count) {
+            width *= 2;
         }
-        fetch->Reset();
-        for (size_t k = 0; k < kWindow; ++k) {
-            const size_t i = first + k;
-            if (i < keys.size() && (direction > 0 || i <= position)) {
-                fetch->Bind(static_cast<int>(k + 1), CDbValue{keys[i]});
+        if (width == 1) {
+            CStatement& one = FetchOne();
+            one.Reset();
+            one.Bind(1, CDbValue{keys[first]});
+            ReadRows(one);
+            return;
+        }
+        auto& read = fetch[width];
+        if (!read) {
+            std::string placeholders;
+            for (size_t k = 0; k < width; ++k) {
+                placeholders += k ? ", ?" : "?";
             }
+            read = database->Shared(fetchSelect + " WHERE _rowid_ IN (" + placeholders + ")");
         }
-        ReadRows(*fetch);
+        read->Reset();
+        for (size_t k = 0; k < width; ++k) {
+            read->Bind(static_cast<int>(k + 1), k < count ? CDbValue{keys[first + k]} : CDbValue{});
+        }
+        ReadRows(*read);
     }
 
     void ReadRows(CStatement& statement) {
@@ -481,6 +509,7 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
 
     // The statement that lists the rows, in their order.
     std::string listSql;
+    bool listSelectsTable = false; // the list is the table's rowid, then its every column
     const std::string order = SortClause(m_strSort, m_pDatabase->Handle()->NoCaseClause());
     if (source->isTable) {
         const std::string table = m_pDatabase->SchemaPrefix() + QuoteIdentifier(source->baseTable);
@@ -502,6 +531,7 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
         // A table-type set lists its keys only, and only when it must: it is opened to seek in
         // large tables.
         const bool values = !m_strFilter.empty() || type != dbOpenTable;
+        listSelectsTable = values;
         source->lazy = type == dbOpenTable && m_strFilter.empty();
         source->keyOrder = !order.empty()                             ? order
                            : type == dbOpenTable && !keyOrder.empty() ? keyOrder
@@ -538,16 +568,19 @@ std::unique_ptr<CRecordset::Source> CRecordset::Prepare(int type, const std::wst
     }
 
     if (source->keyed) {
-        std::string placeholders;
-        for (size_t k = 0; k < Source::kWindow; ++k) {
-            placeholders += k ? ", ?" : "?";
-        }
         const std::string select = "SELECT _rowid_ AS _rowid_, * FROM " +
                                    m_pDatabase->SchemaPrefix() + QuoteIdentifier(source->baseTable);
-        source->fetchSql = select + " WHERE _rowid_ IN (" + placeholders + ")";
-        source->fetchOne = m_pDatabase->Shared(select + " WHERE _rowid_ = ?");
-        for (int c = 1; c < source->fetchOne->ColumnCount(); ++c) {
-            source->columns.push_back(source->fetchOne->ColumnName(c));
+        source->fetchSelect = select;
+        source->fetchOneSql = select + " WHERE _rowid_ = ?";
+        if (listSelectsTable) {
+            // The list's columns are the read's: the read is made when first needed (after a
+            // write, or never).
+            source->columns.assign(source->listColumns.begin() + 1, source->listColumns.end());
+        } else {
+            CStatement& one = source->FetchOne();
+            for (int c = 1; c < one.ColumnCount(); ++c) {
+                source->columns.push_back(one.ColumnName(c));
+            }
         }
         // The list pass can take the values when it selects each column of the base table
         // itself (the same value a read by rowid gives).

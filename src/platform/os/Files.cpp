@@ -47,7 +47,7 @@ namespace {
 
 // Copies what `in` holds into `out`, which names `to`; on failure the partial file is removed.
 bool CopyOnto(CFileHandle& in, CFileHandle& out, const std::wstring& from, const std::wstring& to,
-              std::wstring& error) {
+              std::wstring& error, CCopySync sync = CCopySync::Synced) {
     // A copy that fails part way leaves no partial file behind.
     const auto fail = [&](const std::wstring& what, int err) {
         error = ErrnoText(what, err);
@@ -78,7 +78,7 @@ bool CopyOnto(CFileHandle& in, CFileHandle& out, const std::wstring& from, const
             done += w;
         }
     }
-    if (::fsync(out.Get()) != 0 && errno != EINVAL) {
+    if (sync == CCopySync::Synced && ::fsync(out.Get()) != 0 && errno != EINVAL) {
         return fail(L"Cannot write \"" + to + L"\"", errno);
     }
     if (::close(out.Release()) != 0) {
@@ -115,7 +115,8 @@ int OpenNewFile(const std::wstring& path, mode_t mode) {
 
 // Copies `from` into the file `make` creates as `to`, and says which file that is.
 bool CopyToMadeFile(const std::wstring& from, const std::wstring& to,
-                    const std::function<int()>& make, CFileIdentity& made, std::wstring& error) {
+                    const std::function<int()>& make, CFileIdentity& made, std::wstring& error,
+                    CCopySync sync = CCopySync::Synced) {
     CFileHandle in(::open(ToUtf8(from).c_str(), O_RDONLY | O_CLOEXEC));
     if (in.Get() < 0) {
         error = ErrnoText(L"Cannot open \"" + from + L"\"", errno);
@@ -134,15 +135,15 @@ bool CopyToMadeFile(const std::wstring& from, const std::wstring& to,
         return false;
     }
     made = {status.st_dev, status.st_ino};
-    return CopyOnto(in, out, from, to, error);
+    return CopyOnto(in, out, from, to, error, sync);
 }
 
 } // namespace
 
 bool CopyToNewFile(const std::wstring& from, const std::wstring& to, mode_t mode,
-                   CFileIdentity& made, std::wstring& error) {
+                   CFileIdentity& made, std::wstring& error, CCopySync sync) {
     return CopyToMadeFile(
-        from, to, [&] { return OpenNewFile(to, mode); }, made, error);
+        from, to, [&] { return OpenNewFile(to, mode); }, made, error, sync);
 }
 
 int CreateNewFile(const std::wstring& path, mode_t mode) {

@@ -19,11 +19,15 @@ struct CFileIdentity {
     ino_t inode = 0;
 };
 
+// Whether a copy is synced before it answers, or left to the database engine: a database file
+// that counts only once a transaction writing it commits is synced whole by that commit.
+enum class CCopySync { Synced, AtCommit };
+
 // Copies `from` into a new file `to`, made only where no file or link of that name is (never
 // through a link; nothing is removed first) with at most the permission bits `mode`, and synced
-// before it answers. On failure nothing of `to` stays and `error` says why.
+// as `sync` says. On failure nothing of `to` stays and `error` says why.
 bool CopyToNewFile(const std::wstring& from, const std::wstring& to, mode_t mode,
-                   CFileIdentity& made, std::wstring& error);
+                   CFileIdentity& made, std::wstring& error, CCopySync sync = CCopySync::Synced);
 
 // The new file open for writing, or -1 with errno set. The caller closes it.
 int CreateNewFile(const std::wstring& path, mode_t mode);
