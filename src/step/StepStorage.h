@@ -40,7 +40,8 @@ public:
     // After a save that failed: whether its commit took effect nonetheless (a commit can fail
     // after its commit point: the engine could not sync the folder once the master journal was
     // gone). The step's row then stands, and its database stays with it; it stays too when that
-    // cannot be told, as a leftover the next new step of that number replaces.
+    // cannot be told, as a leftover that new steps pass over (it is left for the recovery or
+    // the user: its owner may be alive).
     bool CommittedAfterAll(intake::CDatabase& project);
 
     // The new step's identifier and address, known once a phase has taken the number.
