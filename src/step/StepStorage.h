@@ -73,9 +73,11 @@ public:
     virtual bool IsGone(const std::wstring& address) const = 0;
 };
 
-// The storage of the project at `projectAddress` (a server URI, else a folder).
-std::unique_ptr<CStepStorage> StepStorageAt(const std::wstring& projectAddress);
-// The storage of the session's project, by its project directory.
+// The storage of the project at `projectAddress` (a server URI, else a folder), a server's steps
+// opened as views of `projectConnection`.
+std::unique_ptr<CStepStorage> StepStorageAt(const std::wstring& projectAddress,
+                                            intake::CDatabase* projectConnection = nullptr);
+// The storage of the session's project, by its project directory, on its project connection.
 std::unique_ptr<CStepStorage> StepStorageOf(const intake::CIntakeContext& ctx);
 
 // Opens the step's database at its address in the session's storage and registers it with the
