@@ -75,6 +75,16 @@ TEST_P(StepStorageTest, AServersStepsAreViewsOfTheProjectsConnection) {
     EXPECT_FALSE(steps[2]->InTransaction());
     EXPECT_EQ(Text(*steps[2], LR"(SELECT "StepName" FROM "Step")"), L"B");
     EXPECT_EQ(Text(*steps[1], LR"(SELECT "StepName" FROM "Step")"), L"A");
+
+    // A table made through a view is the step's, as on a connection of its own.
+    steps[2]->Execute(LR"(CREATE TABLE "Made ""here""" ("ID" INTEGER))");
+    steps[2]->Execute(LR"(INSERT INTO "Made ""here""" VALUES (7))");
+    EXPECT_EQ(project.Rows(projectDB, LR"(SELECT n.nspname FROM pg_catalog.pg_class c JOIN
+                                          pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+                                          WHERE c.relname = 'Made "here"')"),
+              (std::vector<std::vector<intake::CDbValue>>{{L"step_" + std::to_wstring(b)}}));
+    EXPECT_EQ(project.Value(*steps[2], LR"(SELECT "ID" FROM "Made ""here""")"),
+              intake::CDbValue{int64_t{7}});
 }
 
 } // namespace

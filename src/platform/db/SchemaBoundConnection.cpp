@@ -2,6 +2,8 @@
 
 #include "platform/db/PgSchemaNames.h"
 
+#include <algorithm>
+#include <cctype>
 #include <regex>
 #include <set>
 
@@ -24,8 +26,14 @@ std::string CSchemaBoundConnection::Qualified(const std::string& sql) {
     static const std::regex made(
         R"re(\bCREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?"((?:[^"]|"")+)"(?!\s*\.))re",
         std::regex::icase);
-    for (auto at = std::sregex_iterator(sql.begin(), sql.end(), made); at != std::sregex_iterator();
-         ++at) {
+    const std::string_view create = "create";
+    const bool mayMake =
+        std::search(sql.begin(), sql.end(), create.begin(), create.end(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+        }) != sql.end();
+    for (auto at = mayMake ? std::sregex_iterator(sql.begin(), sql.end(), made)
+                           : std::sregex_iterator();
+         at != std::sregex_iterator(); ++at) {
         std::string name = (*at)[1].str();
         for (size_t quote = name.find("\"\""); quote != std::string::npos;
              quote = name.find("\"\"", quote + 1)) {
