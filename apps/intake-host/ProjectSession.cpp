@@ -130,11 +130,11 @@ void CProjectSession::OpenStep(int32_t stepID) {
         m_stepErrors[stepID] = L"Missing step file \"" + path + L"\".";
         return;
     }
-    std::unique_ptr<CDatabase> db;
+    // On a server the step is a view of the project's connection: one connection per host.
+    std::unique_ptr<CDatabase> db = m_files.OnServer
+                                        ? m_project.SchemaView("step_" + std::to_string(stepID))
+                                        : std::make_unique<CDatabase>();
     try {
-        // On a server the step is a view of the project's connection: one connection per host.
-        db = m_files.OnServer ? m_project.SchemaView("step_" + std::to_string(stepID))
-                              : std::make_unique<CDatabase>();
         if (!m_files.OnServer) {
             db->OpenFile(path, m_password);
         }
