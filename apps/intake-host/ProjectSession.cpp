@@ -94,7 +94,9 @@ CProjectSession::CProjectSession(HostApp& host, const std::wstring& folder,
 
 CProjectSession::~CProjectSession() {
     m_host.StepRegistry = {};
-    m_host.OwnedStepDatabases.clear(); // the ones the component opened for this project
+    // The ones the component opened for this project; on a server views of m_project, so they
+    // go before it (as m_steps, declared after it, do).
+    m_host.OwnedStepDatabases.clear();
     m_host.ProjectDB = nullptr;
     m_host.ProjectDirectory.clear();
     m_host.MaterialsDBFile.clear();
@@ -128,9 +130,14 @@ void CProjectSession::OpenStep(int32_t stepID) {
         m_stepErrors[stepID] = L"Missing step file \"" + path + L"\".";
         return;
     }
-    auto db = std::make_unique<CDatabase>();
+    // On a server the step is a view of the project's connection: one connection per host.
+    std::unique_ptr<CDatabase> db = m_files.OnServer
+                                        ? m_project.SchemaView("step_" + std::to_string(stepID))
+                                        : std::make_unique<CDatabase>();
     try {
-        db->OpenFile(path, m_password);
+        if (!m_files.OnServer) {
+            db->OpenFile(path, m_password);
+        }
         m_stepErrors.erase(stepID);
     } catch (const CDbError& error) {
         // Registered closed, so that the component says what it says of a step database that

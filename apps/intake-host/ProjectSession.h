@@ -62,7 +62,9 @@ public:
     // Opens the project database of `folder` (or of a server address) and fills the values of
     // `host`; on a server it also listens for the commits of other hosts. Step databases
     // are opened when they are first asked for (StepDB, or the component through the host's
-    // step registry) and then kept. A project database that cannot be opened raises CDbError.
+    // step registry) and then kept; on a server they are schema views of the project's
+    // connection, the session's one connection. A project database that cannot be opened
+    // raises CDbError.
     CProjectSession(HostApp& host, const std::wstring& folder, const CSessionOptions& options);
     // Empties the host's values and the step registry, then closes every step connection (also
     // those the component opened) and the project's.

@@ -68,9 +68,10 @@ public:
     // Files only: a server connection refuses it.
     void Attach(const std::wstring& path, const CSecretText& password, const std::string& schema);
     void Detach(const std::string& schema);
-    // A connection object for an attached schema of this one: record sets and statements on it
-    // run on this connection's handle (so inside its transaction) and name that schema's tables.
-    // Closing it closes nothing; it must go before this connection closes or detaches it.
+    // A connection object for an attached schema of this one (on a server: a schema of its
+    // database): record sets and statements on it run on this connection (so inside its
+    // transaction) and name that schema's tables. Closing it closes nothing; it must go before
+    // this connection closes, detaches it or goes.
     std::unique_ptr<CDatabase> SchemaView(const std::string& schema);
     // "\"schema\"." on a schema view, empty on a connection's own main schema.
     std::string SchemaPrefix() const;
@@ -107,6 +108,8 @@ private:
                                                const CFileTextOrigin& origin);
     // The driver's connection; raises CDbError while closed.
     IDbConnection& Connection() const;
+    // Whether a transaction was begun and not ended: the owner's on a schema view.
+    bool& TransactionFlag();
     // The blocks the record sets of this connection list their rows into, kept while it is open.
     std::shared_ptr<CListingStorage> ListingStorage();
 

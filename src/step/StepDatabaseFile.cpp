@@ -8,6 +8,7 @@
 #include "records/SaveQueries.h"
 #include "step/StepFiles.h"
 
+#include <filesystem>
 #include <limits>
 #include <regex>
 #include <vector>
@@ -22,6 +23,12 @@ void RemoveWithJournal(const std::wstring& path) {
     for (const wchar_t* suffix : {L"", L"-journal", L"-wal", L"-shm"}) {
         intake::RemoveEntry(path + suffix);
     }
+}
+
+// Whether anything has the name `path`: a file, a folder, or a link (dangling too).
+bool EntryExists(const std::wstring& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(intake::ToUtf8(path), ignored));
 }
 
 bool ProjectHasStep(intake::CDatabase& project, int32_t stepID) {
@@ -57,13 +64,13 @@ CNewStepFile::~CNewStepFile() {
     }
 }
 
-bool CNewStepFile::Create(const std::wstring& templateFile, std::wstring& error) {
-    // A leftover's journal must never be applied to the fresh copy, and the leftover itself
-    // (or a link planted in its place) goes first: the copy is made only where nothing is.
-    for (const wchar_t* suffix : {L"-journal", L"-wal", L"-shm", L""}) {
-        if (!intake::RemoveEntry(m_finalPath + suffix)) {
-            error = L"Cannot remove \"" + m_finalPath + suffix + L"\".";
-            return false;
+CNewStepFile::CMade CNewStepFile::Create(const std::wstring& templateFile, std::wstring& error) {
+    // A name in use, or a journal under it, may be another host's live step: only the engine
+    // of that file's owner (or the recovery) may touch it, and a journal left there must never
+    // be applied to a fresh copy.
+    for (const wchar_t* suffix : {L"", L"-journal", L"-wal", L"-shm"}) {
+        if (EntryExists(m_finalPath + suffix)) {
+            return CMade::Taken;
         }
     }
     const mode_t mode = intake::PermissionBitsOf(
@@ -71,7 +78,11 @@ bool CNewStepFile::Create(const std::wstring& templateFile, std::wstring& error)
     // The file is a step only once the save's commit, which syncs it, writes its row.
     m_made = intake::CopyToNewFile(templateFile, m_finalPath, mode, m_identity, error,
                                    intake::CCopySync::AtCommit);
-    return m_made;
+    if (m_made) {
+        return CMade::Made;
+    }
+    // The exclusive create lost to a file made in between: that number is someone else's.
+    return EntryExists(m_finalPath) ? CMade::Taken : CMade::Failed;
 }
 
 bool CNewStepFile::StillOurs() const {

@@ -14,9 +14,9 @@ class CStepFiles;
 
 // A new step's database file, "STEP_<n>.WC", made while its save holds the project's write
 // lock and before the step's row commits: until then it is no step, and nothing reads it. Create
-// replaces a leftover of that name (a dead save's file without a row: the caller holds the lock
-// and knows the number is free), never through a link, and makes the file anew with the
-// permission bits of the project database. Unless Keep was called, the file goes with the
+// makes the file only where nothing has that name (made exclusively, never through a link), with
+// the permission bits of the project database; a name in use is left as it is, since its owner
+// may be another host's save still holding it. Unless Keep was called, the file goes with the
 // object, if it is still the one made here.
 class CNewStepFile {
 public:
@@ -25,8 +25,13 @@ public:
     CNewStepFile(const CNewStepFile&) = delete;
     CNewStepFile& operator=(const CNewStepFile&) = delete;
 
-    // Copies `templateFile` into the step's new file; false with `error` set (nothing shown).
-    bool Create(const std::wstring& templateFile, std::wstring& error);
+    enum class CMade {
+        Made,   // the file is the copy, and ours
+        Taken,  // something has the name or its journal's: the save takes the next number
+        Failed, // `error` says why (nothing shown); nothing was made
+    };
+    // Copies `templateFile` into the step's new file.
+    CMade Create(const std::wstring& templateFile, std::wstring& error);
     // Whether the step's name still names the file made here (no other host replaced it).
     bool StillOurs() const;
     // The step's row is committed: the file stays.

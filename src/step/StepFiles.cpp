@@ -30,21 +30,27 @@ public:
             if (!lock.Begin()) {
                 return CNewStepState::Busy;
             }
-            // The number the engine gives the next row: no committed row has it, so a file of
-            // that name is a dead save's leftover.
+            // The number the engine gives the next row: no committed row has it. A file of that
+            // name (a dead save's, or another host's new step not yet committed) keeps it: the
+            // save moves on to the first number whose name is free.
             const auto next = QueryRow(
                 unit.Connection(), L"SELECT max(COALESCE((SELECT seq FROM sqlite_sequence WHERE "
                                    L"name = 'ProjectStep'), 0), COALESCE((SELECT max(StepID) FROM "
                                    L"ProjectStep), 0))");
-            const int64_t last = next ? std::get<int64_t>((*next)[0]) : 0;
-            RequireRoomAbove(last, L"The value of the column [StepID] is out of the range of a "
-                                   L"long integer.");
-            m_stepID = static_cast<int32_t>(last + 1);
-            m_address = m_storage.StepAddress(m_stepID);
-            m_file.emplace(m_ctx, m_address);
-            std::wstring error;
-            if (!m_file->Create(m_source, error)) {
-                return CNewStepState::NotMade;
+            for (int64_t last = next ? std::get<int64_t>((*next)[0]) : 0;; ++last) {
+                RequireRoomAbove(last, L"The value of the column [StepID] is out of the range of "
+                                       L"a long integer.");
+                m_stepID = static_cast<int32_t>(last + 1);
+                m_address = m_storage.StepAddress(m_stepID);
+                m_file.emplace(m_ctx, m_address);
+                std::wstring error;
+                const CNewStepFile::CMade made = m_file->Create(m_source, error);
+                if (made == CNewStepFile::CMade::Made) {
+                    break;
+                }
+                if (made == CNewStepFile::CMade::Failed) {
+                    return CNewStepState::NotMade;
+                }
             }
         }
         m_database = &unit.Attach(m_address, "step");

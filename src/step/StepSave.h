@@ -32,10 +32,11 @@ struct CStepSaveHooks {
 // the step's file, so that one commit writes the rows of both files or none (the failure's
 // message shown first). The write lock is taken first, waiting for another host's save. A new
 // step's file is made under the project's write lock as a copy of the template and is a step
-// only once its [ProjectStep] row commits; a file without a row is a dead save's leftover, which
-// the next new step of that number replaces. A removed output's mixture the user chose to delete
-// goes in the same unit of work, the materials database attached for it. A step or process another
-// host changed since the sheet loaded it is not written: the conflict's message names what changed.
+// only once its [ProjectStep] row commits; a name already taken (another host's new step, or a dead
+// save's leftover) is passed over, never replaced. A removed output's mixture the user chose to
+// delete goes in the same unit of work, the materials database attached for it. A step or process
+// another host changed since the sheet loaded it is not written: the conflict's message names what
+// changed.
 class CStepSave {
 public:
     CStepSave(const intake::CIntakeContext& ctx, CStepSaveHooks hooks = {});

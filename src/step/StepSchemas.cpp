@@ -121,9 +121,15 @@ std::wstring CStepSchemas::StepAddress(int32_t stepID) const {
 }
 
 std::unique_ptr<intake::CDatabase> CStepSchemas::OpenStep(int32_t stepID) const {
-    auto connection = std::make_unique<intake::CDatabase>();
-    connection->OpenFile(StepAddress(stepID), intake::CSecretText());
-    return connection;
+    if (m_project == nullptr || !m_project->IsOpen()) {
+        throw intake::CDbError(L"The project's database is not open.");
+    }
+    const std::wstring schema = StepSchema(stepID);
+    if (!QueryRow(*m_project, L"SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = :name",
+                  {{L"name", schema}})) {
+        throw intake::CDbError(L"The schema \"" + schema + L"\" does not exist.");
+    }
+    return m_project->SchemaView(intake::ToUtf8(schema));
 }
 
 std::unique_ptr<INewStepDatabase> CStepSchemas::NewStep(const intake::CIntakeContext& ctx,

@@ -5,13 +5,17 @@
 #include <string>
 
 // The server form of the step storage: each step's database is the schema "step_<id>" of the
-// project's server database, at the address "<uri>?schema=step_<id>". A new step's schema is
+// project's server database, at the address "<uri>?schema=step_<id>", opened as a schema view
+// of the host's project connection (a host needs no connection per step). A new step's schema is
 // made by the template's make_step_schema inside the save's transaction (the server's DDL is
 // transactional), so that it commits or rolls back with the step's rows: nothing is ever left
 // of a failed save, and nothing needs recovering.
 class CStepSchemas final : public CStepStorage {
 public:
-    explicit CStepSchemas(std::wstring projectUri) : m_uri(std::move(projectUri)) {}
+    // `project` is the host's connection to the project's database, which the steps it opens
+    // are views of; null where only addresses are asked for.
+    CStepSchemas(std::wstring projectUri, intake::CDatabase* project)
+        : m_uri(std::move(projectUri)), m_project(project) {}
 
     std::wstring StepAddress(int32_t stepID) const override;
     std::unique_ptr<intake::CDatabase> OpenStep(int32_t stepID) const override;
@@ -24,4 +28,5 @@ public:
 
 private:
     std::wstring m_uri;
+    intake::CDatabase* m_project;
 };

@@ -28,21 +28,23 @@ bool INewStepDatabase::CommittedAfterAll(intake::CDatabase& project) {
     return false;
 }
 
-std::unique_ptr<CStepStorage> StepStorageAt(const std::wstring& projectAddress) {
+std::unique_ptr<CStepStorage> StepStorageAt(const std::wstring& projectAddress,
+                                            intake::CDatabase* projectConnection) {
     if (intake::CConnectString::IsServer(projectAddress)) {
-        return std::make_unique<CStepSchemas>(projectAddress);
+        return std::make_unique<CStepSchemas>(projectAddress, projectConnection);
     }
     return std::make_unique<CStepFiles>(projectAddress);
 }
 
 std::unique_ptr<CStepStorage> StepStorageOf(const intake::CIntakeContext& ctx) {
-    return StepStorageAt(SessionProjectDirectory(ctx));
+    return StepStorageAt(SessionProjectDirectory(ctx), SessionProjectDB(ctx));
 }
 
 namespace intake {
 
-std::unique_ptr<IStepStorage> StepStorageFor(const std::wstring& projectAddress) {
-    return StepStorageAt(projectAddress);
+std::unique_ptr<IStepStorage> StepStorageFor(const std::wstring& projectAddress,
+                                             CDatabase* projectConnection) {
+    return StepStorageAt(projectAddress, projectConnection);
 }
 
 } // namespace intake

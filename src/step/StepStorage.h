@@ -40,7 +40,8 @@ public:
     // After a save that failed: whether its commit took effect nonetheless (a commit can fail
     // after its commit point: the engine could not sync the folder once the master journal was
     // gone). The step's row then stands, and its database stays with it; it stays too when that
-    // cannot be told, as a leftover the next new step of that number replaces.
+    // cannot be told, as a leftover that new steps pass over (it is left for the recovery or
+    // the user: its owner may be alive).
     bool CommittedAfterAll(intake::CDatabase& project);
 
     // The new step's identifier and address, known once a phase has taken the number.
@@ -72,9 +73,11 @@ public:
     virtual bool IsGone(const std::wstring& address) const = 0;
 };
 
-// The storage of the project at `projectAddress` (a server URI, else a folder).
-std::unique_ptr<CStepStorage> StepStorageAt(const std::wstring& projectAddress);
-// The storage of the session's project, by its project directory.
+// The storage of the project at `projectAddress` (a server URI, else a folder), a server's steps
+// opened as views of `projectConnection`.
+std::unique_ptr<CStepStorage> StepStorageAt(const std::wstring& projectAddress,
+                                            intake::CDatabase* projectConnection = nullptr);
+// The storage of the session's project, by its project directory, on its project connection.
 std::unique_ptr<CStepStorage> StepStorageOf(const intake::CIntakeContext& ctx);
 
 // Opens the step's database at its address in the session's storage and registers it with the

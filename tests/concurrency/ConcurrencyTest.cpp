@@ -291,7 +291,8 @@ protected:
 void ConcurrencyTest::ExpectProjectHolds(const std::vector<CSaveRecord>& records) {
     CHostSession reader(m_address);
     intake::CDatabase& project = reader.Project();
-    std::unique_ptr<intake::IStepStorage> storage = intake::StepStorageFor(reader.CommentFolder());
+    std::unique_ptr<intake::IStepStorage> storage =
+        intake::StepStorageFor(reader.CommentFolder(), &project);
 
     // What each row was given, by the saves that reported success.
     std::map<int64_t, std::vector<CWrite>> stepNames, processNames;

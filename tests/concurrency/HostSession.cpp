@@ -17,7 +17,7 @@ std::wstring SchemaOrFile(const std::wstring& address, bool onServer, const wcha
 
 CHostSession::CHostSession(const std::wstring& address)
     : m_address(address), m_onServer(intake::CConnectString::IsServer(address)),
-      m_storage(intake::StepStorageFor(CommentFolder())),
+      m_storage(intake::StepStorageFor(CommentFolder(), &m_project)),
       m_context(std::make_shared<intake::CIntakeContext>(&m_host, &m_manager)), m_entry(m_context) {
     NewUser();
     m_previousHost = HostApp::Install(&m_host);

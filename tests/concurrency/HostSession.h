@@ -14,9 +14,9 @@
 
 // One host's session on a project, as a host process of its own keeps it: its own connection
 // to the project's database, the steps' databases opened when the component first asks for
-// them (another host's new step included), the host's values filled in for main-host mode, a
-// scripted user and the entry object with its context. `address` is the project folder or the
-// server database's URI.
+// them (another host's new step included; on a server views of the project's connection), the
+// host's values filled in for main-host mode, a scripted user and the entry object with its
+// context. `address` is the project folder or the server database's URI.
 //
 // The material service and the unit conversion read the host the process installed, so the
 // session installs its host, session manager and scripted user as the process's: one session

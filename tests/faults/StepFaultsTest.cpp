@@ -78,27 +78,31 @@ TEST_F(StepFaults, ACorruptTemplateLeavesNothing) {
     EXPECT_EQ(Number(L"SELECT StepCounter FROM Project"), 1);
 }
 
-TEST_F(StepFaults, ALinkPlantedWhereTheStepFileGoesIsNotWrittenThrough) {
-    // A folder from someone else holds a link where the next step's file goes.
+// What holds the next step's name is someone else's: the new step takes the next free number
+// and leaves it as it was.
+TEST_F(StepFaults, ALinkPlantedWhereTheStepFileGoesIsPassedOverNotWrittenThrough) {
     const std::string target = project.Folder() + "/somefile";
     std::ofstream(target) << "keep";
     std::filesystem::create_symlink(target, StepFile());
     std::filesystem::create_symlink(target, StepFile() + "-journal");
     EXPECT_EQ(NewStep(L"Filter"), 2);
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{});
+    EXPECT_EQ(Number(L"SELECT max(StepID) FROM ProjectStep"), 3);
     std::ifstream kept(target);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
-    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(StepFile())));
+    EXPECT_TRUE(std::filesystem::is_symlink(StepFile()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(
+        std::filesystem::symlink_status(project.Folder() + "/STEP_3.WC")));
     EXPECT_EQ(ProjectSteps(), 2);
 }
 
-TEST_F(StepFaults, AFolderWhereTheStepFileGoesLeavesNothing) {
+TEST_F(StepFaults, AFolderWhereTheStepFileGoesIsPassedOver) {
     std::filesystem::create_directory(StepFile());
-    EXPECT_EQ(NewStep(L"Filter"), 0);
-    ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_NE(ui.Messages()[0].text.find(kCopyFailed), std::wstring::npos);
-    EXPECT_EQ(ProjectSteps(), 1);
-    EXPECT_EQ(Links(), 1);
+    EXPECT_EQ(NewStep(L"Filter"), 2);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{});
+    EXPECT_EQ(Number(L"SELECT max(StepID) FROM ProjectStep"), 3);
+    EXPECT_EQ(ProjectSteps(), 2);
+    EXPECT_EQ(Links(), 2);
     EXPECT_TRUE(std::filesystem::is_directory(StepFile()));
 }
 

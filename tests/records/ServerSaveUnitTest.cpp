@@ -62,7 +62,10 @@ TEST_F(ServerSaveUnitTest, AStepOfTheSameDatabaseIsAViewOnTheSaveConnectionAndOt
     {
         CSaveUnit unit(db);
         CDatabase& step = unit.Attach(project->StepAddress(1), "step");
-        EXPECT_EQ(step.Handle(), db.Handle());
+        const auto serverProcess = [&](CDatabase& on) {
+            return project->Value(on, L"SELECT pg_backend_pid()");
+        };
+        EXPECT_EQ(serverProcess(step), serverProcess(db));
         EXPECT_EQ(step.GetName(), project->StepAddress(1));
         ASSERT_TRUE(unit.Begin());
         step.Execute(intake::FromUtf8("UPDATE " + step.SchemaPrefix() +

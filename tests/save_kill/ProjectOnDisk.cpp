@@ -76,7 +76,7 @@ std::unique_ptr<intake::CDatabase> OpenPlain(const std::string& path) {
 }
 
 // A step file without its [ProjectStep] row: a dead save's new file, which no reader opens and
-// the next new step of that number replaces; it is no part of the project.
+// new steps pass over; it is no part of the project.
 bool IsLeftOverStepFile(const std::string& folder, const std::string& name) {
     static const std::regex stepFile(R"(STEP_(\d+)\.WC)");
     std::smatch match;

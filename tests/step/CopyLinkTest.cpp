@@ -143,29 +143,26 @@ TEST_P(CopyLinkTest, LinkWritesNothingOfTheOtherPagesIntoTheSharedStep) {
         L"Keep me");
 }
 
-TEST_F(CopyLinkOnFileTest, AFailedPlacementOfTheCopyLeavesNothingAndBlocksNothing) {
+TEST_F(CopyLinkOnFileTest, WhatStandsWhereTheCopyGoesIsPassedOverAndLeftAsItWas) {
     const int32_t next = static_cast<int32_t>(ProjectSteps()) + 1;
     const std::string place = project.Folder() + "/STEP_" + std::to_string(next) + ".WC";
     // Something that is no file stands where the copy goes by the time it goes there.
     ui.Click(L"Copy an Existing Step")
         .Choose(1011, L"A (1.0)")
         .Then([&](intake::ui::CScriptedUi&) { std::filesystem::create_directory(place); })
-        .Ok()
-        .Cancel();
-    EXPECT_EQ(NewStep(other).code, 0);
-    EXPECT_EQ(ui.MessageTexts(),
-              (std::vector<std::wstring>{L"Failed to copy the step to " + StepFile(next) + L" !"}));
-    EXPECT_EQ(ProjectSteps(), 3);
-    EXPECT_EQ(Order(other), (Placed{{L"START", 0}, {L"B", 1}}));
-    EXPECT_TRUE(std::filesystem::is_directory(place)); // what was there is left as it was
-    std::filesystem::remove(place);
-
-    // The next new step is neither blocked nor confused by what the failure could have left.
-    ui.ClearMessages();
-    const int32_t c = AddStep(other, L"C");
-    EXPECT_EQ(c, next);
+        .Ok();
+    const CResult copy = NewStep(other);
+    EXPECT_EQ(copy.code, 3) << testing::PrintToString(ui.MessageTexts());
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{});
-    EXPECT_EQ(Order(other), (Placed{{L"START", 0}, {L"B", 1}, {L"C", 2}}));
+    EXPECT_EQ(copy.stepID, next + 1);
+    EXPECT_TRUE(std::filesystem::is_directory(place));
+    EXPECT_EQ(Order(other), (Placed{{L"START", 0}, {L"B", 1}, {L"A (copy)", 2}}));
+
+    // The next new step is neither blocked nor confused by what stands there.
+    const int32_t c = AddStep(other, L"C");
+    EXPECT_EQ(c, next + 2);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::wstring>{});
+    EXPECT_EQ(Order(other), (Placed{{L"START", 0}, {L"B", 1}, {L"A (copy)", 2}, {L"C", 3}}));
 }
 
 TEST_P(CopyLinkTest, ACopyHasANameOfItsOwnAndCarriesTheCoefficientModel) {

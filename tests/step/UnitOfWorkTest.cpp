@@ -184,16 +184,56 @@ TEST_P(ColumnConflictTest, AnotherHostsChangeIsAConflictNotReverted) {
 
 INTAKE_CASES_ON_BOTH_ENGINES(ColumnConflictTest, kColumns);
 
-TEST_F(UnitOfWorkTest, ADeadSavesStepFileIsReplacedByTheNextNewStep) {
+// What may have the next step's name while no row has its number: a dead save's file, or another
+// host's new step not yet committed. Either may have an owner still at work on it.
+struct CTakenNameCase {
+    const char* title;
+    std::vector<const char*> suffixes; // the entries made under the step file's name
+    bool link;                         // made as links to a file of the folder
+};
+
+const CTakenNameCase kTakenNames[] = {
+    {"AFileAndItsJournal", {"", "-journal"}, false},
+    {"AJournalAlone", {"-journal"}, false},
+    {"AWriteAheadLogAlone", {"-wal"}, false},
+    {"ALink", {""}, true},
+};
+
+using TakenStepNameTest = CUnitOfWorkTest<CStepEditorCaseTest<CTakenNameCase>>;
+
+TEST_P(TakenStepNameTest, IsPassedOverAndKeptAsItWas) {
+    const CTakenNameCase& c = TestCase();
+    const std::string target = project.Folder() + "/somefile";
+    std::ofstream(target) << "keep";
     const int32_t next = a + 1;
-    const std::string leftover = intake::ToUtf8(StepFile(next));
-    std::ofstream(leftover) << std::string(4096, '\x5a');
-    std::ofstream(leftover + "-journal") << std::string(512, '\x5a');
+    const std::string taken = intake::ToUtf8(StepFile(next));
+    for (const char* suffix : c.suffixes) {
+        if (c.link) {
+            std::filesystem::create_symlink(target, taken + suffix);
+        } else {
+            std::ofstream(taken + suffix) << std::string(512, '\x5a');
+        }
+    }
     const int32_t n = AddStep(process, L"N");
-    EXPECT_EQ(n, next);
+    EXPECT_EQ(n, next + 1);
     EXPECT_EQ(Text(StepDB(n), L"SELECT StepName FROM Step"), L"N");
-    EXPECT_FALSE(std::filesystem::exists(leftover + "-journal"));
+    for (const char* suffix : c.suffixes) {
+        const std::string left = taken + suffix;
+        ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(left))) << left;
+        std::ifstream kept(left);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}),
+                  c.link ? std::string("keep") : std::string(512, '\x5a'))
+            << left;
+    }
+    // The next step after it takes the number after its own, past nothing.
+    EXPECT_EQ(AddStep(process, L"M"), n + 1);
 }
+
+// Names in a folder: files only.
+INSTANTIATE_TEST_SUITE_P(Files, TakenStepNameTest,
+                         ::testing::Combine(::testing::Values(CEngine::File),
+                                            ::testing::ValuesIn(kTakenNames)),
+                         [](const auto& info) { return EngineCaseName(info); });
 
 TEST_F(UnitOfWorkTest, ANewStepFileHasTheProjectsPermissionBits) {
     std::filesystem::permissions(project.Folder() + "/Project.db",

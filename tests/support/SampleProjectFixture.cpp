@@ -85,8 +85,13 @@ std::wstring CSampleProject::StepAddress(int32_t stepID) const {
 }
 
 intake::CDatabase& CSampleProject::RegisterStep(int32_t stepID, const std::wstring& path) {
-    auto db = std::make_unique<intake::CDatabase>();
-    db->OpenFile(path, L"");
+    std::unique_ptr<intake::CDatabase> db;
+    if (OnServer()) {
+        db = m_project.SchemaView(intake::ToUtf8(intake::CConnectString::SchemaOf(path)));
+    } else {
+        db = std::make_unique<intake::CDatabase>();
+        db->OpenFile(path, L"");
+    }
     m_host.StepRegistry.Append(stepID, db.get(), path);
     m_steps.push_back(std::move(db));
     return *m_steps.back();

@@ -18,7 +18,8 @@
 // On files the project is a temporary folder. On the server it is a database of its own on the
 // test server (dropped at the end), its host's values the addresses of its schemas: ProjectDB
 // on <uri>?schema=project, EquipDBFile, MaterialsDBFile and StepTemplateFile on the schemas
-// equipment, materials and step_template, each step on step_<id>, ProjectDirectory the URI
+// equipment, materials and step_template, each step a view of ProjectDB on step_<id> (as a host
+// keeps them: one connection per host), ProjectDirectory the URI
 // itself; the work and help folders stay the temporary folder. Without a test server the
 // server form cannot be made: a test asks Available first and skips with
 // CServerDatabase::kSkipReason (SampleProjectTest does).
@@ -55,7 +56,8 @@ public:
     // Where a step's database is: STEP_<id>.WC in the folder, or the schema step_<id>.
     std::wstring StepAddress(int32_t stepID) const;
 
-    // Opens and registers a step database, as the host does for a new step.
+    // Opens and registers a step database, as the host does for a new step (on the server a
+    // view of ProjectDB).
     intake::CDatabase& RegisterStep(int32_t stepID, const std::wstring& path);
     // Opens another connection to the project database, as a second host would.
     void OpenProjectAgain(intake::CDatabase& other) const;

@@ -6,6 +6,7 @@
 #include "intake/Text.h"
 #include "platform/db/ListingStorage.h"
 #include "platform/db/PgConnection.h"
+#include "platform/db/SchemaBoundConnection.h"
 #include "platform/db/ServerUri.h"
 #include "platform/db/SqliteConnection.h"
 
@@ -101,6 +102,9 @@ void CDatabase::OpenFile(const std::wstring& path, const CSecretText& password, 
 }
 
 bool CDatabase::OnServer() const {
+    if (m_owner != nullptr) {
+        return m_owner->OnServer();
+    }
     return dynamic_cast<const CPgConnection*>(m_db.get()) != nullptr;
 }
 
@@ -189,12 +193,17 @@ void CDatabase::Close() {
 
 void CDatabase::BeginTrans() {
     Connection().Begin();
-    m_inTransaction = true;
+    TransactionFlag() = true;
 }
 
 void CDatabase::BeginWrite() {
     Connection().BeginWrite();
-    m_inTransaction = true;
+    TransactionFlag() = true;
+}
+
+bool& CDatabase::TransactionFlag() {
+    // A view's transaction is its owner's: one flag, whichever of them began it.
+    return m_owner != nullptr ? m_owner->m_inTransaction : m_inTransaction;
 }
 
 IDbConnection& CDatabase::Connection() const {
@@ -217,7 +226,9 @@ void CDatabase::Detach(const std::string& schema) {
 
 std::unique_ptr<CDatabase> CDatabase::SchemaView(const std::string& schema) {
     auto view = std::make_unique<CDatabase>();
-    view->m_db = m_db;
+    // On a server the view's statements name that schema's tables themselves; a file engine
+    // finds an attached schema's tables by their names.
+    view->m_db = OnServer() ? std::make_shared<CSchemaBoundConnection>(m_db, schema) : m_db;
     view->m_owner = this;
     view->m_schema = schema;
     if (m_db != nullptr) {
@@ -236,17 +247,17 @@ void CDatabase::CommitTrans() {
     } catch (const CDbError&) {
         // A commit the engine refused may still be open (a busy file) or be gone (a server
         // ends a failed transaction): the engine knows which.
-        m_inTransaction = InEngineTransaction();
+        TransactionFlag() = InEngineTransaction();
         throw;
     }
-    m_inTransaction = false;
+    TransactionFlag() = false;
 }
 
 void CDatabase::Rollback() {
     if (m_db != nullptr) {
         m_db->Rollback();
     }
-    m_inTransaction = false;
+    TransactionFlag() = false;
 }
 
 void CDatabase::Execute(const std::wstring& sql, const std::map<std::wstring, CDbValue>& params) {
