@@ -160,12 +160,7 @@ TEST_P(OutputMixtureTest, NoKeepsTheOutputAndTheMixture) {
     ui.Ok();
     ui.Answer(MessageAnswer::No);
     ASSERT_EQ(EditStep(process, a).code, 2);
-    ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_EQ(ui.Messages()[0].style, MessageStyle::Question);
-    EXPECT_EQ(ui.Messages()[0].text,
-              L"Are you sure you wish to delete second step output intermeidate from your "
-              L"Project?\n\n It will delete second step output mixture from material database as "
-              L"well.");
+    ASSERT_NO_FATAL_FAILURE(ExpectAskedToDeleteTheOutputMixture());
     EXPECT_EQ(Number(StepDB(a), L"SELECT \"OutputIntermediate2ID\" FROM \"Step\""), 40);
     EXPECT_EQ(MixtureRows(L"KZMaterial"), 1);
     EXPECT_EQ(MixtureRows(L"MixtureComponent"), 2);

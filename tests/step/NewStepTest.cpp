@@ -410,12 +410,7 @@ TEST_P(NewStepLeftoverMixtureTest, IsAskedAboutAndNotWrittenIntoTheRow) {
     ui.Answer(GetParam().answer);
     const CResult result = NewStep(process);
     ASSERT_EQ(result.code, 2) << testing::PrintToString(ui.MessageTexts());
-    ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_EQ(ui.Messages()[0].style, MessageStyle::Question);
-    EXPECT_EQ(ui.Messages()[0].text,
-              L"Are you sure you wish to delete second step output intermeidate from your "
-              L"Project?\n\n It will delete second step output mixture from material database as "
-              L"well.");
+    ASSERT_NO_FATAL_FAILURE(ExpectAskedToDeleteTheOutputMixture());
     EXPECT_TRUE(IsNull(StepDB(result.stepID), L"SELECT OutputIntermediate2ID FROM Step"));
     EXPECT_EQ(Number(materials, L"SELECT count(*) FROM KZMaterial WHERE MaterialID = 40"),
               GetParam().mixturesAfter);

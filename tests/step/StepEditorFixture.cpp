@@ -122,6 +122,15 @@ bool CStepEditorTest::StepDatabaseExists(int32_t stepID) {
                       std::to_wstring(stepID) + L"'") == 1;
 }
 
+void CStepEditorTest::ExpectAskedToDeleteTheOutputMixture() {
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].style, intake::ui::MessageStyle::Question);
+    EXPECT_EQ(ui.Messages()[0].text,
+              L"Are you sure you wish to delete second step output intermeidate from your "
+              L"Project?\n\n It will delete second step output mixture from material database as "
+              L"well.");
+}
+
 void CStepEditorTest::ExpectNoNewStep(int32_t stepID) {
     EXPECT_EQ(Number(project.ProjectDB(), LR"(SELECT count(*) FROM "ProjectStep")"), 1);
     EXPECT_EQ(Order(process), (std::vector<std::pair<std::wstring, int64_t>>{{L"START", 0}}));

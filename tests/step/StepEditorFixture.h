@@ -54,6 +54,8 @@ protected:
     // Nothing of a new step `stepID` is there: no project step but the sample's, no link but
     // START's in the process, no database, nothing registered, the step counter as it was.
     void ExpectNoNewStep(int32_t stepID);
+    // The one message is the question whether the second output's mixture goes with it.
+    void ExpectAskedToDeleteTheOutputMixture();
     // Another host's connection to the database at `address` (a file's path or a server URI).
     intake::CDatabase& Other(const std::wstring& address);
 
