@@ -118,6 +118,15 @@ std::wstring CHostSaves::ProcessName(int32_t processID) {
     return text ? *text : std::wstring();
 }
 
+CSaveRecord CHostSaves::Kept(CSaveRecord record, const int32_t& row,
+                             std::vector<std::pair<int32_t, int32_t>>& owned) {
+    if (record.saved) {
+        record.row = row;
+        owned.emplace_back(record.owner, row);
+    }
+    return record;
+}
+
 CSaveRecord CHostSaves::NewStep(CSaveRecord record, int32_t processID, int32_t position,
                                 int32_t reference) {
     record.kind = CSaveKind::NewStep;
@@ -127,16 +136,14 @@ CSaveRecord CHostSaves::NewStep(CSaveRecord record, int32_t processID, int32_t p
     int32_t stepID = -1;
     std::wstring name;
     std::wstring version;
-    record = Run(record, [&] {
-        return m_session.Entry().NewOrEditStep(processID, processName, kVersion, -1, &stepID, &name,
-                                               &version, m_session.CommentFolder(), position,
-                                               reference) == StepEnteredOrEdited;
-    });
-    if (record.saved) {
-        record.row = stepID;
-        m_ownSteps.emplace_back(processID, stepID);
-    }
-    return record;
+    return Kept(Run(record,
+                    [&] {
+                        return m_session.Entry().NewOrEditStep(processID, processName, kVersion, -1,
+                                                               &stepID, &name, &version,
+                                                               m_session.CommentFolder(), position,
+                                                               reference) == StepEnteredOrEdited;
+                    }),
+                stepID, m_ownSteps);
 }
 
 CSaveRecord CHostSaves::RenameStep(CSaveRecord record, int32_t processID, int32_t stepID) {
@@ -163,14 +170,12 @@ CSaveRecord CHostSaves::NewUnitProcedure(CSaveRecord record, int32_t stepID) {
         .Ok();
     int32_t procedureID = -1;
     std::wstring name;
-    record = Run(record, [&] {
-        return m_session.Entry().NewOrEditUnitProcedure(stepID, -1, &procedureID, &name) == 1;
-    });
-    if (record.saved) {
-        record.row = procedureID;
-        m_ownProcedures.emplace_back(stepID, procedureID);
-    }
-    return record;
+    return Kept(Run(record,
+                    [&] {
+                        return m_session.Entry().NewOrEditUnitProcedure(stepID, -1, &procedureID,
+                                                                        &name) == 1;
+                    }),
+                procedureID, m_ownProcedures);
 }
 
 CSaveRecord CHostSaves::EditUnitProcedure(CSaveRecord record, int32_t stepID, int32_t procedureID) {

@@ -43,6 +43,10 @@ private:
     std::wstring ProcessName(int32_t processID);
     // Runs one call: the messages and problems it brought, its start and end.
     template <class Call> CSaveRecord Run(CSaveRecord record, Call call);
+    // A saved new row is the record's and this host's own, under its owner. `row` is read
+    // after the call that fills it: a reference, as arguments are evaluated in any order.
+    static CSaveRecord Kept(CSaveRecord record, const int32_t& row,
+                            std::vector<std::pair<int32_t, int32_t>>& owned);
 
     CHostSession& m_session;
     CSharedRows m_shared;
