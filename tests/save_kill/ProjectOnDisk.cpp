@@ -3,6 +3,7 @@
 #include "SampleProject.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
+#include "support/ReadRows.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,44 +13,9 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
-using intake::CDbValue;
 using intake::CStatement;
 
 namespace {
-
-std::vector<std::vector<CDbValue>> Rows(intake::CDatabase& db, const std::string& sql) {
-    CStatement statement(db.Handle(), sql);
-    std::vector<std::vector<CDbValue>> rows;
-    while (statement.Step()) {
-        std::vector<CDbValue> row;
-        for (int column = 0; column < statement.ColumnCount(); ++column) {
-            row.push_back(statement.Column(column));
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-std::string Show(const CDbValue& value) {
-    if (const auto* number = std::get_if<int64_t>(&value)) {
-        return std::to_string(*number);
-    }
-    if (const auto* real = std::get_if<double>(&value)) {
-        std::ostringstream text;
-        text.precision(17);
-        text << *real;
-        return text.str();
-    }
-    if (const auto* text = std::get_if<std::wstring>(&value)) {
-        return "'" + intake::ToUtf8(*text) + "'";
-    }
-    return "NULL";
-}
-
-int64_t Int(const CDbValue& value) {
-    const auto* number = std::get_if<int64_t>(&value);
-    return number ? *number : -1;
-}
 
 // The files of the folder, the engine's journals aside: one that is not hot (a dead writer's
 // that was emptied, or of a transaction that only read) holds nothing of the project, nor does a
@@ -100,24 +66,13 @@ CProjectOnDisk::CProjectOnDisk(const std::string& folder, const std::wstring& pa
     m_host.EquipDBFile = wide + intake::kSampleEquipmentFile;
     m_host.MaterialsDBFile = wide + intake::kSampleMaterialsFile;
     m_host.CurrentProjectID = intake::kSampleProjectID;
-    for (const auto& row : Rows(m_project, "SELECT StepID FROM ProjectStep ORDER BY StepID")) {
-        const auto id = static_cast<int32_t>(Int(row[0]));
+    for (const int32_t id : StepIDs("SELECT StepID FROM ProjectStep ORDER BY StepID")) {
         const std::wstring path = wide + L"STEP_" + std::to_wstring(id) + L".WC";
-        if (!fs::exists(intake::ToUtf8(path))) {
-            continue; // the host skips a step without its file
+        if (fs::exists(intake::ToUtf8(path))) { // the host skips a step without its file
+            RegisterStep(id, path, password);
         }
-        auto db = std::make_unique<intake::CDatabase>();
-        db->OpenFile(path, password);
-        m_host.StepRegistry.Append(id, db.get(), path);
-        m_steps.push_back(std::move(db));
     }
-    m_previousHost = HostApp::Install(&m_host);
-    m_previousManager = CSessionHubMngr::Install(&m_manager);
-}
-
-CProjectOnDisk::~CProjectOnDisk() {
-    HostApp::Install(m_previousHost);
-    CSessionHubMngr::Install(m_previousManager);
+    Install();
 }
 
 std::string ProjectContent(const std::string& folder) {

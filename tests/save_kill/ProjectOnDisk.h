@@ -1,40 +1,17 @@
 #pragma once
 
-#include "intake/Database.h"
-#include "intake/HostSession.h"
-#include "intake/IntakeContext.h"
+#include "HostProject.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
 // A project folder opened the way the host opens one: the project database and the database of
 // every step it lists, registered, the host's values filled in, main-host mode installed for the
 // object's lifetime.
-class CProjectOnDisk {
+class CProjectOnDisk : public CHostProject {
 public:
     // `password` opens the files of an encrypted project.
     explicit CProjectOnDisk(const std::string& folder, const std::wstring& password = {});
-    ~CProjectOnDisk();
-    CProjectOnDisk(const CProjectOnDisk&) = delete;
-    CProjectOnDisk& operator=(const CProjectOnDisk&) = delete;
-
-    intake::CDatabase& ProjectDB() { return m_project; }
-    const intake::CIntakeContext& Context() const { return m_ctx; }
-
-private:
-    class CManager : public CSessionHubMngr {
-    public:
-        int GetCalledFromVantrel() override { return 1; }
-    };
-
-    intake::CDatabase m_project;
-    std::vector<std::unique_ptr<intake::CDatabase>> m_steps;
-    HostApp m_host;
-    CManager m_manager;
-    intake::CIntakeContext m_ctx{&m_host, &m_manager};
-    HostApp* m_previousHost = nullptr;
-    CSessionHubMngr* m_previousManager = nullptr;
 };
 
 // Everything the project's files hold, file by file and table by table, with the columns that

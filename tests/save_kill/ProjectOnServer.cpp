@@ -2,49 +2,15 @@
 
 #include "intake/Statement.h"
 #include "intake/Text.h"
+#include "support/ReadRows.h"
 
 #include <set>
 #include <sstream>
 
 using intake::CConnectString;
-using intake::CDbValue;
 using intake::CStatement;
 
 namespace {
-
-std::vector<std::vector<CDbValue>> Rows(intake::CDatabase& db, const std::string& sql) {
-    CStatement statement(db.Handle(), sql);
-    std::vector<std::vector<CDbValue>> rows;
-    while (statement.Step()) {
-        std::vector<CDbValue> row;
-        for (int column = 0; column < statement.ColumnCount(); ++column) {
-            row.push_back(statement.Column(column));
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-std::string Show(const CDbValue& value) {
-    if (const auto* number = std::get_if<int64_t>(&value)) {
-        return std::to_string(*number);
-    }
-    if (const auto* real = std::get_if<double>(&value)) {
-        std::ostringstream text;
-        text.precision(17);
-        text << *real;
-        return text.str();
-    }
-    if (const auto* text = std::get_if<std::wstring>(&value)) {
-        return "'" + intake::ToUtf8(*text) + "'";
-    }
-    return "NULL";
-}
-
-int64_t Int(const CDbValue& value) {
-    const auto* number = std::get_if<int64_t>(&value);
-    return number ? *number : -1;
-}
 
 std::unique_ptr<intake::CDatabase> OpenSchema(const std::wstring& uri, const std::wstring& schema) {
     auto db = std::make_unique<intake::CDatabase>();
@@ -84,23 +50,10 @@ CProjectOnServer::CProjectOnServer(const std::wstring& uri, const std::wstring& 
     m_host.EquipDBFile = CConnectString::WithSchema(uri, L"equipment");
     m_host.MaterialsDBFile = CConnectString::WithSchema(uri, L"materials");
     m_host.CurrentProjectID = 1;
-    for (const auto& row :
-         Rows(m_project, R"(SELECT "StepID" FROM "ProjectStep" ORDER BY "StepID")")) {
-        const auto id = static_cast<int32_t>(Int(row[0]));
-        const std::wstring address =
-            CConnectString::WithSchema(uri, L"step_" + std::to_wstring(id));
-        auto db = std::make_unique<intake::CDatabase>();
-        db->OpenFile(address, L"");
-        m_host.StepRegistry.Append(id, db.get(), address);
-        m_steps.push_back(std::move(db));
+    for (const int32_t id : StepIDs(R"(SELECT "StepID" FROM "ProjectStep" ORDER BY "StepID")")) {
+        RegisterStep(id, CConnectString::WithSchema(uri, L"step_" + std::to_wstring(id)), L"");
     }
-    m_previousHost = HostApp::Install(&m_host);
-    m_previousManager = CSessionHubMngr::Install(&m_manager);
-}
-
-CProjectOnServer::~CProjectOnServer() {
-    HostApp::Install(m_previousHost);
-    CSessionHubMngr::Install(m_previousManager);
+    Install();
 }
 
 std::string ServerProjectContent(const std::wstring& uri) {

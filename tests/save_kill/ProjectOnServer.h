@@ -1,38 +1,17 @@
 #pragma once
 
-#include "intake/Database.h"
-#include "intake/HostSession.h"
-#include "intake/IntakeContext.h"
+#include "HostProject.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
 // A project on the test server opened the way the host opens one: the project's schema, the
 // schema of every step it lists, registered at its address, the host's values the addresses of
 // the project's schemas, main-host mode installed for the object's lifetime.
-class CProjectOnServer {
+class CProjectOnServer : public CHostProject {
 public:
     // `uri` names the server database; `folder` is the work folder.
     CProjectOnServer(const std::wstring& uri, const std::wstring& folder);
-    ~CProjectOnServer();
-    CProjectOnServer(const CProjectOnServer&) = delete;
-    CProjectOnServer& operator=(const CProjectOnServer&) = delete;
-
-    intake::CDatabase& ProjectDB() { return m_project; }
-
-private:
-    class CManager : public CSessionHubMngr {
-    public:
-        int GetCalledFromVantrel() override { return 1; }
-    };
-
-    intake::CDatabase m_project;
-    std::vector<std::unique_ptr<intake::CDatabase>> m_steps;
-    HostApp m_host;
-    CManager m_manager;
-    HostApp* m_previousHost = nullptr;
-    CSessionHubMngr* m_previousManager = nullptr;
 };
 
 // Everything the project's schema and its steps' schemas hold, schema by schema and table by

@@ -4,6 +4,7 @@
 #include "ServerImport.h"
 #include "intake/Statement.h"
 #include "intake/Text.h"
+#include "support/ReadRows.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -115,16 +116,7 @@ intake::CDbValue CSampleProject::Value(intake::CDatabase& db, const std::wstring
 
 std::vector<std::vector<intake::CDbValue>> CSampleProject::Rows(intake::CDatabase& db,
                                                                 const std::wstring& sql) {
-    intake::CStatement statement(db.Handle(), intake::ToUtf8(sql));
-    std::vector<std::vector<intake::CDbValue>> rows;
-    while (statement.Step()) {
-        std::vector<intake::CDbValue> row;
-        for (int c = 0; c < statement.ColumnCount(); ++c) {
-            row.push_back(statement.Column(c));
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    return ::Rows(db, intake::ToUtf8(sql));
 }
 
 void SampleProjectTest::SetUp() {
