@@ -3,6 +3,7 @@
 #include "KillSwitch.h"
 #include "ProjectOnDisk.h"
 #include "SampleProject.h"
+#include "UserSaves.h"
 #include "intake/IntakeExport.h"
 #include "intake/ScriptedUi.h"
 #include "intake/Statement.h"
@@ -28,11 +29,10 @@ TEST(SaveOpensTest, ANewStepSaveOpensOnlyItsOwnFileForTheHost) {
     CProjectOnDisk project(dir.Path());
     intake::ui::CScriptedUi ui;
     CIntakeExport exporter;
-    ui.Type(1047, L"P").Ok();
     int32_t id = -1;
+    ASSERT_NO_FATAL_FAILURE(AddProcess(ui, exporter, L"P", id));
     std::wstring name;
     std::wstring version;
-    ASSERT_EQ(exporter.NewOrEditProcess(-1, &id, &name, &version, L""), 1);
     ui.Type(L"Step Name:", L"N").Then([](intake::ui::CScriptedUi&) { ArmKillAt(0); }).Ok();
     ASSERT_EQ(exporter.NewOrEditStep(id, L"P", L"1.0", -1, &id, &name, &version, L"", 2, -1), 2);
     const std::vector<std::string> opened = FileNames(OpenedSinceArm());
@@ -54,11 +54,10 @@ TEST(SaveOpensTest, AnEncryptedProjectSavesThroughTheAttachedFiles) {
         CProjectOnDisk project(dir.Path(), L"attach-secret");
         intake::ui::CScriptedUi ui;
         CIntakeExport exporter;
-        ui.Type(1047, L"P").Ok();
         int32_t id = -1;
+        ASSERT_NO_FATAL_FAILURE(AddProcess(ui, exporter, L"P", id));
         std::wstring name;
         std::wstring version;
-        ASSERT_EQ(exporter.NewOrEditProcess(-1, &id, &name, &version, L""), 1);
         const int32_t process = id;
         ui.Type(L"Step Name:", L"N").Ok();
         ASSERT_EQ(

@@ -3,9 +3,9 @@
 // each, the project, as the next host finds it, must hold either nothing of the save or all of
 // it, and be sound.
 
-#include "ChildRun.h"
 #include "ProjectOnDisk.h"
 #include "SampleProject.h"
+#include "UserSaves.h"
 #include "intake/IntakeExport.h"
 #include "intake/MaterialSet.h"
 #include "intake/ScriptedUi.h"
@@ -26,25 +26,9 @@ using intake::ui::CScriptedUi;
 
 namespace {
 
-// One save as the user makes it; `arm` runs just before the user presses OK.
-using CSave = std::function<void(CScriptedUi& ui, CIntakeExport& exporter,
-                                 const std::function<void(CScriptedUi&)>& arm)>;
-
-constexpr int32_t kProcess = 1;
-constexpr int32_t kStepA = 2;
 constexpr int32_t kStepB = 3;
 constexpr int32_t kOtherProcess = 2;
 constexpr int32_t kProcedureOfA = 2; // START is the first
-
-int32_t NewStep(CScriptedUi& ui, CIntakeExport& exporter, const std::wstring& name,
-                int32_t position, int32_t reference, const std::function<void(CScriptedUi&)>& arm) {
-    ui.Type(L"Step Name:", name).Then(arm).Ok();
-    int32_t id = -1;
-    std::wstring stepName;
-    std::wstring version;
-    return exporter.NewOrEditStep(kProcess, L"P", L"1.0", -1, &id, &stepName, &version, L"",
-                                  position, reference);
-}
 
 // A sample project with the process P (1) holding the steps A (2), B (3) and C (4).
 void PrepareProject(const std::string& folder) {
@@ -52,21 +36,18 @@ void PrepareProject(const std::string& folder) {
     CProjectOnDisk project(folder);
     CScriptedUi ui;
     CIntakeExport exporter;
-    ui.Type(1047, L"P").Ok();
     int32_t id = -1;
-    std::wstring name;
-    std::wstring version;
-    ASSERT_EQ(exporter.NewOrEditProcess(-1, &id, &name, &version, L""), 1);
+    ASSERT_NO_FATAL_FAILURE(AddProcess(ui, exporter, L"P", id));
     ASSERT_EQ(id, kProcess);
     const auto none = [](CScriptedUi&) {};
     for (const wchar_t* step : {L"A", L"B", L"C"}) {
         ASSERT_EQ(NewStep(ui, exporter, step, 2, -1, none), 2) << intake::ToUtf8(step);
     }
     // A second process, R (2), for a link of A; and a unit procedure of A to edit.
-    ui.Type(1047, L"R").Ok();
-    ASSERT_EQ(exporter.NewOrEditProcess(-1, &id, &name, &version, L""), 1);
+    ASSERT_NO_FATAL_FAILURE(AddProcess(ui, exporter, L"R", id));
     ASSERT_EQ(id, kOtherProcess);
     ui.Type(L"Name :", L"Charge").Choose(L"Primary Equipment Unit :", L"R-101").Ok();
+    std::wstring name;
     ASSERT_EQ(exporter.NewOrEditUnitProcedure(kStepA, -1, &id, &name), 1);
     ASSERT_EQ(id, kProcedureOfA);
     ASSERT_TRUE(ui.MessageTexts().empty());
@@ -160,11 +141,6 @@ void FaultAtEveryOperation(const CSave& save, int shard, CFault fault) {
     EXPECT_EQ(kills, fault == CFault::Kill ? tried : 0);
 }
 
-struct CKillCase {
-    const char* title;
-    CSave save;
-};
-
 const CKillCase kKillCases[] = {
     {"NewStepFirst",
      [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) { NewStep(ui, e, L"N", 1, -1, arm); }},
@@ -174,14 +150,7 @@ const CKillCase kKillCases[] = {
                          const auto& arm) { NewStep(ui, e, L"N", 3, kStepB, arm); }},
     {"NewStepAfter", [](CScriptedUi& ui, CIntakeExport& e,
                         const auto& arm) { NewStep(ui, e, L"N", 4, kStepB, arm); }},
-    {"CopyStep",
-     [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
-         ui.Click(L"Copy an Existing Step").Choose(1011, L"A (1.0)").Then(arm).Ok();
-         int32_t id = -1;
-         std::wstring name;
-         std::wstring version;
-         e.NewOrEditStep(kProcess, L"P", L"1.0", -1, &id, &name, &version, L"", 2, -1);
-     }},
+    {"CopyStep", CopyStep},
     {"NewProcess",
      [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
          ui.Type(1047, L"Q").Then(arm).Ok();
@@ -198,14 +167,7 @@ const CKillCase kKillCases[] = {
          std::wstring version;
          e.NewOrEditProcess(kProcess, &id, &name, &version, L"");
      }},
-    {"StepRename",
-     [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
-         ui.Type(L"Step Name :", L"A renamed").Then(arm).Ok();
-         int32_t id = -1;
-         std::wstring name;
-         std::wstring version;
-         e.NewOrEditStep(kProcess, L"P", L"1.0", kStepA, &id, &name, &version, L"", 2, -1);
-     }},
+    {"StepRename", RenameStep},
     {"LinkStep",
      [](CScriptedUi& ui, CIntakeExport& e, const auto& arm) {
          ui.Click(L"Link an Existing Step").Choose(1013, L"A (1.0)").Then(arm).Ok();
@@ -284,10 +246,6 @@ const CKillCase kKillCases[] = {
          service.Update();
      }},
 };
-
-void PrintTo(const CKillCase& c, std::ostream* out) {
-    *out << c.title;
-}
 
 class SaveKillTest : public ::testing::TestWithParam<std::tuple<CKillCase, int>> {};
 

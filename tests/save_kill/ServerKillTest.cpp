@@ -4,9 +4,9 @@
 // project, as the next host finds it, holds either nothing of the save or all of it (a new
 // step's schema included), and is sound.
 
-#include "ChildRun.h"
 #include "ProjectOnServer.h"
 #include "ServerImport.h"
+#include "UserSaves.h"
 #include "intake/IntakeExport.h"
 #include "intake/Text.h"
 #include "support/ServerDatabase.h"
@@ -20,23 +20,11 @@ using intake::ui::CScriptedUi;
 
 namespace {
 
-constexpr int32_t kProcess = 1;
-constexpr int32_t kStepA = 2;
-
 // The server's maintenance database, where databases are made and dropped.
 void Maintain(const std::wstring& sql) {
     intake::CDatabase db;
     db.OpenFile(intake::FromUtf8(std::getenv("INTAKE_TEST_PG_URI")), L"");
     db.Execute(sql);
-}
-
-int32_t NewStep(CScriptedUi& ui, CIntakeExport& exporter, const std::wstring& name,
-                const CArm& arm) {
-    ui.Type(L"Step Name:", name).Then(arm).Ok();
-    int32_t id = -1;
-    std::wstring stepName;
-    std::wstring version;
-    return exporter.NewOrEditStep(kProcess, L"P", L"1.0", -1, &id, &stepName, &version, L"", 2, -1);
 }
 
 // The sample project on the server with the process P (1) holding the step A (2).
@@ -45,52 +33,24 @@ void PrepareProject(const std::wstring& uri, const std::wstring& folder) {
     CProjectOnServer project(uri, folder);
     CScriptedUi ui;
     CIntakeExport exporter;
-    ui.Type(1047, L"P").Ok();
     int32_t id = -1;
-    std::wstring name;
-    std::wstring version;
-    ASSERT_EQ(exporter.NewOrEditProcess(-1, &id, &name, &version, L""), 1);
+    ASSERT_NO_FATAL_FAILURE(AddProcess(ui, exporter, L"P", id));
     ASSERT_EQ(id, kProcess);
-    ASSERT_EQ(NewStep(ui, exporter, L"A", [](CScriptedUi&) {}), 2);
+    ASSERT_EQ(NewStep(ui, exporter, L"A", 2, -1, [](CScriptedUi&) {}), 2);
     ASSERT_TRUE(ui.MessageTexts().empty()) << testing::PrintToString(ui.MessageTexts());
 }
 
-using CServerSave = std::function<void(CScriptedUi& ui, CIntakeExport& exporter, const CArm& arm)>;
-
-struct CServerKillCase {
-    const char* title;
-    CServerSave save;
-};
-
-const CServerKillCase kServerKillCases[] = {
+const CKillCase kServerKillCases[] = {
     {"NewStep",
-     [](CScriptedUi& ui, CIntakeExport& e, const CArm& arm) { NewStep(ui, e, L"N", arm); }},
-    {"CopyStep",
-     [](CScriptedUi& ui, CIntakeExport& e, const CArm& arm) {
-         ui.Click(L"Copy an Existing Step").Choose(1011, L"A (1.0)").Then(arm).Ok();
-         int32_t id = -1;
-         std::wstring name;
-         std::wstring version;
-         e.NewOrEditStep(kProcess, L"P", L"1.0", -1, &id, &name, &version, L"", 2, -1);
-     }},
-    {"StepRename",
-     [](CScriptedUi& ui, CIntakeExport& e, const CArm& arm) {
-         ui.Type(L"Step Name :", L"A renamed").Then(arm).Ok();
-         int32_t id = -1;
-         std::wstring name;
-         std::wstring version;
-         e.NewOrEditStep(kProcess, L"P", L"1.0", kStepA, &id, &name, &version, L"", 2, -1);
-     }},
+     [](CScriptedUi& ui, CIntakeExport& e, const CArm& arm) { NewStep(ui, e, L"N", 2, -1, arm); }},
+    {"CopyStep", CopyStep},
+    {"StepRename", RenameStep},
 };
-
-void PrintTo(const CServerKillCase& c, std::ostream* out) {
-    *out << c.title;
-}
 
 // Kill points are dealt round to shards, so that the shards of one save run side by side.
 constexpr int kShards = 4;
 
-class ServerKillTest : public ::testing::TestWithParam<std::tuple<CServerKillCase, int>> {
+class ServerKillTest : public ::testing::TestWithParam<std::tuple<CKillCase, int>> {
 protected:
     void SetUp() override {
         if (!pristine.Available()) {
