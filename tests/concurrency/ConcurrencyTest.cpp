@@ -15,6 +15,7 @@
 #include "intake/Statement.h"
 #include "intake/Text.h"
 #include "support/Engine.h"
+#include "support/ReadRows.h"
 #include "support/ServerDatabase.h"
 #include "support/TempDir.h"
 
@@ -33,7 +34,7 @@
 namespace {
 
 using intake::CDbValue;
-using Rows = std::vector<std::vector<CDbValue>>;
+using CRows = std::vector<std::vector<CDbValue>>;
 
 constexpr int kHosts = 4;
 constexpr int kSavesPerHost = 200;
@@ -60,34 +61,17 @@ std::wstring TextOf(const CDbValue& value) {
     const auto* text = std::get_if<std::wstring>(&value);
     return text ? *text : L"<null>";
 }
-int64_t NumberOf(const CDbValue& value) {
-    const auto* number = std::get_if<int64_t>(&value);
-    return number ? *number : -1;
-}
 double RealOf(const CDbValue& value) {
     if (const auto* real = std::get_if<double>(&value)) {
         return *real;
     }
-    return static_cast<double>(NumberOf(value));
-}
-
-Rows Read(intake::CDatabase& db, const std::string& sql) {
-    intake::CStatement statement(db.Handle(), sql);
-    Rows rows;
-    while (statement.Step()) {
-        std::vector<CDbValue> row;
-        for (int c = 0; c < statement.ColumnCount(); ++c) {
-            row.push_back(statement.Column(c));
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    return static_cast<double>(Int(value));
 }
 
 std::set<int64_t> Ids(intake::CDatabase& db, const std::string& sql) {
     std::set<int64_t> ids;
-    for (const auto& row : Read(db, sql)) {
-        ids.insert(NumberOf(row[0]));
+    for (const auto& row : Rows(db, sql)) {
+        ids.insert(Int(row[0]));
     }
     return ids;
 }
@@ -185,9 +169,9 @@ protected:
         m_shared.procedure =
             made(saves.NewUnitProcedure(named(L"Shared procedure"), m_shared.stepA));
         // A material of the sample; the connection goes before the hosts start.
-        const auto material = Read(Materials(), R"(SELECT "MaterialID", "Cost" FROM "KZMaterial" )"
+        const auto material = Rows(Materials(), R"(SELECT "MaterialID", "Cost" FROM "KZMaterial" )"
                                                 R"(ORDER BY "MaterialID" LIMIT 1)");
-        m_shared.material = static_cast<int32_t>(NumberOf(material.at(0).at(0)));
+        m_shared.material = static_cast<int32_t>(Int(material.at(0).at(0)));
         m_sharedCost = std::to_wstring(std::llround(RealOf(material.at(0).at(1))));
         m_materials.reset();
     }
@@ -262,7 +246,7 @@ protected:
         if (GetParam() == CEngine::Server) {
             std::set<int64_t> ids;
             for (const auto& row :
-                 Read(project, "SELECT nspname FROM pg_catalog.pg_namespace WHERE nspname LIKE "
+                 Rows(project, "SELECT nspname FROM pg_catalog.pg_namespace WHERE nspname LIKE "
                                "'step\\_%' AND nspname <> 'step_template'")) {
                 ids.insert(std::stoll(intake::ToUtf8(TextOf(row[0])).substr(5)));
             }
@@ -360,20 +344,20 @@ void ConcurrencyTest::ExpectProjectHolds(const std::vector<CSaveRecord>& records
         const std::wstring id = std::to_wstring(step);
         // The project's list keeps the name the step was made with; the step's own row and its
         // links carry the current one.
-        EXPECT_EQ(Read(project, R"(SELECT "StepName" FROM "ProjectStep" WHERE "StepID" = )" +
+        EXPECT_EQ(Rows(project, R"(SELECT "StepName" FROM "ProjectStep" WHERE "StepID" = )" +
                                     intake::ToUtf8(id)),
-                  (Rows{{CDbValue{writes.front().value}}}));
-        const auto rows = Read(*storage->OpenStep(static_cast<int32_t>(step)),
+                  (CRows{{CDbValue{writes.front().value}}}));
+        const auto rows = Rows(*storage->OpenStep(static_cast<int32_t>(step)),
                                R"(SELECT "StepID", "StepName" FROM "Step")");
         ASSERT_EQ(rows.size(), 1u) << "step " << step;
-        EXPECT_EQ(NumberOf(rows[0][0]), step);
+        EXPECT_EQ(Int(rows[0][0]), step);
         const std::wstring name = TextOf(rows[0][1]);
         EXPECT_TRUE(survivors.count(name))
             << "step " << step << " is \"" << intake::ToUtf8(name) << "\", not " << List(survivors);
-        const auto links = Read(project, R"(SELECT "StepName" FROM "Step-To-Process" WHERE )"
+        const auto links = Rows(project, R"(SELECT "StepName" FROM "Step-To-Process" WHERE )"
                                          R"("StepID" = )" +
                                              intake::ToUtf8(id));
-        EXPECT_EQ(links, (Rows{{CDbValue{name}}})) << "the links of step " << step;
+        EXPECT_EQ(links, (CRows{{CDbValue{name}}})) << "the links of step " << step;
     }
 
     // Processes: the new ones saved and the shared ones, each named alike in every copy; each
@@ -390,27 +374,27 @@ void ConcurrencyTest::ExpectProjectHolds(const std::vector<CSaveRecord>& records
     for (const int64_t process : expectedProcesses) {
         const std::string id = std::to_string(process);
         const auto stored =
-            Read(project, R"(SELECT "ProcessName" FROM "Process" WHERE "ProcessID" = )" + id);
+            Rows(project, R"(SELECT "ProcessName" FROM "Process" WHERE "ProcessID" = )" + id);
         const std::wstring name = TextOf(stored.at(0).at(0));
         const std::set<std::wstring> survivors = Survivors(processNames[process]);
         EXPECT_TRUE(survivors.count(name)) << "process " << process << " is \""
                                            << intake::ToUtf8(name) << "\", not " << List(survivors);
-        EXPECT_EQ(Read(project, R"(SELECT "ProcessName" FROM "Process-To-Project" WHERE )"
+        EXPECT_EQ(Rows(project, R"(SELECT "ProcessName" FROM "Process-To-Project" WHERE )"
                                 R"("ProcessID" = )" +
                                     id),
-                  (Rows{{CDbValue{name}}}));
+                  (CRows{{CDbValue{name}}}));
         std::set<int64_t> expected = stepsOfProcess[process];
         expected.insert(1);
         std::set<int64_t> linked;
         std::vector<int64_t> orders;
-        for (const auto& row : Read(project, R"(SELECT "StepID", "StepOrder", "ProcessName" FROM )"
+        for (const auto& row : Rows(project, R"(SELECT "StepID", "StepOrder", "ProcessName" FROM )"
                                              R"("Step-To-Process" WHERE "ProcessID" = )" +
                                                  id + R"( ORDER BY "StepOrder")")) {
-            linked.insert(NumberOf(row[0]));
-            orders.push_back(NumberOf(row[1]));
+            linked.insert(Int(row[0]));
+            orders.push_back(Int(row[1]));
             EXPECT_EQ(TextOf(row[2]), name) << "a link of process " << process;
-            if (NumberOf(row[1]) == 0) {
-                EXPECT_EQ(NumberOf(row[0]), 1) << "START leads process " << process;
+            if (Int(row[1]) == 0) {
+                EXPECT_EQ(Int(row[0]), 1) << "START leads process " << process;
             }
         }
         EXPECT_TRUE(SameRows(linked, expected)) << "the steps of process " << process;
@@ -435,28 +419,28 @@ void ConcurrencyTest::ExpectProjectHolds(const std::vector<CSaveRecord>& records
         EXPECT_TRUE(SameRows(procedures, expected)) << "the unit procedures of step " << step;
         std::multiset<int64_t> toStep, toStart;
         for (const auto& row :
-             Read(*db, R"(SELECT "UnitProcedureID", "StepID" FROM "UnitProcedure-To-Step")")) {
-            toStep.insert(NumberOf(row[0]));
-            EXPECT_EQ(NumberOf(row[1]), step);
+             Rows(*db, R"(SELECT "UnitProcedureID", "StepID" FROM "UnitProcedure-To-Step")")) {
+            toStep.insert(Int(row[0]));
+            EXPECT_EQ(Int(row[1]), step);
         }
         for (const auto& row :
-             Read(*db, R"(SELECT "UnitProcedureID" FROM "Operation-To-UnitProcedure" WHERE )"
+             Rows(*db, R"(SELECT "UnitProcedureID" FROM "Operation-To-UnitProcedure" WHERE )"
                        R"("OperationID" = 1)")) {
-            toStart.insert(NumberOf(row[0]));
+            toStart.insert(Int(row[0]));
         }
         const std::multiset<int64_t> once(procedures.begin(), procedures.end());
         EXPECT_EQ(toStep, once) << "the step links of the unit procedures of step " << step;
         EXPECT_EQ(toStart, once) << "the START links of the unit procedures of step " << step;
-        EXPECT_EQ(Read(*db, R"(SELECT "OperationID", "OperationSequenceNumber", )"
+        EXPECT_EQ(Rows(*db, R"(SELECT "OperationID", "OperationSequenceNumber", )"
                             R"("UnitProcedureSequenceNumber" FROM "Operation")"),
-                  (Rows{{CDbValue{int64_t{1}}, CDbValue{int64_t{0}}, CDbValue{int64_t{0}}}}))
+                  (CRows{{CDbValue{int64_t{1}}, CDbValue{int64_t{0}}, CDbValue{int64_t{0}}}}))
             << "the operations of step " << step;
         for (const int64_t procedure : procedures) {
             const auto writes = procedureNames.find({step, procedure});
             if (writes == procedureNames.end()) {
                 continue; // START
             }
-            const auto name = Read(*db, R"(SELECT "UnitProcedureName" FROM "UnitProcedure" WHERE )"
+            const auto name = Rows(*db, R"(SELECT "UnitProcedureName" FROM "UnitProcedure" WHERE )"
                                         R"("UnitProcedureID" = )" +
                                             std::to_string(procedure));
             const std::set<std::wstring> survivors = Survivors(writes->second);
@@ -480,7 +464,7 @@ void ConcurrencyTest::ExpectProjectHolds(const std::vector<CSaveRecord>& records
     }
     for (const auto& [material, writes] : materialCosts) {
         const auto cost =
-            Read(materials, R"(SELECT "Cost" FROM "KZMaterial" WHERE "MaterialID" = )" +
+            Rows(materials, R"(SELECT "Cost" FROM "KZMaterial" WHERE "MaterialID" = )" +
                                 std::to_string(material));
         const std::set<std::wstring> survivors = Survivors(writes);
         const std::wstring stored = std::to_wstring(std::llround(RealOf(cost.at(0).at(0))));
