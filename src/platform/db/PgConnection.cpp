@@ -295,6 +295,26 @@ std::string CPgConnection::InsertKeyClause() const {
     return " RETURNING _rowid_";
 }
 
+std::string CPgConnection::IdentityColumnsSql() const {
+    return "SELECT attname FROM pg_catalog.pg_attribute WHERE attrelid = ?::regclass "
+           "AND attidentity = 'd' AND attnum > 0 AND NOT attisdropped";
+}
+
+std::string CPgConnection::IdentityFloorSql(const std::string& table,
+                                            const std::string& column) const {
+    // An identity's sequence moves only when the table numbers a row: ids given by hand (by the
+    // record sets or by any other statement) leave it behind. It is only ever moved forward.
+    std::string name = "'";
+    for (const char c : column) {
+        name += c == '\'' ? std::string("''") : std::string(1, c);
+    }
+    name += "'";
+    return "SELECT setval(q.s, q.v) FROM (SELECT pg_get_serial_sequence(:t, " + name +
+           ")::regclass AS s, GREATEST(:v::bigint, (SELECT max(" +
+           QuoteIdentifier(FromUtf8(column)) + ") FROM " + table +
+           ")) AS v) q WHERE q.v > COALESCE(pg_sequence_last_value(q.s), 0)";
+}
+
 std::string CPgConnection::NoCaseClause() const {
     // The server's collations do not ignore case unless a database makes one that does; its
     // sorts follow the database's collation.
