@@ -258,6 +258,47 @@ TEST_F(ServerTest, ANewRowsIdentityIsNumberedByTheTableAfterIdsGivenByHand) {
     EXPECT_EQ(last.Column(0), CDbValue(int64_t{11}));
 }
 
+// A connection keeps its statements prepared; one of the same text made after its tables changed
+// reads them as they are now, outside a transaction at once, inside one after it ends.
+TEST_F(ServerTest, AStatementKeptPreparedReadsTheTablesAsTheyAreAfterTheyChange) {
+    const auto read = [&](const wchar_t* sql) {
+        CStatement statement(db.Handle(), intake::ToUtf8(sql));
+        std::vector<std::wstring> names;
+        if (statement.Step()) {
+            for (int c = 0; c < statement.ColumnCount(); ++c) {
+                names.push_back(statement.ColumnName(c) + L"=" + statement.ColumnOrigin(c));
+            }
+        }
+        return names;
+    };
+    const wchar_t* every = LR"(SELECT * FROM "T" WHERE "ID" = 1)";
+    const wchar_t* two = LR"(SELECT "ID", "Name" FROM "T" WHERE "ID" = 1)";
+    ASSERT_EQ(read(every).size(), 8u);
+    ASSERT_EQ(read(two), (std::vector<std::wstring>{L"ID=ID", L"Name=Name"}));
+
+    // Changed by another program: outside a transaction the statement is prepared again.
+    CDatabase other;
+    other.Open(server.Uri());
+    other.Execute(LR"(ALTER TABLE "T" ADD COLUMN "Extra" text)");
+    EXPECT_EQ(read(every).size(), 9u);
+    other.Execute(LR"(ALTER TABLE "T" RENAME TO "Old")");
+    other.Execute(LR"(CREATE TABLE "T" ("ID" integer, "Name" text);
+                      INSERT INTO "T" VALUES (1, 'again'))");
+    EXPECT_EQ(read(two), (std::vector<std::wstring>{L"ID=ID", L"Name=Name"}));
+    // ... inside one, the failure ends the transaction, and the statement is prepared anew
+    // after it.
+    other.Execute(LR"(ALTER TABLE "T" ADD COLUMN "Later" text)");
+    db.BeginTrans();
+    EXPECT_THROW(read(every), CDbError);
+    db.Rollback();
+    EXPECT_EQ(read(every).size(), 3u);
+    // Its own connection's change, inside a transaction, is read at once.
+    db.BeginTrans();
+    db.Execute(LR"(ALTER TABLE "T" ADD COLUMN "Own" text)");
+    EXPECT_EQ(read(every).size(), 4u);
+    db.Rollback();
+}
+
 TEST_F(ServerTest, AStoredQueryIsWrittenAndReadByNameInAnyCase) {
     db.Execute(LR"(CREATE TABLE "StoredQuery" (_rowid_ bigint GENERATED ALWAYS AS IDENTITY UNIQUE,
                    "Name" text PRIMARY KEY, "Sql" text NOT NULL, "BaseTable" text))");

@@ -108,6 +108,7 @@ void CPgConnection::Close() {
         PQfinish(m_session->conn);
         m_session->conn = nullptr;
     }
+    m_session->prepared.clear(); // gone with the connection
 }
 
 std::unique_ptr<IDbStatement> CPgConnection::Prepare(const std::string& sql) {

@@ -69,6 +69,48 @@ void CPgSession::Took(pg_result* result) {
     } else if (status != nullptr && std::strncmp(status, "SELECT", 6) != 0) {
         ++changes; // DDL and the like: the rows a set listed may be other now
     }
+    if (status != nullptr &&
+        (std::strncmp(status, "ALTER", 5) == 0 || std::strncmp(status, "DROP", 4) == 0 ||
+         std::strncmp(status, "CREATE", 6) == 0)) {
+        // A kept statement over a changed table may no longer give the rows it was described
+        // with, and inside a transaction it could not be prepared again once it failed.
+        prepared.clear();
+    }
+}
+
+void CPgSession::LearnNames(const std::vector<CPgPrepared::Column>& columns) {
+    std::string unknown;
+    for (const CPgPrepared::Column& column : columns) {
+        if (column.table != 0 && !tableNames.contains(column.table)) {
+            unknown += (unknown.empty() ? "{" : ",") + std::to_string(column.table);
+        }
+    }
+    if (unknown.empty() || conn == nullptr) {
+        return;
+    }
+    unknown += "}";
+    const char* values[] = {unknown.c_str()};
+    PGresult* result =
+        PQexecParams(conn,
+                     "SELECT c.oid, c.relname, a.attnum, a.attname FROM pg_catalog.pg_class c "
+                     "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid "
+                     "WHERE c.oid = ANY($1::oid[]) AND a.attnum > 0 AND NOT a.attisdropped",
+                     1, nullptr, values, nullptr, nullptr, 0);
+    if (PQresultStatus(result) == PGRES_TUPLES_OK) {
+        for (int r = 0; r < PQntuples(result); ++r) {
+            const auto number = [&](int c) {
+                long value = 0;
+                const char* text = PQgetvalue(result, r, c);
+                std::from_chars(text, text + std::strlen(text), value);
+                return value;
+            };
+            const auto table = static_cast<unsigned>(number(0));
+            tableNames.emplace(table, PQgetvalue(result, r, 1));
+            columnNames.emplace(std::make_pair(table, static_cast<int>(number(2))),
+                                PQgetvalue(result, r, 3));
+        }
+    }
+    PQclear(result);
 }
 
 const std::string& CPgSession::TableName(unsigned table) {

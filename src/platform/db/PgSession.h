@@ -1,14 +1,33 @@
 #pragma once
 
+#include "platform/db/DbStatement.h"
+
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
 
 namespace intake {
+
+// A statement prepared on a connection, as the server described it. It stays prepared while the
+// connection is open: statements of the same text use it again without a round trip.
+struct CPgPrepared {
+    struct Column {
+        std::string name;
+        unsigned type = 0;
+        unsigned table = 0; // the table a column reads, by oid (0: none), and its column number
+        int tableColumn = 0;
+        CDbType kind = CDbType::Text;
+    };
+    std::string name;
+    std::vector<Column> columns;
+    int resultFormat = 1; // binary, unless a column is of a type read from its text
+};
 
 // What a server connection and its statements share: the libpq connection (null once closed),
 // the count that names prepared statements, and what the writes left. Statements kept by a
@@ -22,6 +41,8 @@ struct CPgSession {
     // Table and column names of result columns, by table oid and column number.
     std::map<unsigned, std::string> tableNames;
     std::map<std::pair<unsigned, int>, std::string> columnNames;
+    // The statements prepared on the connection, by their text.
+    std::map<std::string, std::shared_ptr<const CPgPrepared>> prepared;
 
     // A name for the next prepared statement of this connection.
     std::string NextName() { return "intake_" + std::to_string(++statements); }
@@ -30,6 +51,9 @@ struct CPgSession {
     // The name of a table, and of one of its columns, from the server's catalog.
     const std::string& TableName(unsigned table);
     const std::string& ColumnName(unsigned table, int column);
+    // Reads the names of the tables `columns` come from, and of all their columns, in one
+    // query, unless they are known already.
+    void LearnNames(const std::vector<CPgPrepared::Column>& columns);
 };
 
 // Raises CDbError for a failed `result` (or the connection's error without one): the server's
