@@ -297,6 +297,15 @@ TEST_F(ServerTest, AStatementKeptPreparedReadsTheTablesAsTheyAreAfterTheyChange)
     db.Execute(LR"(ALTER TABLE "T" ADD COLUMN "Own" text)");
     EXPECT_EQ(read(every).size(), 4u);
     db.Rollback();
+
+    // Texts made once each (a new step's schema names its own tables) do not pile up on the
+    // server for the connection's life.
+    for (int n = 0; n < 1200; ++n) {
+        read((L"SELECT " + std::to_wstring(n)).c_str());
+    }
+    CStatement kept(db.Handle(), "SELECT count(*) FROM pg_catalog.pg_prepared_statements");
+    ASSERT_TRUE(kept.Step());
+    EXPECT_LE(kept.ColumnInt(0), 600);
 }
 
 TEST_F(ServerTest, AStoredQueryIsWrittenAndReadByNameInAnyCase) {

@@ -3,6 +3,7 @@
 #include "intake/DbError.h"
 #include "intake/Text.h"
 #include "platform/db/PgErrorCode.h"
+#include "platform/db/ServerUri.h"
 
 #include <charconv>
 #include <cstring>
@@ -29,6 +30,14 @@ std::string CatalogName(pg_conn* conn, const char* sql, const std::string& first
 }
 
 } // namespace
+
+pg_conn* ConnectUtf8(const CServerUri& uri) {
+    // The address's own parameters are expanded from dbname; the encoding, given after it,
+    // holds whatever the address says.
+    const char* keywords[] = {"dbname", "client_encoding", nullptr};
+    const char* values[] = {uri.conninfo.c_str(), "UTF8", nullptr};
+    return PQconnectdbParams(keywords, values, 1);
+}
 
 void ThrowPgError(pg_conn* conn, pg_result* result) {
     std::string text;
@@ -111,6 +120,26 @@ void CPgSession::LearnNames(const std::vector<CPgPrepared::Column>& columns) {
         }
     }
     PQclear(result);
+}
+
+void CPgSession::ForgetUnused() {
+    constexpr size_t kKept = 512;
+    if (prepared.size() <= kKept || conn == nullptr ||
+        PQtransactionStatus(conn) == PQTRANS_INERROR) {
+        return;
+    }
+    std::string script;
+    for (auto at = prepared.begin(); at != prepared.end();) {
+        if (at->second.use_count() == 1) {
+            script += "DEALLOCATE " + at->second->name + ";";
+            at = prepared.erase(at);
+        } else {
+            ++at;
+        }
+    }
+    if (!script.empty()) {
+        PQclear(PQexec(conn, script.c_str()));
+    }
 }
 
 const std::string& CPgSession::TableName(unsigned table) {

@@ -44,6 +44,10 @@ struct CPgSession {
     // The statements prepared on the connection, by their text.
     std::map<std::string, std::shared_ptr<const CPgPrepared>> prepared;
 
+    // Deallocates the kept statements no statement object uses, once there are more than a
+    // long session's saves should leave on the server (each new step's schema has texts of its
+    // own), in one round trip.
+    void ForgetUnused();
     // A name for the next prepared statement of this connection.
     std::string NextName() { return "intake_" + std::to_string(++statements); }
     // What a command's result leaves for TotalChanges and LastInsertKey.
@@ -55,6 +59,12 @@ struct CPgSession {
     // query, unless they are known already.
     void LearnNames(const std::vector<CPgPrepared::Column>& columns);
 };
+
+struct CServerUri;
+
+// Connects to the server of `uri`, its texts in UTF-8 from the start (no round trip of its own);
+// the caller checks PQstatus and finishes the connection.
+pg_conn* ConnectUtf8(const CServerUri& uri);
 
 // Raises CDbError for a failed `result` (or the connection's error without one): the server's
 // primary message and the stable code of its SQLSTATE (PgErrorCode.h).

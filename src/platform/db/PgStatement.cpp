@@ -111,6 +111,7 @@ std::shared_ptr<const CPgPrepared> Prepare(CPgSession& session, const std::strin
     }
     PQclear(described);
     session.prepared[sql] = made;
+    session.ForgetUnused();
     return made;
 }
 
