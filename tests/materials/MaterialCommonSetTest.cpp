@@ -56,7 +56,7 @@ TEST_P(MaterialCommonSetOnEachEngine, TheMarkersAreStoredAsNullAndValuesAsThemse
         1);
 }
 
-TEST_F(MaterialCommonSetTest, ANewRowGivenNullLongAsItsIdentifierIsNumberedByTheTable) {
+TEST_P(MaterialCommonSetOnEachEngine, ANewRowGivenNullLongAsItsIdentifierIsNumberedByTheTable) {
     AddMaterial(1, L"WATER");
     ASSERT_TRUE(Set().OpenForMaterial(1, L"", L""));
     Set().AddNew();

@@ -65,6 +65,21 @@ public:
                                         const std::string& table) const = 0;
     // What ends an INSERT so that LastInsertKey then gives the new row's key.
     virtual std::string InsertKeyClause() const = 0;
+    // A SELECT of one parameter, a table as the record sets name it (prefix and quoted name),
+    // giving the names of the columns the table numbers itself; an insert leaves such a column
+    // out when it is given no value. Empty where a null already numbers the row (the file
+    // engine's integer primary key takes the next rowid).
+    virtual std::string IdentityColumnsSql() const { return {}; }
+    // A SELECT of :v that moves the numbering of `column` of `table` (named as above) past the
+    // table's highest value of it and past :v (an id an insert is about to give it; null for
+    // none), so that a row the table numbers never collides with ids given by hand. Empty where
+    // the engine numbers past the highest key by itself.
+    virtual std::string IdentityFloorSql(const std::string& table,
+                                         const std::string& column) const {
+        (void)table;
+        (void)column;
+        return {};
+    }
     // What follows a column in ORDER BY for a sort that ignores case.
     virtual std::string NoCaseClause() const = 0;
 

@@ -23,11 +23,10 @@ void CPgCommitListener::CFinish::operator()(pg_conn* conn) const {
 }
 
 CPgCommitListener::CPgCommitListener(const CServerUri& uri)
-    : m_conn(PQconnectdb(uri.conninfo.c_str())), m_shown(uri.shown) {
+    : m_conn(ConnectUtf8(uri)), m_shown(uri.shown) {
     pg_conn* conn = m_conn.get();
     try {
-        if (conn == nullptr || PQstatus(conn) != CONNECTION_OK ||
-            PQsetClientEncoding(conn, "UTF8") != 0) {
+        if (conn == nullptr || PQstatus(conn) != CONNECTION_OK) {
             ThrowPgError(conn, nullptr);
         }
         const std::unique_ptr<pg_result, CResultClear> listening(

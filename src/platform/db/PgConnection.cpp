@@ -67,7 +67,7 @@ std::string SchemaLiteral(const std::string& prefix) {
 
 CPgConnection::CPgConnection(const CServerUri& uri)
     : m_session(std::make_shared<CPgSession>()), m_shown(uri.shown) {
-    pg_conn* conn = PQconnectdb(uri.conninfo.c_str());
+    pg_conn* conn = ConnectUtf8(uri);
     if (conn == nullptr || PQstatus(conn) != CONNECTION_OK) {
         std::string text = conn ? PQerrorMessage(conn) : "out of memory";
         PQfinish(conn);
@@ -80,15 +80,25 @@ CPgConnection::CPgConnection(const CServerUri& uri)
     }
     m_session->conn = conn;
     try {
-        if (PQsetClientEncoding(conn, "UTF8") != 0) {
-            ThrowPgError(conn, nullptr);
-        }
         // The schema is the component's name of a database's tables; written as an identifier,
-        // so that no address can change what the statement does.
-        Run(conn, "SET search_path TO " + QuoteIdentifier(FromUtf8(uri.schema)));
-        CPgStatement probe(m_session, "SELECT count(*) FROM pg_catalog.pg_namespace "
-                                      "WHERE nspname = current_schema()");
-        if (!probe.Step() || probe.ColumnInt64(0) != 1) {
+        // so that no address can change what the statement does. Set and checked in one round
+        // trip.
+        PGresult* found =
+            PQexec(conn, ("SET search_path TO " + QuoteIdentifier(FromUtf8(uri.schema)) +
+                          "; SELECT count(*) FROM pg_catalog.pg_namespace "
+                          "WHERE nspname = current_schema()")
+                             .c_str());
+        if (PQresultStatus(found) != PGRES_TUPLES_OK) {
+            try {
+                ThrowPgError(conn, found);
+            } catch (...) {
+                PQclear(found);
+                throw;
+            }
+        }
+        const bool exists = PQntuples(found) == 1 && std::string(PQgetvalue(found, 0, 0)) == "1";
+        PQclear(found);
+        if (!exists) {
             throw CDbError(L"The schema \"" + FromUtf8(uri.schema) + L"\" does not exist.");
         }
     } catch (const CDbError& error) {
@@ -108,6 +118,7 @@ void CPgConnection::Close() {
         PQfinish(m_session->conn);
         m_session->conn = nullptr;
     }
+    m_session->prepared.clear(); // gone with the connection
 }
 
 std::unique_ptr<IDbStatement> CPgConnection::Prepare(const std::string& sql) {
@@ -293,6 +304,26 @@ std::string CPgConnection::TableColumnsSql(const std::string& prefix,
 
 std::string CPgConnection::InsertKeyClause() const {
     return " RETURNING _rowid_";
+}
+
+std::string CPgConnection::IdentityColumnsSql() const {
+    return "SELECT attname FROM pg_catalog.pg_attribute WHERE attrelid = ?::regclass "
+           "AND attidentity = 'd' AND attnum > 0 AND NOT attisdropped";
+}
+
+std::string CPgConnection::IdentityFloorSql(const std::string& table,
+                                            const std::string& column) const {
+    // An identity's sequence moves only when the table numbers a row: ids given by hand (by the
+    // record sets or by any other statement) leave it behind. It is only ever moved forward.
+    std::string name = "'";
+    for (const char c : column) {
+        name += c == '\'' ? std::string("''") : std::string(1, c);
+    }
+    name += "'";
+    return "SELECT setval(q.s, q.v) FROM (SELECT pg_get_serial_sequence(:t, " + name +
+           ")::regclass AS s, GREATEST(:v::bigint, (SELECT max(" +
+           QuoteIdentifier(FromUtf8(column)) + ") FROM " + table +
+           ")) AS v) q WHERE q.v > COALESCE(pg_sequence_last_value(q.s), 0)";
 }
 
 std::string CPgConnection::NoCaseClause() const {

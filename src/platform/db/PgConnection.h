@@ -38,6 +38,9 @@ public:
     std::string TableProbeSql(const std::string& prefix) const override;
     std::string TableColumnsSql(const std::string& prefix, const std::string& table) const override;
     std::string InsertKeyClause() const override;
+    std::string IdentityColumnsSql() const override;
+    std::string IdentityFloorSql(const std::string& table,
+                                 const std::string& column) const override;
     std::string NoCaseClause() const override;
     void Attach(const std::wstring& path, const CSecretText& password,
                 const std::string& schema) override;

@@ -74,42 +74,30 @@ double Number(std::string_view text) {
     return value;
 }
 
-} // namespace
-
-CPgStatement::CPgStatement(std::shared_ptr<CPgSession> session, const std::string& sql)
-    : m_session(std::move(session)), m_text(RewritePlaceholders(sql)) {
-    pg_conn* conn = m_session->conn;
-    if (conn == nullptr) {
-        throw CDbError(L"The database is not open.");
-    }
-    if (m_text.sql.find_first_not_of(" \t\r\n;") == std::string::npos) {
-        throw CDbError(L"The statement is empty.");
-    }
-    const std::string name = m_session->NextName();
-    PGresult* prepared = PQprepare(conn, name.c_str(), m_text.sql.c_str(), m_text.count, nullptr);
-    if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
-        try {
-            ThrowPgError(conn, prepared);
-        } catch (...) {
-            PQclear(prepared);
-            throw;
+// Prepares `sql` on the connection under a new name and reads its description.
+std::shared_ptr<const CPgPrepared> Prepare(CPgSession& session, const std::string& sql, int count) {
+    pg_conn* conn = session.conn;
+    auto made = std::make_shared<CPgPrepared>();
+    const std::string name = session.NextName();
+    const auto check = [&](PGresult* result) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+            try {
+                ThrowPgError(conn, result);
+            } catch (...) {
+                PQclear(result);
+                throw;
+            }
         }
-    }
+    };
+    PGresult* prepared = PQprepare(conn, name.c_str(), sql.c_str(), count, nullptr);
+    check(prepared);
     PQclear(prepared);
-    m_name = name;
-    PGresult* described = PQdescribePrepared(conn, m_name.c_str());
-    if (PQresultStatus(described) != PGRES_COMMAND_OK) {
-        try {
-            ThrowPgError(conn, described);
-        } catch (...) {
-            PQclear(described);
-            throw;
-        }
-    }
-    m_params.resize(static_cast<size_t>(m_text.count));
+    PGresult* described = PQdescribePrepared(conn, name.c_str());
+    check(described);
+    made->name = name;
     const int fields = PQnfields(described);
     for (int f = 0; f < fields; ++f) {
-        Column column;
+        CPgPrepared::Column column;
         column.name = PQfname(described, f);
         column.type = PQftype(described, f);
         column.table = PQftable(described, f);
@@ -117,22 +105,46 @@ CPgStatement::CPgStatement(std::shared_ptr<CPgSession> session, const std::strin
         bool binary = true;
         column.kind = KindOf(column.type, binary);
         if (!binary) {
-            m_resultFormat = 0;
+            made->resultFormat = 0;
         }
-        m_columns.push_back(std::move(column));
+        made->columns.push_back(std::move(column));
     }
     PQclear(described);
+    session.prepared[sql] = made;
+    session.ForgetUnused();
+    return made;
+}
+
+// An error of a kept statement that preparing its text again may cure: the tables it reads
+// were changed so that its result would differ, or it is no longer prepared.
+bool CuredByPreparingAgain(const PGresult* result) {
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return state != nullptr && (std::strcmp(state, "0A000") == 0 || // cached plan changed
+                                std::strcmp(state, "26000") == 0);  // no such prepared statement
+}
+
+} // namespace
+
+CPgStatement::CPgStatement(std::shared_ptr<CPgSession> session, const std::string& sql)
+    : m_session(std::move(session)), m_text(RewritePlaceholders(sql)) {
+    if (m_session->conn == nullptr) {
+        throw CDbError(L"The database is not open.");
+    }
+    if (m_text.sql.find_first_not_of(" \t\r\n;") == std::string::npos) {
+        throw CDbError(L"The statement is empty.");
+    }
+    // A connection's statements stay prepared for its life, as the file engine's kept ones do:
+    // the record sets make the same few texts again and again. The server plans a kept
+    // statement again by itself when the tables it reads change.
+    const auto kept = m_session->prepared.find(m_text.sql);
+    m_prepared = kept != m_session->prepared.end() ? kept->second
+                                                   : Prepare(*m_session, m_text.sql, m_text.count);
+    m_params.resize(static_cast<size_t>(m_text.count));
 }
 
 CPgStatement::~CPgStatement() {
     if (m_result != nullptr) {
         PQclear(m_result);
-    }
-    pg_conn* conn = m_session->conn;
-    // An aborted transaction refuses even this; the name then stays unused until the
-    // connection ends.
-    if (conn != nullptr && !m_name.empty() && PQtransactionStatus(conn) != PQTRANS_INERROR) {
-        PQclear(PQexec(conn, ("DEALLOCATE " + m_name).c_str()));
     }
 }
 
@@ -186,9 +198,21 @@ void CPgStatement::Run() {
         lengths[p] = static_cast<int>(parameter.value.size());
         formats[p] = parameter.binary ? 1 : 0;
     }
-    PGresult* result =
-        PQexecPrepared(conn, m_name.c_str(), static_cast<int>(m_params.size()), values.data(),
-                       lengths.data(), formats.data(), m_resultFormat);
+    const auto execute = [&] {
+        return PQexecPrepared(conn, m_prepared->name.c_str(), static_cast<int>(m_params.size()),
+                              values.data(), lengths.data(), formats.data(),
+                              m_prepared->resultFormat);
+    };
+    PGresult* result = execute();
+    if (CuredByPreparingAgain(result) && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+        // Outside a transaction nothing was undone by the failure: prepared again, it runs once
+        // more. Inside one, the failure has ended the transaction; the next use prepares anew.
+        PQclear(result);
+        m_prepared = Prepare(*m_session, m_text.sql, m_text.count);
+        result = execute();
+    } else if (CuredByPreparingAgain(result)) {
+        m_session->prepared.erase(m_text.sql);
+    }
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         try {
@@ -204,7 +228,7 @@ void CPgStatement::Run() {
     m_row = -1;
     m_ran = true;
     const char* command = PQcmdStatus(result);
-    if (m_rows > 0 && !m_columns.empty() && command != nullptr &&
+    if (m_rows > 0 && !m_prepared->columns.empty() && command != nullptr &&
         std::strncmp(command, "INSERT", 6) == 0) {
         // An insert that returns its row key (RETURNING _rowid_) tells which row it made.
         m_row = m_rows - 1;
@@ -237,12 +261,13 @@ void CPgStatement::Reset() {
 }
 
 int CPgStatement::ColumnCount() const {
-    return static_cast<int>(m_columns.size());
+    return static_cast<int>(m_prepared->columns.size());
 }
 
 std::string CPgStatement::ColumnName(int column) const {
-    return column >= 0 && column < ColumnCount() ? m_columns[static_cast<size_t>(column)].name
-                                                 : std::string();
+    return column >= 0 && column < ColumnCount()
+               ? m_prepared->columns[static_cast<size_t>(column)].name
+               : std::string();
 }
 
 CDbCell CPgStatement::Cell(int column) const {
@@ -251,11 +276,11 @@ CDbCell CPgStatement::Cell(int column) const {
         column >= ColumnCount() || PQgetisnull(m_result, m_row, column)) {
         return cell;
     }
-    const Column& info = m_columns[static_cast<size_t>(column)];
+    const CPgPrepared::Column& info = m_prepared->columns[static_cast<size_t>(column)];
     const char* value = PQgetvalue(m_result, m_row, column);
     const auto size = static_cast<size_t>(PQgetlength(m_result, m_row, column));
     cell.type = info.kind;
-    if (m_resultFormat == 1) {
+    if (m_prepared->resultFormat == 1) {
         switch (info.type) {
         case kBool:
             cell.integer = size > 0 && value[0] != 0 ? 1 : 0;
@@ -341,7 +366,7 @@ std::string_view CPgStatement::ColumnText(int column) const {
     if (cell.type == CDbType::Text || cell.type == CDbType::Blob) {
         return cell.text;
     }
-    if (cell.type == CDbType::Null || m_resultFormat == 0) {
+    if (cell.type == CDbType::Null || m_prepared->resultFormat == 0) {
         return cell.type == CDbType::Null
                    ? std::string_view()
                    : std::string_view(PQgetvalue(m_result, m_row, column),
@@ -354,18 +379,20 @@ std::string_view CPgStatement::ColumnText(int column) const {
 
 std::string CPgStatement::ColumnTable(int column) const {
     if (column < 0 || column >= ColumnCount() ||
-        m_columns[static_cast<size_t>(column)].table == 0) {
+        m_prepared->columns[static_cast<size_t>(column)].table == 0) {
         return {};
     }
-    return m_session->TableName(m_columns[static_cast<size_t>(column)].table);
+    m_session->LearnNames(m_prepared->columns);
+    return m_session->TableName(m_prepared->columns[static_cast<size_t>(column)].table);
 }
 
 std::string CPgStatement::ColumnOrigin(int column) const {
     if (column < 0 || column >= ColumnCount() ||
-        m_columns[static_cast<size_t>(column)].table == 0) {
+        m_prepared->columns[static_cast<size_t>(column)].table == 0) {
         return {};
     }
-    const Column& info = m_columns[static_cast<size_t>(column)];
+    const CPgPrepared::Column& info = m_prepared->columns[static_cast<size_t>(column)];
+    m_session->LearnNames(m_prepared->columns);
     return m_session->ColumnName(info.table, info.tableColumn);
 }
 

@@ -12,10 +12,11 @@ struct pg_result;
 namespace intake {
 
 struct CPgSession;
+struct CPgPrepared;
 
-// A statement prepared on the server under a name of its connection (deallocated with the
-// object while the connection is open). The first step runs it with the bound parameters and
-// takes its whole result; the steps walk that result's rows. Results come in binary where every
+// A statement prepared on the server under a name of its connection, kept prepared with the
+// connection for every statement of the same text. The first step runs it with the bound parameters
+// and takes its whole result; the steps walk that result's rows. Results come in binary where every
 // column is of a type decoded here (integers, booleans as 0/1, floating point, texts, bytea),
 // else as text.
 class CPgStatement final : public IDbStatement {
@@ -44,13 +45,6 @@ public:
     void ReadCells(const int* columns, size_t count, CDbCell* cells) const override;
 
 private:
-    struct Column {
-        std::string name;
-        unsigned type = 0;
-        unsigned table = 0;
-        int tableColumn = 0;
-        CDbType kind = CDbType::Text;
-    };
     struct Parameter {
         std::string value;
         bool null = true;
@@ -62,11 +56,9 @@ private:
     CDbCell Cell(int column) const;
 
     std::shared_ptr<CPgSession> m_session;
-    std::string m_name;
     CPgPlaceholders m_text;
-    std::vector<Column> m_columns;
+    std::shared_ptr<const CPgPrepared> m_prepared; // the connection's, shared with its others
     std::vector<Parameter> m_params;
-    int m_resultFormat = 1;
     pg_result* m_result = nullptr;
     int m_rows = 0;
     int m_row = -1; // before the first step: -1; the result is taken at the first step

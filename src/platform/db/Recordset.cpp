@@ -158,6 +158,7 @@ public:
     std::shared_ptr<CStatement> fetchOne;
     std::map<size_t, std::shared_ptr<CStatement>> seek; // by the number of key values given
     std::map<std::string, std::shared_ptr<CStatement>> writes;
+    std::optional<std::vector<std::wstring>> identities; // the base table's, when first asked
 
     // A table-type set lists its rows only when the cursor first needs positions: opened to
     // seek, it never reads the whole table. Until then it knows its current row by key. It
@@ -198,6 +199,24 @@ public:
             statement = database->Shared(sql);
         }
         return *statement;
+    }
+
+    // The columns the base table (`table`, as the writes name it) numbers itself.
+    const std::vector<std::wstring>& Identities(const std::string& table) {
+        if (!identities) {
+            identities.emplace();
+            const std::string sql = database->Handle()->IdentityColumnsSql();
+            if (!sql.empty()) {
+                CStatement& columns = Statement(writes, sql);
+                columns.Reset();
+                columns.Bind(1, CDbValue(FromUtf8(table)));
+                while (columns.Step()) {
+                    identities->push_back(std::get<std::wstring>(columns.Column(0)));
+                }
+                columns.Reset();
+            }
+        }
+        return *identities;
     }
 
     void Append(int64_t rowid) {
@@ -1405,6 +1424,24 @@ void CRecordset::Update() {
         return MemberValue(f);
     };
     const std::string table = m_pDatabase->SchemaPrefix() + QuoteIdentifier(m_source->baseTable);
+    if (m_editMode == EditMode::add) {
+        for (const std::wstring& identity : m_source->Identities(table)) {
+            const auto field = std::find_if(written.begin(), written.end(), [&](size_t f) {
+                return SameName(identity, m_fields[f].name);
+            });
+            const CDbValue id = field == written.end() ? CDbValue{} : valueOf(*field);
+            if (std::holds_alternative<std::monostate>(id) && field != written.end()) {
+                written.erase(field); // left out, so that the table numbers the row
+            }
+            CStatement& floor = m_source->Statement(
+                m_source->writes, m_pDatabase->Handle()->IdentityFloorSql(table, ToUtf8(identity)));
+            floor.Reset();
+            floor.Bind(L"t", CDbValue(FromUtf8(table)));
+            floor.Bind(L"v", id);
+            floor.Step();
+            floor.Reset();
+        }
+    }
     std::string sql;
     if (m_editMode == EditMode::add) {
         std::string columns, values;
