@@ -123,7 +123,7 @@ void CPgSession::LearnNames(const std::vector<CPgPrepared::Column>& columns) {
 }
 
 void CPgSession::ForgetUnused() {
-    constexpr size_t kKept = 512;
+    constexpr size_t kKept = 64;
     if (prepared.size() <= kKept || conn == nullptr ||
         PQtransactionStatus(conn) == PQTRANS_INERROR) {
         return;
