@@ -285,11 +285,10 @@ TEST_F(ServerTest, AStatementKeptPreparedReadsTheTablesAsTheyAreAfterTheyChange)
     other.Execute(LR"(CREATE TABLE "T" ("ID" integer, "Name" text);
                       INSERT INTO "T" VALUES (1, 'again'))");
     EXPECT_EQ(read(two), (std::vector<std::wstring>{L"ID=ID", L"Name=Name"}));
-    // ... inside one, the failure ends the transaction, and the statement is prepared anew
-    // after it.
+    // ... and inside one: a statement no object holds is not kept, so it is prepared anew.
     other.Execute(LR"(ALTER TABLE "T" ADD COLUMN "Later" text)");
     db.BeginTrans();
-    EXPECT_THROW(read(every), CDbError);
+    EXPECT_EQ(read(every).size(), 3u);
     db.Rollback();
     EXPECT_EQ(read(every).size(), 3u);
     // Its own connection's change, inside a transaction, is read at once.

@@ -123,7 +123,9 @@ void CPgSession::LearnNames(const std::vector<CPgPrepared::Column>& columns) {
 }
 
 void CPgSession::ForgetUnused() {
-    constexpr size_t kKept = 64;
+    // The server checks every plan a session keeps against each schema change, and every new
+    // step makes one: a plan is kept only while a statement object uses it.
+    constexpr size_t kKept = 0;
     if (prepared.size() <= kKept || conn == nullptr ||
         PQtransactionStatus(conn) == PQTRANS_INERROR) {
         return;

@@ -44,9 +44,8 @@ struct CPgSession {
     // The statements prepared on the connection, by their text.
     std::map<std::string, std::shared_ptr<const CPgPrepared>> prepared;
 
-    // Deallocates the kept statements no statement object uses, once there are more than a
-    // long session's saves should leave on the server (each new step's schema has texts of its
-    // own), in one round trip.
+    // Deallocates, in one round trip, the kept statements no statement object uses: a long
+    // session's saves leave none on the server (each new step's schema has texts of its own).
     void ForgetUnused();
     // A name for the next prepared statement of this connection.
     std::string NextName() { return "intake_" + std::to_string(++statements); }
