@@ -14,6 +14,7 @@
 // (INTAKE_TEST_PG_URI, as scripts/pg-cluster.sh gives it) over its Unix socket. Without it, both
 // sides skip.
 
+#include "BenchDatabase.h"
 #include "BenchMain.h"
 #include "ProjectSession.h"
 #include "ProjectTree.h"
@@ -35,18 +36,14 @@ namespace {
 constexpr int kSteps = 101;
 
 struct CBenchServer {
-    std::string maintenance, uri, name;
+    CBenchDatabase database{"intake_bench_host_open_"};
+    std::string uri = database.Uri();
     bool ready = false;
 
     CBenchServer() {
-        const char* env = std::getenv("INTAKE_TEST_PG_URI");
-        if (env == nullptr || *env == '\0') {
+        if (!database.Available()) {
             return;
         }
-        maintenance = env;
-        name = "intake_bench_host_open_" + std::to_string(::getpid());
-        Maintain("CREATE DATABASE " + name);
-        uri = intake::WithDatabase(maintenance, name);
         intake::CreateServerProject(intake::FromUtf8(uri), true);
         intake::CDatabase project;
         project.Open(intake::FromUtf8(uri + "&schema=project"));
@@ -66,16 +63,6 @@ FROM "ProjectStep";
 COMMIT;
 ANALYZE;)");
         ready = true;
-    }
-    ~CBenchServer() {
-        if (!name.empty()) {
-            Maintain("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
-        }
-    }
-    void Maintain(const std::string& sql) const {
-        PGconn* conn = PQconnectdb(maintenance.c_str());
-        PQclear(PQexec(conn, sql.c_str()));
-        PQfinish(conn);
     }
 };
 

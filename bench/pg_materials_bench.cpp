@@ -9,6 +9,7 @@
 // over the Unix socket of the test server (INTAKE_TEST_PG_URI, as scripts/pg-cluster.sh gives
 // it). Without it, both sides skip.
 
+#include "BenchDatabase.h"
 #include "BenchMain.h"
 #include "ServerSchema.h"
 #include "intake/Database.h"
@@ -33,19 +34,15 @@ constexpr int kMaterials = 100000;
 // A database of its own holding the materials schema with the generated materials, dropped at
 // the end; not ready without a server.
 struct CBenchServer {
-    std::string maintenance, uri, name;
+    CBenchDatabase database{"intake_bench_materials_"};
+    std::string uri = database.Uri();
     PGconn* plain = nullptr;
     bool ready = false;
 
     CBenchServer() {
-        const char* env = std::getenv("INTAKE_TEST_PG_URI");
-        if (env == nullptr || *env == '\0') {
+        if (!database.Available()) {
             return;
         }
-        maintenance = env;
-        name = "intake_bench_materials_" + std::to_string(::getpid());
-        Maintain("CREATE DATABASE " + name);
-        uri = intake::WithDatabase(maintenance, name);
         const intake::CServerSchema schema = intake::ServerSchema(intake::SchemaKind::Materials);
         intake::CDatabase db;
         db.Open(intake::FromUtf8(uri));
@@ -83,18 +80,7 @@ ANALYZE;)");
         PQclear(PQprepare(plain, "properties", kPropertySql, 0, nullptr));
         ready = PQstatus(plain) == CONNECTION_OK;
     }
-    ~CBenchServer() {
-        if (name.empty()) {
-            return;
-        }
-        PQfinish(plain);
-        Maintain("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
-    }
-    void Maintain(const std::string& sql) const {
-        PGconn* conn = PQconnectdb(maintenance.c_str());
-        PQclear(PQexec(conn, sql.c_str()));
-        PQfinish(conn);
-    }
+    ~CBenchServer() { PQfinish(plain); }
     std::wstring MaterialsUri() const { return intake::FromUtf8(uri + "&schema=materials"); }
 
     static constexpr const char* kCommonSql =

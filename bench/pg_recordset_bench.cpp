@@ -3,6 +3,7 @@
 // into the same values, each inside one transaction, over the Unix socket of the test server
 // (INTAKE_TEST_PG_URI, as scripts/pg-cluster.sh gives it). Without it, both sides skip.
 
+#include "BenchDatabase.h"
 #include "BenchMain.h"
 #include "intake/Database.h"
 #include "intake/Recordset.h"
@@ -23,20 +24,16 @@ constexpr int kRows = 100000;
 
 // A database of its own with 100 000 items, dropped at the end; empty without a server.
 struct CBenchServer {
-    std::string maintenance, uri, name;
+    CBenchDatabase database{"intake_bench_"};
+    std::string uri = database.Uri();
     intake::CDatabase db;
     PGconn* plain = nullptr;
     bool ready = false;
 
     CBenchServer() {
-        const char* env = std::getenv("INTAKE_TEST_PG_URI");
-        if (env == nullptr || *env == '\0') {
+        if (!database.Available()) {
             return;
         }
-        maintenance = env;
-        name = "intake_bench_" + std::to_string(::getpid());
-        Maintain("CREATE DATABASE " + name);
-        uri = intake::WithDatabase(maintenance, name);
         db.Open(intake::FromUtf8(uri));
         db.Execute(L"CREATE TABLE \"Item\" (_rowid_ bigint GENERATED ALWAYS AS IDENTITY UNIQUE, "
                    L"\"ItemID\" integer PRIMARY KEY, \"Name\" text, \"Qty\" integer, "
@@ -52,17 +49,8 @@ struct CBenchServer {
         ready = PQstatus(plain) == CONNECTION_OK;
     }
     ~CBenchServer() {
-        if (name.empty()) {
-            return;
-        }
         PQfinish(plain);
         db.Close();
-        Maintain("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
-    }
-    void Maintain(const std::string& sql) const {
-        PGconn* conn = PQconnectdb(maintenance.c_str());
-        PQclear(PQexec(conn, sql.c_str()));
-        PQfinish(conn);
     }
 };
 

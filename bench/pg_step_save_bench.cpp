@@ -22,6 +22,7 @@
 // each save the step is taken out again (its rows, its schema, its connection) while the clock is
 // stopped. Without a server, both sides skip.
 
+#include "BenchDatabase.h"
 #include "BenchMain.h"
 #include "SampleProject.h"
 #include "ServerImport.h"
@@ -55,14 +56,9 @@ constexpr int kSteps = 100;
 class CBenchProject {
 public:
     CBenchProject() {
-        const char* env = std::getenv("INTAKE_TEST_PG_URI");
-        if (env == nullptr || *env == '\0') {
+        if (!m_database.Available()) {
             return;
         }
-        m_maintenance = env;
-        m_name = "intake_bench_step_save_" + std::to_string(::getpid());
-        Maintain("CREATE DATABASE " + m_name);
-        m_uri = intake::FromUtf8(intake::WithDatabase(m_maintenance, m_name));
         intake::CreateServerProject(m_uri, false);
         m_project.OpenFile(Schema(L"project"), L"");
         m_host.ProjectDB = &m_project;
@@ -130,7 +126,7 @@ LIMIT 1)",
         m_ready = true;
     }
     ~CBenchProject() {
-        if (m_name.empty()) {
+        if (!m_database.Available()) {
             return;
         }
         m_exporter.reset();
@@ -140,7 +136,6 @@ LIMIT 1)",
         m_host.OwnedStepDatabases.clear();
         m_start.Close();
         m_project.Close();
-        Maintain("DROP DATABASE IF EXISTS " + m_name + " WITH (FORCE)");
     }
     CBenchProject(const CBenchProject&) = delete;
     CBenchProject& operator=(const CBenchProject&) = delete;
@@ -179,14 +174,8 @@ private:
     public:
         int GetCalledFromVantrel() override { return 1; }
     };
-    void Maintain(const std::string& sql) const {
-        PGconn* conn = PQconnectdb(m_maintenance.c_str());
-        PQclear(PQexec(conn, sql.c_str()));
-        PQfinish(conn);
-    }
-
-    std::string m_maintenance, m_name;
-    std::wstring m_uri;
+    CBenchDatabase m_database{"intake_bench_step_save_"};
+    std::wstring m_uri = intake::FromUtf8(m_database.Uri());
     intake::CDatabase m_project;
     intake::CDatabase m_start;
     HostApp m_host;
