@@ -1,33 +1,14 @@
 #include "platform/db/PgPlaceholders.h"
 
+#include "platform/db/PgSqlText.h"
+
 #include <algorithm>
 
 namespace intake {
 namespace {
 
-bool IsNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           static_cast<unsigned char>(c) >= 0x80;
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-// The end of the quoted text that begins at `at` with `quote`; a doubled quote stays inside.
-size_t QuotedEnd(std::string_view sql, size_t at, char quote, bool backslashes) {
-    for (size_t i = at + 1; i < sql.size(); ++i) {
-        if (backslashes && sql[i] == '\\') {
-            ++i;
-        } else if (sql[i] == quote) {
-            if (i + 1 < sql.size() && sql[i + 1] == quote) {
-                ++i;
-            } else {
-                return i + 1;
-            }
-        }
-    }
-    return sql.size();
 }
 
 } // namespace
@@ -44,11 +25,10 @@ CPgPlaceholders RewritePlaceholders(std::string_view sql) {
         const char c = sql[i];
         const char next = i + 1 < sql.size() ? sql[i + 1] : '\0';
         if (c == '\'') {
-            const bool escapes = i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e') &&
-                                 (i < 2 || !IsNameChar(sql[i - 2]));
-            copyTo(QuotedEnd(sql, i, '\'', escapes));
+            const bool escapes = IsEscapeString(sql, i);
+            copyTo(SqlQuotedEnd(sql, i, '\'', escapes));
         } else if (c == '"') {
-            copyTo(QuotedEnd(sql, i, '"', false));
+            copyTo(SqlQuotedEnd(sql, i, '"', false));
         } else if (c == '-' && next == '-') {
             const size_t end = sql.find('\n', i);
             copyTo(end == std::string_view::npos ? sql.size() : end);
@@ -80,10 +60,10 @@ CPgPlaceholders RewritePlaceholders(std::string_view sql) {
             out.count = std::max(out.count, number);
             out.sql += "$" + std::to_string(number);
             i = end;
-        } else if ((c == ':' || c == '@' || c == '$') && IsNameChar(next) && !IsDigit(next) &&
-                   (i == 0 || !IsNameChar(sql[i - 1]))) {
+        } else if ((c == ':' || c == '@' || c == '$') && IsSqlNameChar(next) && !IsDigit(next) &&
+                   (i == 0 || !IsSqlNameChar(sql[i - 1]))) {
             size_t end = i + 1;
-            while (end < sql.size() && IsNameChar(sql[end])) {
+            while (end < sql.size() && IsSqlNameChar(sql[end])) {
                 ++end;
             }
             const std::string name(sql.substr(i, end - i));

@@ -1,39 +1,20 @@
 #include "platform/db/PgSchemaNames.h"
 
+#include "platform/db/PgSqlText.h"
+
 #include <algorithm>
 
 namespace intake {
 namespace {
 
-bool IsNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           static_cast<unsigned char>(c) >= 0x80;
-}
-
-// The end of the quoted text that begins at `at` with `quote`; a doubled quote stays inside.
-size_t QuotedEnd(std::string_view sql, size_t at, char quote, bool backslashes) {
-    for (size_t i = at + 1; i < sql.size(); ++i) {
-        if (backslashes && sql[i] == '\\') {
-            ++i;
-        } else if (sql[i] == quote) {
-            if (i + 1 < sql.size() && sql[i + 1] == quote) {
-                ++i;
-            } else {
-                return i + 1;
-            }
-        }
-    }
-    return sql.size();
-}
-
 // The end of a dollar-quoted string ($tag$ ... $tag$) that begins at `at`, or `at` when none
 // begins there (a numbered parameter, a name's own dollar sign).
 size_t DollarQuotedEnd(std::string_view sql, size_t at) {
-    if (at > 0 && IsNameChar(sql[at - 1])) {
+    if (at > 0 && IsSqlNameChar(sql[at - 1])) {
         return at;
     }
     size_t tagEnd = at + 1;
-    while (tagEnd < sql.size() && IsNameChar(sql[tagEnd])) {
+    while (tagEnd < sql.size() && IsSqlNameChar(sql[tagEnd])) {
         ++tagEnd;
     }
     if (tagEnd >= sql.size() || sql[tagEnd] != '$' ||
@@ -67,11 +48,10 @@ std::string QualifiedForSchema(std::string_view sql, const std::string& schema,
         const char next = i + 1 < sql.size() ? sql[i + 1] : '\0';
         size_t end = i + 1;
         if (c == '\'') {
-            const bool escapes = i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e') &&
-                                 (i < 2 || !IsNameChar(sql[i - 2]));
-            end = QuotedEnd(sql, i, '\'', escapes);
+            const bool escapes = IsEscapeString(sql, i);
+            end = SqlQuotedEnd(sql, i, '\'', escapes);
         } else if (c == '"') {
-            end = QuotedEnd(sql, i, '"', false);
+            end = SqlQuotedEnd(sql, i, '"', false);
             std::string name;
             for (size_t at = i + 1; at + 1 < end; ++at) {
                 name += sql[at];
