@@ -2,6 +2,7 @@
 
 #include "platform/db/ServerUri.h"
 
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <libpq-fe.h>
 #include <string>
@@ -43,3 +44,11 @@ private:
 
     std::string m_maintenance, m_name, m_uri;
 };
+
+// Skips the benchmark, saying why, unless its server database is ready; true when skipped.
+inline bool SkipWithoutServer(benchmark::State& state, bool ready) {
+    if (!ready) {
+        state.SkipWithError("INTAKE_TEST_PG_URI is not set: no test server");
+    }
+    return !ready;
+}

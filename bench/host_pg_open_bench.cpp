@@ -72,11 +72,7 @@ CBenchServer& Server() {
 }
 
 bool Skip(benchmark::State& state) {
-    if (!Server().ready) {
-        state.SkipWithError("INTAKE_TEST_PG_URI is not set: no test server");
-        return true;
-    }
-    return false;
+    return SkipWithoutServer(state, Server().ready);
 }
 
 bool HostOpen() {

@@ -17,6 +17,7 @@
 // medians at 100 000 and 10 000.
 
 #include "BenchMain.h"
+#include "BenchMaterialsHost.h"
 #include "IntakeSchema.h"
 #include "intake/Database.h"
 #include "intake/HostSession.h"
@@ -102,33 +103,6 @@ CGeneratedMaterials& Materials(int count) {
     }
     return *slot;
 }
-
-// The host that hands out the materials database; main-host mode.
-class CBenchHost {
-public:
-    explicit CBenchHost(const std::wstring& path) {
-        m_app.MaterialsDBFile = path;
-        m_previousApp = HostApp::Install(&m_app);
-        m_previousManager = CSessionHubMngr::Install(&m_manager);
-    }
-    ~CBenchHost() {
-        CMaterialSet::Instance()->Destroy();
-        HostApp::Install(m_previousApp);
-        CSessionHubMngr::Install(m_previousManager);
-    }
-    CBenchHost(const CBenchHost&) = delete;
-    CBenchHost& operator=(const CBenchHost&) = delete;
-
-private:
-    class CManager : public CSessionHubMngr {
-    public:
-        int GetCalledFromVantrel() override { return 1; }
-    };
-    HostApp m_app;
-    CManager m_manager;
-    HostApp* m_previousApp = nullptr;
-    CSessionHubMngr* m_previousManager = nullptr;
-};
 
 // A prepared statement of the bare engine, finalized with the object.
 class CRaw {
@@ -284,7 +258,7 @@ void BM_OpenSetOurs(benchmark::State& state) {
     state.counters["growth_goal"] = 11.0;
     state.counters["goal"] = 1.5;
     const int count = static_cast<int>(state.range(0));
-    CBenchHost host(Materials(count).Path());
+    CBenchMaterialsHost host(Materials(count).Path());
     CMaterialSet* service = CMaterialSet::Instance();
     for (auto _ : state) {
         if (!service->OpenSet(-1, L"") || service->Entries().Count() != count) {
@@ -317,7 +291,7 @@ std::wstring NameOf(int64_t i) {
 
 // The service loaded once for the single-material benchmarks, on the large file.
 CMaterialSet& LoadedService() {
-    static CBenchHost host(Materials(kLarge).Path());
+    static CBenchMaterialsHost host(Materials(kLarge).Path());
     CMaterialSet* service = CMaterialSet::Instance();
     if (service->Entries().Count() != kLarge) {
         service->OpenSet(-1, L"");

@@ -11,6 +11,7 @@
 
 #include "BenchDatabase.h"
 #include "BenchMain.h"
+#include "BenchMaterialsHost.h"
 #include "ServerSchema.h"
 #include "intake/Database.h"
 #include "intake/HostSession.h"
@@ -101,39 +102,8 @@ CBenchServer& Server() {
 }
 
 bool Skip(benchmark::State& state) {
-    if (!Server().ready) {
-        state.SkipWithError("INTAKE_TEST_PG_URI is not set: no test server");
-        return true;
-    }
-    return false;
+    return SkipWithoutServer(state, Server().ready);
 }
-
-// The host that hands out the materials database; main-host mode.
-class CBenchHost {
-public:
-    explicit CBenchHost(const std::wstring& path) {
-        m_app.MaterialsDBFile = path;
-        m_previousApp = HostApp::Install(&m_app);
-        m_previousManager = CSessionHubMngr::Install(&m_manager);
-    }
-    ~CBenchHost() {
-        CMaterialSet::Instance()->Destroy();
-        HostApp::Install(m_previousApp);
-        CSessionHubMngr::Install(m_previousManager);
-    }
-    CBenchHost(const CBenchHost&) = delete;
-    CBenchHost& operator=(const CBenchHost&) = delete;
-
-private:
-    class CManager : public CSessionHubMngr {
-    public:
-        int GetCalledFromVantrel() override { return 1; }
-    };
-    HostApp m_app;
-    CManager m_manager;
-    HostApp* m_previousApp = nullptr;
-    CSessionHubMngr* m_previousManager = nullptr;
-};
 
 // Values of a binary result, as the server sends them (network byte order).
 uint64_t Big(const char* at, size_t size) {
@@ -284,7 +254,7 @@ void PgOpenSetOurs(benchmark::State& state) {
     }
     state.SetLabel("Server: CMaterialSet::OpenSet, 100 000 materials x 20 properties");
     state.counters["goal"] = 1.5;
-    CBenchHost host(Server().MaterialsUri());
+    CBenchMaterialsHost host(Server().MaterialsUri());
     CMaterialSet* service = CMaterialSet::Instance();
     for (auto _ : state) {
         if (!service->OpenSet(-1, L"") || service->Entries().Count() != kMaterials) {

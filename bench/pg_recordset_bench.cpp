@@ -91,11 +91,7 @@ double BigDouble(const char* at) {
 }
 
 bool Skip(benchmark::State& state) {
-    if (!Server().ready) {
-        state.SkipWithError("INTAKE_TEST_PG_URI is not set: no test server");
-        return true;
-    }
-    return false;
+    return SkipWithoutServer(state, Server().ready);
 }
 
 void PgDynasetOurs(benchmark::State& state) {
